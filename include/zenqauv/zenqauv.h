@@ -1,0 +1,363 @@
+/*
+ * zenqauv.h - public interface of libzenqauv, the UV index engine of the
+ * UV sensor package and the astrometric library beneath it.
+ *
+ * Usable from C and from C++. Every exported name of the library is declared
+ * here and nothing else leaves the library.
+ *
+ * Two families of routines:
+ *
+ *  - The UV engine (uv_reset_state, uv_alg, runUVAlgorithm, ...): arguments by
+ *    value, the result record and buffers by pointer. No error is reported;
+ *    the measurement functions always return 1.
+ *
+ *  - The astrometric routines (names of at most six letters and a trailing
+ *    underscore): every argument, input or output, is passed by address;
+ *    arrays are of 64-bit floats, "element 1" being the first element.
+ *    Units: right ascension and sidereal time in hours; declination,
+ *    latitude, longitude (east positive), zenith distance and azimuth (from
+ *    north through east) in degrees; small corrections in arcseconds;
+ *    vectors in AU and AU/day on the mean equator and equinox of J2000.0
+ *    unless stated. Julian dates are days; each routine names its time scale.
+ *
+ * State and threads. The library holds process-wide state without locks: the
+ * UV run state (measurement count, previous factor), the last-result caches of
+ * funarg_, etilt_, preces_, spin_, solsys_, the stored pole offsets of
+ * celpol_, the stored atmosphere of refdat_ and the shared state of each
+ * routine pair (etilt_/celpol_, refrac_/refdat_, applan_/tpplan_,
+ * vpplan_/lpplan_, asplan_).  The library serves ONE caller at a time: calls
+ * from two threads at once are not supported, and the second routine of a
+ * pair must follow its partner without another caller's use of the pair in
+ * between.  Nothing is allocated and no handle is held between calls.
+ *
+ * Input outside the physical range is never rejected (except where a routine
+ * says so); it gives a defined result as each declaration states. No routine
+ * reads or writes outside the arrays it is given (of the sizes documented).
+ */
+#ifndef ZENQAUV_ZENQAUV_H
+#define ZENQAUV_ZENQAUV_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#if defined(_WIN32)
+#define ZENQAUV_API
+#elif defined(ZENQAUV_BUILDING)
+#define ZENQAUV_API __attribute__((visibility("default")))
+#else
+#define ZENQAUV_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ------------------------------------------------------------------------ */
+/* UV engine                                                                 */
+/* ------------------------------------------------------------------------ */
+
+/* Result record of one measurement: 13 consecutive 64-bit floats. */
+typedef struct UVAlgResult {
+    double uvLevelWeighted;      /*  1: corrected level x 0.000905 x (1 + (factor-1)/2) */
+    double reserved;             /*  2: always 0.0 */
+    double uvIndex;              /*  3: UV index, 0..12, or 0..1 when normalised */
+    double uvLevel;              /*  4: corrected level x 0.0028 */
+    double uvLevelWeightedCopy;  /*  5: same as field 1 */
+    double correctionFactor;     /*  6: final correction factor (kept at night) */
+    double zoneTotal;            /*  7: offset of local time from UT used, hours */
+    double sunElevation;         /*  8: Sun's refracted elevation, degrees */
+    double sunAzimuth;           /*  9: Sun's azimuth, degrees from north through east */
+    double sunDistance;          /* 10: Sun's distance, AU */
+    double sunRightAscension;    /* 11: topocentric right ascension, hours */
+    double sunDeclination;       /* 12: topocentric declination, degrees */
+    double zoneAdjustEcho;       /* 13: the zoneAdjust argument as a float */
+} UVAlgResult;
+
+#ifdef __cplusplus
+static_assert(sizeof(UVAlgResult) == 13 * sizeof(double), "UVAlgResult is 13 doubles");
+static_assert(offsetof(UVAlgResult, zoneAdjustEcho) == 12 * sizeof(double), "field 13 offset");
+#else
+_Static_assert(sizeof(UVAlgResult) == 13 * sizeof(double), "UVAlgResult is 13 doubles");
+_Static_assert(offsetof(UVAlgResult, zoneAdjustEcho) == 12 * sizeof(double), "field 13 offset");
+#endif
+
+/* Start of a measurement run: resets the run state (as initAlgorithm), logs
+ * one informational line (tag "ZenqaUV") and writes the 128-byte version text
+ * "1.7E" + zero bytes into the UV sensor's version attribute file if it can be
+ * opened. Both arguments are ignored. A missing file is skipped silently. */
+ZENQAUV_API void uv_reset_state(int unused, FILE *unusedStream);
+
+/* End of a run: does nothing (the run state is kept). */
+ZENQAUV_API void uv_close_state(void);
+
+/* Copies the version text "1.7E" and its terminating zero (5 bytes) into
+ * buf, which must hold at least 5 bytes. Writes nothing else. */
+ZENQAUV_API void getUVAlgVersion(char *buf);
+
+/* Resets the run state: measurement count 0, previous factor 1.0. */
+ZENQAUV_API void initAlgorithm(void);
+
+/* One measurement. Counts are raw channel readings; temperature in degrees
+ * Celsius; latitude/longitude in degrees (north/east positive); the local
+ * civil date and time; zoneOffset + zoneAdjust is the offset of local time
+ * from UT in hours (positive east). normalizeIndex 0: index capped at 12;
+ * otherwise index / 5 capped at 1. Fills result (fields 1..5 and 7..13
+ * always; field 6 only when the Sun is at or above the horizon). Returns 1.
+ * spareReal is ignored. Any int and finite or non-finite double is accepted:
+ * a date outside 1694-08-08 .. 2296-12-10 gives the Sun's place 0 h / 0 deg
+ * at distance 0, and non-finite inputs give NaN or zero values, never a crash.
+ * result must point to a writable UVAlgResult. */
+ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t gestureCount,
+                                   int32_t year, int32_t month, int32_t day,
+                                   int32_t hour, int32_t minute,
+                                   double temperature, double latitude, double longitude,
+                                   double spareReal, double zoneOffset,
+                                   int32_t second, int32_t zoneAdjust, int32_t normalizeIndex,
+                                   UVAlgResult *result);
+
+/* The run interface's measurement call: forwards to runUVAlgorithm.
+ * ignoredReal1 (a double), ignoredReal2, ignoredInt1 and ignoredInt2 are
+ * accepted and ignored. Returns 1. */
+ZENQAUV_API int32_t uv_alg(int32_t uvCount, int32_t hrCount, int32_t gestureCount,
+                           int32_t year, int32_t month, int32_t day,
+                           int32_t hour, int32_t minute,
+                           double ignoredReal1, double temperature, double latitude,
+                           double longitude, double ignoredReal2, double zoneOffset,
+                           int32_t second, int32_t zoneAdjust, int32_t normalizeIndex,
+                           int32_t ignoredInt1, int32_t ignoredInt2,
+                           UVAlgResult *result);
+
+/* Built-in tables (32-bit floats, row-major). */
+ZENQAUV_API extern float gLatitudes[18];      /* degrees, -85 .. 85 step 10 */
+ZENQAUV_API extern float gDateIndexes[14];    /* time of year, -0.5 .. 12.5 step 1 */
+ZENQAUV_API extern float gOzoneTable[18 * 14];/* total ozone, Dobson units */
+ZENQAUV_API extern float gAltitudes[12];      /* km, -0.5 .. 5.0 step 0.5 */
+ZENQAUV_API extern float gSolarAngles[24];    /* Sun zenith angle, degrees */
+/* Conversion coefficients, 12 altitudes x 24 zenith angles; table n stands
+ * for the total ozone 100 + 25 (n - 1) Dobson units. */
+ZENQAUV_API extern const float g_ozone_cftable_1[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_2[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_3[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_4[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_5[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_6[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_7[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_8[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_9[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_10[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_11[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_12[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_13[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_14[12 * 24];
+ZENQAUV_API extern const float g_ozone_cftable_15[12 * 24];
+/* Element k points to g_ozone_cftable_(k+1), ozone 100 + 25 k. */
+ZENQAUV_API extern const float *gOzoneCorrectionTables[15];
+
+/* Bilinear lookup in a row-major table of rowCount x colCount 32-bit floats
+ * over two strictly ascending axes; extrapolates linearly outside them.
+ * A null pointer, a count below 2, or a NaN coordinate gives NaN; nothing is
+ * read outside the arrays. */
+ZENQAUV_API float interp2d(const float *rowAxis, const float *colAxis, const float *table,
+                           int32_t rowCount, int32_t colCount,
+                           float rowValue, float colValue);
+
+/* ------------------------------------------------------------------------ */
+/* Sun elevation                                                             */
+/* ------------------------------------------------------------------------ */
+
+/* Sun's elevation (degrees, 90 - zenith distance), azimuth (degrees), distance
+ * (AU) and topocentric right ascension (hours) and declination (degrees) for
+ * an observer at glat/glon (degrees), a local civil date, hour of day and
+ * offset of local time from UT (hours). refr_opt 1: refracted; otherwise
+ * geometric. One Julian date serves as TT and UT1. Outside the ephemeris
+ * range the place routines fail and the values are those of RA 0, Dec 0. */
+ZENQAUV_API void sunpos_(const double *glat, const double *glon,
+                         const int32_t *year, const int32_t *month, const int32_t *day,
+                         const double *hour, const double *zone, const int32_t *refr_opt,
+                         double *elev, double *az, double *dist, double *ra, double *dec);
+
+/* ------------------------------------------------------------------------ */
+/* Time scales and Earth orientation                                         */
+/* ------------------------------------------------------------------------ */
+
+/* Proleptic Gregorian calendar date and hour to Julian date (days). Out-of-
+ * range days/months roll over. Integer arithmetic is carried wide enough that
+ * no input overflows; inside the 32-bit range the results are the classic
+ * 32-bit ones. */
+ZENQAUV_API void juldat_(const int32_t *year, const int32_t *month, const int32_t *day,
+                         const double *hour, double *tjd);
+
+/* Julian date to calendar date and hour (hour negative below JD -0.5).
+ * The day number is clamped to the 32-bit range (NaN counts as 0), so every
+ * input gives a defined date; the hour is fmod(JD + 0.5, 1) x 24 (NaN for
+ * non-finite input). */
+ZENQAUV_API void caldat_(const double *tjd, int32_t *year, int32_t *month, int32_t *day,
+                         double *hour);
+
+/* TT Julian date and TDB - TT (seconds) from a TDB Julian date. */
+ZENQAUV_API void times_(const double *tdbjd, double *ttjd, double *secdiff);
+
+/* IAU 1980 fundamental arguments l, l', F, D, Omega (radians, 0..2pi) at
+ * T Julian centuries of TDB from J2000.0. Caches its last result
+ * (tolerance 1e-12 centuries). */
+ZENQAUV_API void funarg_(const double *t, double *el, double *elp, double *f,
+                         double *d, double *omega);
+
+/* IAU 1980 nutation in longitude and obliquity (arcseconds) at T centuries. */
+ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps);
+
+/* Earth tilt at a TDB Julian date: mean and true obliquity (degrees),
+ * equation of the equinoxes (seconds of time), nutation in longitude and
+ * obliquity including the celestial-pole offsets (arcseconds). The nutation
+ * is cached by date (tolerance 1e-8 days). */
+ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *eqeq,
+                        double *dpsi, double *deps);
+
+/* Celestial-pole offsets in longitude and obliquity (arcseconds), added to
+ * the nutation of every later etilt_ result. */
+ZENQAUV_API void celpol_(const double *dpsi, const double *deps);
+
+/* Greenwich sidereal time (hours, 0 <= gst < 24) for the UT1 Julian date
+ * jdhigh + jdlow; k 1: apparent, otherwise mean. */
+ZENQAUV_API void sidtim_(const double *jdhigh, const double *jdlow, const int32_t *k,
+                         double *gst);
+
+/* IAU 1976 precession of pos1 from TDB Julian date tjd1 to tjd2 into pos2
+ * (pos2 must differ from pos1). Caches its last rotation (1e-8 days) and
+ * serves the reverse direction with its transpose. */
+ZENQAUV_API void preces_(const double *tjd1, const double pos1[3], const double *tjd2,
+                         double pos2[3]);
+
+/* Nutation rotation at TDB Julian date |tjd|: mean to true of date for
+ * tjd >= 0, true to mean for tjd < 0 (pos2 must differ from pos1). */
+ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], double pos2[3]);
+
+/* Earth rotation by the sidereal time st (hours) about the z axis
+ * (pos2 must differ from pos1). Caches its last matrix (1e-12 hours). */
+ZENQAUV_API void spin_(const double *st, const double pos1[3], double pos2[3]);
+
+/* First-order polar motion x, y (arcseconds) from the terrestrial frame to
+ * the true pole of date (pos2 must differ from pos1). */
+ZENQAUV_API void wobble_(const double *x, const double *y, const double pos1[3],
+                         double pos2[3]);
+
+/* Terrestrial vector to the celestial frame: polar motion (skipped when x and
+ * y are both 0), Earth rotation by gast hours (skipped when 0), and, when the
+ * TT Julian date tjd is not 0, nutation and precession to J2000.0.
+ * vecc may be the same array as vect. */
+ZENQAUV_API void pnsw_(const double *tjd, const double *gast, const double *x,
+                       const double *y, const double vect[3], double vecc[3]);
+
+/* Geocentric position (AU) and velocity (AU/day) of an observer at geodetic
+ * longitude glon, latitude glat (degrees), height ht (metres), for the
+ * Greenwich sidereal time st (hours); axes of the equinox st refers to. */
+ZENQAUV_API void terra_(const double *glon, const double *glat, const double *ht,
+                        const double *st, double pos[3], double vel[3]);
+
+/* ------------------------------------------------------------------------ */
+/* Solar-system ephemeris                                                    */
+/* ------------------------------------------------------------------------ */
+
+/* Analytical theory of the Sun at a dynamical Julian date. Writes elements
+ * 1, 2, 5, 9..17 and 21 of el[21] and elements 1..5 and 11..13 of rs[13]
+ * (distance AU, longitude and latitude in degrees and radians, rectangular
+ * geocentric position on the mean equator and equinox of date, AU); the
+ * other elements keep the caller's contents. */
+ZENQAUV_API void sun_(const double *date, double el[21], double rs[13]);
+
+/* Position (AU) and velocity (AU/day), J2000.0 frame, of body m (2..9: the
+ * Earth; any other number: the Sun) at TDB Julian date tjd, relative to the
+ * barycentre (k <= 0) or the Sun's centre (k > 0). err: 0 success, 1 date
+ * below 2340000.5, 2 date above 2560000.5 (pos and vel then untouched).
+ * A NaN date passes the range test and gives NaN vectors. */
+ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const int32_t *k,
+                         double pos[3], double vel[3], int32_t *err);
+
+/* ------------------------------------------------------------------------ */
+/* Place reductions                                                          */
+/* ------------------------------------------------------------------------ */
+
+/* Right ascension (hours, 0 <= ra < 24) and declination (degrees) of a
+ * rectangular vector; the zero vector gives 0, 0. */
+ZENQAUV_API void angles_(const double pos[3], double *ra, double *dec);
+
+/* Catalogue data (ra hours, dec degrees, proper motions s/cy and "/cy,
+ * parallax ", radial velocity km/s) to position (AU) and velocity (AU/day).
+ * A parallax not above 0 counts as 1e-7 arcseconds. */
+ZENQAUV_API void vectrs_(const double *ra, const double *dec, const double *pmra,
+                         const double *pmdec, const double *parllx, const double *rv,
+                         double pos[3], double vel[3]);
+
+/* Linear space motion of pos1 (AU) with vel1 (AU/day) from tjd1 to tjd2. */
+ZENQAUV_API void propmo_(const double *tjd1, const double pos1[3], const double vel1[3],
+                         const double *tjd2, double pos2[3]);
+
+/* pos3 = pos1 - pos2 (body relative to observer) and light time (days). */
+ZENQAUV_API void geocen_(const double pos1[3], const double pe[3], double pos2[3],
+                         double *tlight);
+
+/* Relativistic aberration of pos1 for the observer velocity ve (AU/day);
+ * tlight 0 means the light time is computed from pos1. */
+ZENQAUV_API void aberat_(const double pos1[3], const double ve[3], const double *tlight,
+                         double pos2[3]);
+
+/* Light deflection by the Sun of pos1 seen from the heliocentric observer
+ * position pe; none within about 2.9 arcseconds of the Sun's direction or
+ * its opposite. */
+ZENQAUV_API void sunfld_(const double pos1[3], const double pe[3], double pos2[3]);
+
+/* Places of a solar-system body (body l, Earth n in the numbering of
+ * solsys_) at a TT Julian date: apparent (true equator and equinox of date),
+ * virtual (J2000.0) and astrometric (J2000.0, light time only). ra hours,
+ * dec degrees, dis AU. Failure (l == n, or a date outside the ephemeris)
+ * gives exactly 0, 0, 0 and forgets the pair's ephemeris. The light-time
+ * iteration stops after 50 passes and then fails the same way. */
+ZENQAUV_API void applan_(const double *tjd, const int32_t *l, const int32_t *n,
+                         double *ra, double *dec, double *dis);
+ZENQAUV_API void vpplan_(const double *tjd, const int32_t *l, const int32_t *n,
+                         double *ra, double *dec, double *dis);
+ZENQAUV_API void asplan_(const double *tjd, const int32_t *l, const int32_t *n,
+                         double *ra, double *dec, double *dis);
+
+/* Topocentric (after applan_) and local (after vpplan_) place for an
+ * observer at glon, glat (degrees), ht (metres). ujd above 100 is a UT1
+ * Julian date, otherwise Greenwich apparent sidereal time in hours (taken
+ * modulo 24). Fails (0, 0, 0) unless the partner has succeeded. */
+ZENQAUV_API void tpplan_(const double *ujd, const double *glon, const double *glat,
+                         const double *ht, double *ra, double *dec, double *dis);
+ZENQAUV_API void lpplan_(const double *ujd, const double *glon, const double *glat,
+                         const double *ht, double *ra, double *dec, double *dis);
+
+/* ------------------------------------------------------------------------ */
+/* Horizon coordinates and refraction                                        */
+/* ------------------------------------------------------------------------ */
+
+/* Zenith distance zd and azimuth az (degrees) of a topocentric place ra
+ * (hours), dec (degrees) on the true equator and equinox of date, for an
+ * observer at glon, glat (degrees), ht (metres), polar motion xp, yp
+ * (arcseconds); ujd above 100 is a UT1 Julian date, otherwise apparent
+ * sidereal time (hours). refr 1: refracted zd and place in rar, decr (which
+ * may be ra, dec themselves); otherwise rar = ra, decr = dec. The refraction
+ * iteration stops after 50 passes with the last value. */
+ZENQAUV_API void zdaz_(const double *ujd, const double *xp, const double *yp,
+                       const double *glon, const double *glat, const double *ht,
+                       const double *ra, const double *dec, const int32_t *refr,
+                       double *zd, double *az, double *rar, double *decr);
+
+/* Refraction (degrees) at an observed zenith distance zdobs (degrees), from
+ * the stored atmosphere when usable (pressure >= 1 mbar, temperature > -100 C),
+ * otherwise from a standard atmosphere at height ht (metres). Zero outside
+ * 0.1 .. 91 degrees and for NaN. */
+ZENQAUV_API void refrac_(const double *ht, const double *zdobs, double *refr);
+
+/* Stores pressure (mbar), temperature (C) and two further values for later
+ * refrac_ calls. */
+ZENQAUV_API void refdat_(const double *pressure, const double *temperature,
+                         const double *value3, const double *value4);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZENQAUV_ZENQAUV_H */

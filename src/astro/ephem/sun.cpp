@@ -1,0 +1,154 @@
+// sun.cpp - the Sun's geocentric place from Newcomb's theory.
+//
+// Given: a Julian date on the dynamical time scale (TDB or TT).
+// Returned: in el, the orbital elements and mean arguments of the theory
+// (elements 1, 2, 5, 9..17, 21); in rs, the Sun's distance R (AU), ecliptic
+// longitude and latitude in degrees (2, 3) and radians (4, 5) on the mean
+// ecliptic and equinox of date, and the rectangular geocentric position on
+// the mean equator and equinox of date (11..13, AU). Geometric: no
+// aberration, no nutation. Other elements keep the caller's contents.
+//
+// Elliptic motion from 1900 January 0.5, three long-period terms, seven lunar
+// terms and 46 planetary terms. The mean arguments of the Sun and Moon are
+// those of the IAU 1980 nutation theory, the obliquity the IAU 1976 one.
+// Accuracy about a few arcseconds over several centuries.
+//
+// Numerics: angles are reduced modulo 2 pi keeping the sign of the dividend
+// (never shifted to positive). The periodic terms are single precision: their
+// arguments are formed and reduced in double and then rounded to float (the
+// long-period arguments are formed in float), and the sines, cosines and
+// products with the coefficients are float; each float term is widened before
+// it joins the double sums of longitude, radius and latitude.
+#include <cmath>
+
+#include "astro/ephem/sun_table.h"
+#include "common/fp.h"
+#include "zenqauv/zenqauv.h"
+
+namespace {
+
+constexpr double kMasPerRadian = 206264806.2470964;
+constexpr double kRev = 1296000.0;  // arcseconds
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kDegPerRadian = 57.29577951308232;
+
+double reduce(double x) { return std::fmod(x, kTwoPi); }
+
+float f32(double x) { return zenqauv::toFloat(x); }
+double f64(float x) { return static_cast<double>(x); }
+
+}  // namespace
+
+extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13]) {
+    const double k = 1000.0 / kMasPerRadian;  // radians per arcsecond
+    const double jd = *date;
+    const double t1900 = (jd - 2415020.0) / 36525.0;
+    const double y = (jd - 2396758.0) / 365.25;
+    const double t = (jd - 2451545.0) / 36525.0;
+
+    el[0] = 1.00000030007166;
+    el[1] = 0.01670832 + (-4.2229e-05 - 1.26e-07 * t) * t;
+    el[4] = (((0.012 * t + 1.666) * t + 6190.046) * t + 1018578.046) * k;
+
+    double sunLong = reduce(((100.0 * kRev + 2771.27 + 1.089 * t) * t + 1009677.85) * k);
+    double g = reduce(((99.0 * kRev + 1292581.224 + (-0.577 - 0.012 * t) * t) * t + 1287099.804) * k);
+    const double obliquity = (((0.001813 * t - 0.00059) * t - 46.815) * t + 84381.448) * k;
+    sunLong = sunLong + (0.1402 + 0.1645 * t) * k;  // small equinox term
+
+    const double moonLong =
+        reduce(((1336.0 * kRev + 1108372.598 + (0.019 * t - 5.802) * t) * t + 785939.157) * k);
+    const double node =
+        reduce(((-5.0 * kRev - 482890.539 + (0.008 * t + 7.455) * t) * t + 450160.28) * k);
+    const double perigee =
+        reduce(((11.0 * kRev + 392449.965 + (-37.112 - 0.045 * t) * t) * t + 300072.424) * k);
+    const double l = reduce(moonLong - perigee);
+    const double f = reduce(moonLong - node);
+    const double d = reduce(moonLong - sunLong);
+
+    // Lunar perturbations: 0.001" in longitude and latitude, 1e-9 in log10 R.
+    const float df = f32(d);
+    const float d3 = 3.0f * df;
+    const float sl = f32(reduce(l + d));
+    const float dl = f32(reduce(d - l));
+    const float d3l = f32(reduce(3.0 * d - l));
+    const float sg = f32(reduce(g + d));
+    const float dg = f32(reduce(d - g));
+    double lonSum = f64(6469.0f * sinf(df) + 13.0f * sinf(d3)) + f64(177.0f * sinf(sl)) -
+                    f64(424.0f * sinf(dl)) + f64(39.0f * sinf(d3l)) - f64(64.0f * sinf(sg)) +
+                    f64(172.0f * sinf(dg));
+    double radSum = f64(13390.0f * cosf(df) + 30.0f * cosf(d3)) + f64(370.0f * cosf(sl)) -
+                    f64(1330.0f * cosf(dl)) + f64(80.0f * cosf(d3l)) - f64(140.0f * cosf(sg)) +
+                    f64(360.0f * cosf(dg));
+    double latSum = f64(576.0f * sinf(f32(f)));
+
+    // Mean anomalies of the perturbing planets, with Jupiter's great inequality.
+    const double venus = reduce(10.21322923 * y + 1.998402);
+    const double mars = reduce(3.340556174 * y + 1.9173489);
+    const double jupiter0 = reduce(0.5296346478 * y + 2.5836283);
+    const double saturn = reduce(0.2132432808 * y + 4.9692316);
+    const double jupiter = reduce(
+        jupiter0 + 0.00579904067 * std::sin(5.0 * saturn - 2.0 * jupiter0 + 1.1719644977 -
+                                              0.000397401726 * y));
+
+    // Long-period terms, 0.001", all in single precision.
+    const float tf = f32(t1900);
+    const float p = 266.0f * sinf(2.076942f * tf + 0.555015f) +
+                    6400.0f * sinf(0.3525565f * tf + 4.035027f) +
+                    (1882.0f - 16.0f * tf) * sinf(2.622706f * tf + 0.9990265f);
+    g = reduce(g + f64(p) / kMasPerRadian);
+
+    // Elliptic motion: equation of the centre (0.001") and radius vector.
+    const double ec = std::sin(g) * (6910057.0 - (52.0 * t1900 + 17240.0) * t1900) +
+                      std::sin(2.0 * g) * (72338.0 - 361.0 * t1900) +
+                      std::sin(3.0 * g) * (1054.0 - t1900);
+    const double r0 = std::pow(
+        10.0, 1e-09 * (30570.0 - 150.0 * t1900 -
+                       std::cos(g) * (7274120.0 - (50.0 * t1900 + 18140.0) * t1900) -
+                       std::cos(2.0 * g) * (91380.0 - 460.0 * t1900) -
+                       std::cos(3.0 * g) * (1450.0 - 10.0 * t1900)));
+
+    // Planetary perturbations, record by record.
+    constexpr int n = static_cast<int>(sizeof(zenqauv::kSunPerturbations) /
+                                       sizeof(zenqauv::kSunPerturbations[0]));
+    for (int i = 0; i < n; ++i) {
+        const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
+        const double anomaly = i < zenqauv::kVenusEnd     ? venus
+                               : i < zenqauv::kMarsEnd    ? mars
+                               : i < zenqauv::kJupiterEnd ? jupiter
+                                                          : saturn;
+        const float theta = f32(reduce(f64(rec.p) * anomaly + f64(rec.q) * g));
+        const float c = cosf(theta);
+        const float s = sinf(theta);
+        lonSum += f64(rec.lonCos * c + rec.lonSin * s);
+        radSum += f64(rec.radCos * c + rec.radSin * s);
+        latSum += f64(rec.latCos * c + rec.latSin * s);
+    }
+
+    const double r = r0 * std::pow(10.0, radSum * 1e-09);
+    const double lambda = reduce((lonSum + f64(p) + ec) / kMasPerRadian + sunLong);
+    const double beta = latSum / kMasPerRadian;
+
+    el[8] = sunLong;
+    el[9] = g;
+    el[10] = r0;
+    el[11] = ec;
+    el[12] = obliquity;
+    el[13] = moonLong;
+    el[14] = l;
+    el[15] = f;
+    el[16] = node;
+    el[20] = perigee;
+
+    rs[0] = r;
+    rs[1] = lambda * kDegPerRadian;
+    rs[2] = beta * kDegPerRadian;
+    rs[3] = lambda;
+    rs[4] = beta;
+
+    const double cb = std::cos(beta), sb = std::sin(beta);
+    const double cl = std::cos(lambda), slm = std::sin(lambda);
+    const double ce = std::cos(obliquity), se = std::sin(obliquity);
+    rs[10] = r * cb * cl;
+    rs[11] = r * (cb * slm * ce - sb * se);
+    rs[12] = r * (cb * slm * se + sb * ce);
+}

@@ -1,0 +1,57 @@
+// refrac.cpp - atmospheric refraction, and the stored atmosphere it uses.
+//
+// refrac_ given: the observer's height (metres), an observed zenith distance
+// (degrees). Returned: the refraction (degrees), by which the observed zenith
+// distance is smaller than the true one.
+// refdat_ given: pressure (millibars), temperature (deg C) and two further
+// values, stored for every later refrac_ call.
+//
+// Bennett's formula (J. Navigation 35, 1982): R = cot(h + 7.31 / (h + 4.4))
+// arcminutes at observed altitude h, scaled by pressure x 0.28 / (T + 273).
+// The stored pressure and temperature are used when usable (pressure at least
+// 1 mbar, temperature above -100 C), tested afresh at every call; otherwise a
+// standard atmosphere of 1010 mbar at sea level, scale height 9100 m, 10 C.
+// Zenith distances outside 0.1 .. 91 degrees (both ends refracted), and NaN,
+// give zero.
+#include <cmath>
+
+#include "zenqauv/zenqauv.h"
+
+namespace {
+double storedPressure = -999.0;
+double storedTemperature = -999.0;
+double storedValue3 = -999.0;  // kept for callers; no formula reads it
+double storedValue4 = -999.0;  // kept for callers; no formula reads it
+}  // namespace
+
+extern "C" {
+
+ZENQAUV_API void refrac_(const double *ht, const double *zdobs, double *refr) {
+    const double degrad = 3.141592653589793 / 180.0;
+    const double zd = *zdobs;
+    if (!(zd >= 0.1 && zd <= 91.0)) {
+        *refr = 0.0;
+        return;
+    }
+    double p, t;
+    if (storedPressure >= 1.0 && storedTemperature > -100.0) {
+        p = storedPressure;
+        t = storedTemperature;
+    } else {
+        p = std::exp(-(*ht / 9100.0)) * 1010.0;
+        t = 10.0;
+    }
+    const double h = 90.0 - zd;
+    const double r = 0.016667 / std::tan((7.31 / (h + 4.4) + h) * degrad);
+    *refr = ((p * 0.28) / (t + 273.0)) * r;
+}
+
+ZENQAUV_API void refdat_(const double *pressure, const double *temperature, const double *value3,
+                         const double *value4) {
+    storedPressure = *pressure;
+    storedTemperature = *temperature;
+    storedValue3 = *value3;
+    storedValue4 = *value4;
+}
+
+}  // extern "C"

@@ -1,0 +1,117 @@
+// zdaz.cpp - zenith distance and azimuth, with refraction on request.
+//
+// Given: UT1 Julian date (> 100) or Greenwich apparent sidereal time (hours,
+// <= 100, taken modulo 24 with the sign of the argument), polar motion x, y
+// (arcseconds), the observer's longitude, latitude (degrees) and height
+// (metres), a topocentric right ascension (hours) and declination (degrees)
+// on the true equator and equinox of date, and the refraction option (1: on).
+// Returned: zenith distance (degrees, refracted when on), azimuth (degrees
+// from north through east), and the right ascension and declination that
+// refraction moves the object to (the input values without refraction).
+//
+// Vector method: the observer's zenith, north and west directions are built in
+// the Earth-fixed frame, carried to the true equator and equinox of date
+// through polar motion and Earth rotation, and the object's direction is
+// projected on them. The refraction is iterated on the observed zenith
+// distance until it changes by at most 5e-5 degrees; for real atmospheres
+// that takes about ten passes, and after 50 the last value is kept (only an
+// absurd stored atmosphere gets there).
+//
+// The outputs may share storage with ra and dec: both are read first.
+#include <cmath>
+
+#include "zenqauv/zenqauv.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr int kRefractionPasses = 50;
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Bring an angle into [0, full): add one turn when negative, then, as a test
+// of its own, take one off at a full turn or more.
+double wrap(double x, double full) {
+    if (x < 0.0) x += full;
+    if (x >= full) x -= full;
+    return x;
+}
+
+}  // namespace
+
+extern "C" ZENQAUV_API void zdaz_(const double *ujd, const double *xp, const double *yp,
+                                  const double *glon, const double *glat, const double *ht,
+                                  const double *ra, const double *dec, const int32_t *refr,
+                                  double *zd, double *az, double *rar, double *decr) {
+    const double degrad = kPi / 180.0;
+    const double raddeg = 180.0 / kPi;
+
+    double gast;
+    if (*ujd > 100.0) {
+        const double low = 0.0;
+        const int32_t apparent = 1;
+        sidtim_(ujd, &low, &apparent, &gast);
+    } else {
+        gast = std::fmod(*ujd, 24.0);
+    }
+
+    const double raIn = *ra;
+    const double decIn = *dec;
+    *rar = raIn;
+    *decr = decIn;
+
+    const double sinlat = std::sin(*glat * degrad), coslat = std::cos(*glat * degrad);
+    const double sinlon = std::sin(*glon * degrad), coslon = std::cos(*glon * degrad);
+    const double sinra = std::sin(raIn * 15.0 * degrad), cosra = std::cos(raIn * 15.0 * degrad);
+    const double sindc = std::sin(decIn * degrad), cosdc = std::cos(decIn * degrad);
+
+    const double zenith[3] = {coslat * coslon, coslat * sinlon, sinlat};
+    const double north[3] = {-sinlat * coslon, -sinlat * sinlon, coslat};
+    const double west[3] = {sinlon, -coslon, 0.0};
+
+    const double ofDate = 0.0;
+    double uz[3], un[3], uw[3];
+    pnsw_(&ofDate, &gast, xp, yp, zenith, uz);
+    pnsw_(&ofDate, &gast, xp, yp, north, un);
+    pnsw_(&ofDate, &gast, xp, yp, west, uw);
+
+    const double p[3] = {cosdc * cosra, cosdc * sinra, sindc};
+    const double pz = dot(p, uz);
+    const double pn = dot(p, un);
+    const double pw = dot(p, uw);
+
+    double proj = std::sqrt(pn * pn + pw * pw);
+    double azimuth = 0.0;
+    if (proj > 0.0) azimuth = -(std::atan2(pw, pn) * raddeg);
+    azimuth = wrap(azimuth, 360.0);
+
+    double zenithDistance = std::atan2(proj, pz) * raddeg;
+    *zd = zenithDistance;
+    *az = azimuth;
+    if (*refr != 1) return;
+
+    const double zd0 = zenithDistance;
+    double refraction = 0.0;
+    for (int pass = 0; pass < kRefractionPasses; ++pass) {
+        const double zlast = zenithDistance;
+        refrac_(ht, &zenithDistance, &refraction);
+        zenithDistance = zd0 - refraction;
+        if (!(std::fabs(zenithDistance - zlast) > 5.0e-5)) break;
+    }
+    *zd = zenithDistance;
+
+    if (!(refraction > 0.0 && zenithDistance > 0.01)) return;
+
+    // Move the object towards the zenith by the refraction, within its
+    // vertical circle, keeping the unit length.
+    const double cosr = std::cos(refraction * degrad);
+    const double ratio = std::sin(zd0 * degrad) / std::sin(zenithDistance * degrad);
+    const double len = std::sqrt((ratio * ratio + 1.0) - (ratio + ratio) * cosr);
+    double pr[3];
+    for (int j = 0; j < 3; ++j) pr[j] = (p[j] + uz[j] * len) / ratio;
+    proj = std::sqrt(pr[0] * pr[0] + pr[1] * pr[1]);
+    double raRefracted = 0.0;
+    if (proj > 0.0) raRefracted = (std::atan2(pr[1], pr[0]) * raddeg) / 15.0;
+    *rar = wrap(raRefracted, 24.0);
+    *decr = std::atan2(pr[2], proj) * raddeg;
+}

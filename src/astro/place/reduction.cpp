@@ -1,0 +1,95 @@
+// reduction.cpp - the stored Earth of a place pair, the observer built from
+// it, and the light corrections common to the places of bodies and stars.
+#include "astro/place/reduction.h"
+
+#include <cmath>
+
+#include "astro/place/vector3.h"
+#include "zenqauv/zenqauv.h"
+
+namespace zenqauv {
+
+double tdbFromTT(double jdTT) {
+    double tt, secdiff;
+    times_(&jdTT, &tt, &secdiff);
+    return jdTT + secdiff / 86400.0;
+}
+
+bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio) {
+    if (std::fabs(jdTT - s.ephemerisDate) < 1e-8) return true;
+    int32_t err = 0;
+    const int32_t barycentre = 0;
+    solsys_(&s.tdb, &earthId, &barycentre, s.earthBary, s.earthBaryVel, &err);
+    if (err != 0) return false;
+    if (helio) {
+        const int32_t sun = 1;
+        double unusedVelocity[3];
+        solsys_(&s.tdb, &earthId, &sun, s.earthHelio, unusedVelocity, &err);
+        if (err != 0) return false;
+    }
+    s.ephemerisDate = jdTT;
+    return true;
+}
+
+void observerAtGeocentre(PairState &s) {
+    copy3(s.earthBary, s.observerBary);
+    copy3(s.earthBaryVel, s.observerBaryVel);
+    copy3(s.earthHelio, s.observerHelio);
+}
+
+void observerOnSurface(PairState &s, double ujd, double glon, double glat, double ht) {
+    double gast;
+    if (ujd > 100.0) {
+        const double low = 0.0;
+        const int32_t mean = 0;
+        double gmst;
+        sidtim_(&ujd, &low, &mean, &gmst);
+        double oblm, oblt, ee, dpsi, deps;
+        etilt_(&s.tdb, &oblm, &oblt, &ee, &dpsi, &deps);
+        gast = ee / 3600.0 + gmst;
+    } else {
+        gast = std::fmod(ujd, 24.0);
+    }
+
+    double pos[3], vel[3];
+    terra_(&glon, &glat, &ht, &gast, pos, vel);
+
+    // From the true equator and equinox of date back to J2000.0.
+    const double back = -s.tdb;
+    const double j2000 = kJ2000;
+    double mean[3], pos2000[3], vel2000[3];
+    nutate_(&back, pos, mean);
+    preces_(&s.tdb, mean, &j2000, pos2000);
+    nutate_(&back, vel, mean);
+    preces_(&s.tdb, mean, &j2000, vel2000);
+
+    for (int i = 0; i < 3; ++i) {
+        s.observerBary[i] = s.earthBary[i] + pos2000[i];
+        s.observerBaryVel[i] = s.earthBaryVel[i] + vel2000[i];
+        s.observerHelio[i] = s.earthHelio[i] + pos2000[i];
+    }
+}
+
+void applyLightCorrections(const PairState &s, const double p[3], double tau, bool toDate,
+                           double out[3]) {
+    double deflected[3], aberrated[3];
+    sunfld_(p, s.observerHelio, deflected);
+    aberat_(deflected, s.observerBaryVel, &tau, aberrated);
+    if (!toDate) {
+        copy3(aberrated, out);
+        return;
+    }
+    const double j2000 = kJ2000;
+    double mean[3];
+    preces_(&j2000, aberrated, &s.tdb, mean);
+    nutate_(&s.tdb, mean, out);
+}
+
+void failPlace(PairState &s, double *ra, double *dec, double *dist) {
+    *ra = 0.0;
+    *dec = 0.0;
+    *dist = 0.0;
+    s.ephemerisDate = 0.0;
+}
+
+}  // namespace zenqauv

@@ -1,0 +1,55 @@
+// reduction.h - machinery shared by the place reductions of bodies and stars:
+// the stored Earth of a routine pair and the observer built from it.
+#ifndef ZENQAUV_ASTRO_PLACE_REDUCTION_H
+#define ZENQAUV_ASTRO_PLACE_REDUCTION_H
+
+#include <cstdint>
+
+namespace zenqauv {
+
+constexpr double kJ2000 = 2451545.0;
+constexpr double kLightAuPerDay = 173.14463348;
+
+// What a place routine pair keeps between its two routines.
+struct PairState {
+    double ephemerisDate = 0.0;  // TT date of the stored Earth; 0: none
+    double tdb = 0.0;            // TDB date of the last geocentric call
+    double earthBary[3] = {0.0, 0.0, 0.0};
+    double earthBaryVel[3] = {0.0, 0.0, 0.0};
+    double earthHelio[3] = {0.0, 0.0, 0.0};
+    int32_t body = 0;
+    // The observer: the Earth's centre, or a point on its surface.
+    double observerBary[3] = {0.0, 0.0, 0.0};
+    double observerBaryVel[3] = {0.0, 0.0, 0.0};
+    double observerHelio[3] = {0.0, 0.0, 0.0};
+};
+
+// TDB Julian date for a TT one (TDB - TT from times_).
+double tdbFromTT(double jdTT);
+
+// The Earth's barycentric (and, with helio, heliocentric) vectors at the TDB
+// date, reused while the TT date stays within 1e-8 day of the stored one.
+// Returns false when the ephemeris rejects the date.
+bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio);
+
+// Observer at the Earth's centre: copies of the stored Earth vectors.
+void observerAtGeocentre(PairState &s);
+
+// Observer on the Earth's surface at longitude glon, latitude glat (degrees)
+// and height ht (metres), for ujd (> 100: UT1 Julian date; otherwise apparent
+// sidereal time in hours), at the pair's stored TDB date. The sidereal time is
+// mean sidereal time at ujd plus the equation of the equinoxes at the stored
+// TDB date.
+void observerOnSurface(PairState &s, double ujd, double glon, double glat, double ht);
+
+// Aberration and light deflection for the pair's observer, then, for places
+// on the true equator and equinox of date, precession and nutation to date.
+void applyLightCorrections(const PairState &s, const double p[3], double tau, bool toDate,
+                           double out[3]);
+
+// Writes a failed place: exactly zero, and the pair forgets its Earth.
+void failPlace(PairState &s, double *ra, double *dec, double *dist);
+
+}  // namespace zenqauv
+
+#endif

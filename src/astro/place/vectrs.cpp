@@ -1,0 +1,37 @@
+// vectrs.cpp - a star's position and space motion from its catalogue data.
+//
+// Given: right ascension (hours), declination (degrees), proper motions
+// (seconds of time and of arc per Julian century), parallax (arcseconds),
+// radial velocity (km/s).
+// Returned: barycentric position (AU) and velocity (AU/day).
+//
+// A parallax that is not positive (or is NaN) stands for a star at
+// practically infinite distance: 1e-7" (2.06e12 AU), applied to the motion
+// terms too.
+#include <cmath>
+
+#include "zenqauv/zenqauv.h"
+
+extern "C" ZENQAUV_API void vectrs_(const double *ra, const double *dec, const double *pmra,
+                                    const double *pmdec, const double *parllx, const double *rv,
+                                    double pos[3], double vel[3]) {
+    constexpr double kArcsecPerRadian = 206264.8062470964;
+    double p = *parllx;
+    if (!(p > 0.0)) p = 1.0e-7;
+    const double dist = kArcsecPerRadian / p;
+    const double r = (*ra * 54000.0) / kArcsecPerRadian;
+    const double d = (*dec * 3600.0) / kArcsecPerRadian;
+    const double cra = std::cos(r), sra = std::sin(r);
+    const double cdc = std::cos(d), sdc = std::sin(d);
+
+    pos[0] = (dist * cdc) * cra;
+    pos[1] = (dist * cdc) * sra;
+    pos[2] = dist * sdc;
+
+    const double pmr = ((*pmra * 15.0) * cdc) / (p * 36525.0);
+    const double pmd = *pmdec / (p * 36525.0);
+    const double rvl = (*rv * 86400.0) / 149597870.0;
+    vel[0] = -(pmr * sra) - (pmd * sdc) * cra + (rvl * cdc) * cra;
+    vel[1] = pmr * cra - (pmd * sdc) * sra + (rvl * cdc) * sra;
+    vel[2] = pmd * cdc + rvl * sdc;
+}

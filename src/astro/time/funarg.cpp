@@ -1,0 +1,60 @@
+// funarg.cpp - fundamental arguments of the IAU 1980 theory of nutation.
+//
+// Given: T, Julian centuries of TDB from J2000.0.
+// Returned: l (Moon's mean anomaly), l' (Sun's mean anomaly), F (Moon's mean
+// argument of latitude), D (Moon's mean elongation from the Sun) and Omega
+// (longitude of the Moon's mean ascending node), radians in [0, 2 pi).
+//
+// Each argument is a cubic in T, in arcseconds, plus the fraction of its
+// whole revolutions per century; keeping the whole revolutions apart keeps the
+// polynomial small and its rounding error with it. The last result is cached:
+// a T within 1e-12 centuries of the previous one returns it unchanged.
+#include <cmath>
+
+#include "zenqauv/zenqauv.h"
+
+namespace {
+
+constexpr double kRevolution = 1296000.0;  // arcseconds
+constexpr double kArcsecPerRadian = 206264.8062470964;
+
+bool cached = false;
+double cachedT = 0.0;
+double cachedArgs[5];
+
+double toRadians(double arcsec) {
+    double x = std::fmod(arcsec, kRevolution);
+    if (x < 0.0) x += kRevolution;
+    return x / kArcsecPerRadian;
+}
+
+}  // namespace
+
+extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, double *f,
+                                    double *d, double *omega) {
+    const double tc = *t;
+    if (!(cached && std::fabs(tc - cachedT) < 1e-12)) {
+        const double l = ((0.064 * tc + 31.31) * tc + 715922.633) * tc + 485866.733 +
+                         std::fmod(1325.0 * tc, 1.0) * kRevolution;
+        const double lp = ((-(tc * 0.012) - 0.577) * tc + 1292581.224) * tc + 1287099.804 +
+                          std::fmod(99.0 * tc, 1.0) * kRevolution;
+        const double ff = ((0.011 * tc - 13.257) * tc + 295263.137) * tc + 335778.877 +
+                          std::fmod(1342.0 * tc, 1.0) * kRevolution;
+        const double dd = ((0.019 * tc - 6.891) * tc + 1105601.328) * tc + 1072261.307 +
+                          std::fmod(1236.0 * tc, 1.0) * kRevolution;
+        const double om = ((0.008 * tc + 7.455) * tc - 482890.539) * tc + 450160.28 -
+                          std::fmod(5.0 * tc, 1.0) * kRevolution;
+        cachedArgs[0] = toRadians(l);
+        cachedArgs[1] = toRadians(lp);
+        cachedArgs[2] = toRadians(ff);
+        cachedArgs[3] = toRadians(dd);
+        cachedArgs[4] = toRadians(om);
+        cachedT = tc;
+        cached = true;
+    }
+    *el = cachedArgs[0];
+    *elp = cachedArgs[1];
+    *f = cachedArgs[2];
+    *d = cachedArgs[3];
+    *omega = cachedArgs[4];
+}

@@ -1,0 +1,41 @@
+// nutate.cpp - rotation between the mean and the true equator and equinox of
+// date.
+//
+// Given: a TDB Julian date whose sign gives the direction (>= 0: mean to
+// true; < 0, the date negated: true to mean) and a vector.
+// Returned: the vector in the other frame.
+//
+// The rotation is R1(-eps) R3(-dpsi) R1(eps0) with eps0 and eps the mean and
+// true obliquity and dpsi the nutation in longitude, all from etilt_ (so it
+// follows any celestial-pole offsets). All nine elements are formed before the
+// vector is touched; the inverse is the transpose.
+#include <cmath>
+
+#include "common/rotation.h"
+#include "zenqauv/zenqauv.h"
+
+extern "C" ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], double pos2[3]) {
+    constexpr double kArcsecPerRadian = 206264.8062470964;
+    const double date = *tjd;
+    const double absDate = std::fabs(date);
+    double oblm, oblt, eqeq, dpsi, deps;
+    etilt_(&absDate, &oblm, &oblt, &eqeq, &dpsi, &deps);
+
+    const double mean = oblm * 3600.0 / kArcsecPerRadian;
+    const double trueObl = oblt * 3600.0 / kArcsecPerRadian;
+    const double psi = dpsi / kArcsecPerRadian;
+    const double cm = std::cos(mean), sm = std::sin(mean);
+    const double ct = std::cos(trueObl), st = std::sin(trueObl);
+    const double cp = std::cos(psi), sp = std::sin(psi);
+
+    const double n[3][3] = {
+        {cp, -sp * cm, -sp * sm},
+        {sp * ct, cp * cm * ct + sm * st, cp * sm * ct - cm * st},
+        {sp * st, cp * cm * st - sm * ct, cp * sm * st + cm * ct},
+    };
+    if (date < 0.0) {
+        zenqauv::rotateInverse(n, pos1, pos2);
+    } else {
+        zenqauv::rotate(n, pos1, pos2);
+    }
+}

@@ -1,0 +1,88 @@
+// preces.cpp - precession between two epochs, IAU 1976.
+//
+// Given: the starting epoch (TDB Julian date), a vector on the mean equator
+// and equinox of that epoch, and the final epoch.
+// Returned: the vector on the mean equator and equinox of the final epoch.
+//
+// The angles zeta, z and theta (Lieske et al. 1977) are polynomials in the
+// starting epoch T and the interval t, both in Julian centuries. The last
+// rotation is kept with its two epochs: asked again for the same pair (within
+// 1e-8 day) it is applied as it stands, asked for the reversed pair its
+// transpose, the inverse rotation, is applied and the cache left alone. The
+// forward test comes first.
+//
+// The input is read in full before the output is written, so the two
+// vectors may share storage.
+#include <cmath>
+
+#include "common/rotation.h"
+#include "zenqauv/zenqauv.h"
+
+namespace {
+
+constexpr double kArcsecPerRadian = 206264.8062470964;
+
+bool cached = false;
+double epochFrom = 0.0;
+double epochTo = 0.0;
+double p[3][3];
+
+bool near(double a, double b) { return std::fabs(a - b) < 1e-8; }
+
+void build(double tjd1, double tjd2) {
+    const double tt = (tjd1 - 2451545.0) / 36525.0;
+    const double t = (tjd2 - tjd1) / 36525.0;
+    const double tt2 = tt * tt;
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+
+    const double zeta = (((tt * 1.39656 + 2306.2181) - tt2 * 0.000139) * t +
+                         (0.30188 - tt * 0.000344) * t2 + t3 * 0.017998) /
+                        kArcsecPerRadian;
+    const double z = (((tt * 1.39656 + 2306.2181) - tt2 * 0.000139) * t +
+                      (tt * 0.000066 + 1.09468) * t2 + t3 * 0.018203) /
+                     kArcsecPerRadian;
+    const double theta = (((2004.3109 - tt * 0.8533) - tt2 * 0.000217) * t +
+                          (-0.42665 - tt * 0.000217) * t2 - t3 * 0.041833) /
+                         kArcsecPerRadian;
+
+    const double cz = std::cos(zeta), sz = std::sin(zeta);
+    const double czz = std::cos(z), szz = std::sin(z);
+    const double ct = std::cos(theta), st = std::sin(theta);
+
+    p[0][0] = cz * ct * czz - sz * szz;
+    p[0][1] = -sz * ct * czz - cz * szz;
+    p[0][2] = -st * czz;
+    p[1][0] = cz * ct * szz + sz * czz;
+    p[1][1] = cz * czz - sz * ct * szz;
+    p[1][2] = -st * szz;
+    p[2][0] = cz * st;
+    p[2][1] = -sz * st;
+    p[2][2] = ct;
+
+    epochFrom = tjd1;
+    epochTo = tjd2;
+    cached = true;
+}
+
+}  // namespace
+
+extern "C" ZENQAUV_API void preces_(const double *tjd1, const double pos1[3], const double *tjd2,
+                                    double pos2[3]) {
+    const double t1 = *tjd1;
+    const double t2 = *tjd2;
+    bool inverse = false;
+    if (cached && near(t1, epochFrom) && near(t2, epochTo)) {
+        inverse = false;
+    } else if (cached && near(t1, epochTo) && near(t2, epochFrom)) {
+        inverse = true;
+    } else {
+        build(t1, t2);
+    }
+
+    if (inverse) {
+        zenqauv::rotateInverse(p, pos1, pos2);
+    } else {
+        zenqauv::rotate(p, pos1, pos2);
+    }
+}

@@ -1,0 +1,42 @@
+// times.cpp - TT from TDB.
+//
+// Given: a TDB Julian date.
+// Returned: the TT Julian date and TDB - TT in seconds.
+//
+// TDB - TT is the periodic relativistic term, mostly from the eccentricity
+// of the Earth's orbit (amplitude 1.658 ms) with a small Jupiter term; the
+// eccentric anomaly is taken to second order in e. Callers also use it the
+// other way round, feeding a TT date and adding the difference.
+//
+// Numerics: each mean angle is formed in degrees (rate x days + epoch value),
+// turned into arcseconds and reduced modulo one revolution keeping the sign
+// of the dividend (no shift to positive angles), then turned into radians.
+#include <cmath>
+
+#include "zenqauv/zenqauv.h"
+
+namespace {
+
+constexpr double kJ2000 = 2451545.0;
+constexpr double kRevolution = 1296000.0;          // arcseconds
+constexpr double kArcsecPerRadian = 206264.8062470964;
+constexpr double kEccentricity = 0.01671022;
+
+double angle(double degrees) {
+    return std::fmod(degrees * 3600.0, kRevolution) / kArcsecPerRadian;
+}
+
+}  // namespace
+
+extern "C" ZENQAUV_API void times_(const double *tdbjd, double *ttjd, double *secdiff) {
+    const double t = *tdbjd - kJ2000;
+    const double m = angle(t * 0.985599987 + 357.51716);   // Earth's mean anomaly
+    const double ls = angle(t * 0.9856091 + 280.46435);    // Sun's mean longitude
+    const double lj = angle(t * 0.083086762 + 34.40438);   // Jupiter's mean longitude
+    const double e = (kEccentricity * std::sin(m) + m) +
+                     (kEccentricity * kEccentricity * 0.5) * std::sin(m + m);
+    const double diff = 0.001658 * std::sin(e) + 0.00002073 * std::sin(ls - lj);
+    const double tdb = *tdbjd;
+    *secdiff = diff;
+    *ttjd = tdb - diff / 86400.0;
+}

@@ -1,0 +1,23 @@
+// attr_file.cpp - publication into a sysfs attribute file.
+//
+// A sysfs attribute exists only while its driver is bound, so the file is
+// opened without O_CREAT (never create a regular file in its place) and
+// without O_TRUNC (sysfs takes the whole value from one write). O_CLOEXEC
+// keeps the descriptor from leaking into a child the sensor service may fork.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+namespace zenqauv {
+
+void writeAttribute(const char *path, const char *data, std::size_t size) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd == -1) return;
+    // The number of bytes taken is not checked: the attribute is informational.
+    const ssize_t written = ::write(fd, data, size);
+    (void)written;
+    ::close(fd);
+}
+
+}  // namespace zenqauv

@@ -1,0 +1,38 @@
+# The library's sources, in one list that every build route reads.
+set(ZENQAUV_SOURCES
+  platform/log.cpp
+  platform/attr_file.cpp
+  uv/lifecycle.cpp
+  uv/tuning.cpp
+  uv/interp2d.cpp
+  uv/tables.cpp
+  uv/cftables.cpp
+  uv/compute_uv_index.cpp
+  uv/entry.cpp
+  sunpos/sunpos.cpp
+  astro/time/juldat.cpp
+  astro/time/caldat.cpp
+  astro/time/times.cpp
+  astro/time/funarg.cpp
+  astro/time/nod.cpp
+  astro/time/etilt.cpp
+  astro/time/sidtim.cpp
+  astro/time/preces.cpp
+  astro/time/nutate.cpp
+  astro/time/spin.cpp
+  astro/time/wobble.cpp
+  astro/time/pnsw.cpp
+  astro/time/terra.cpp
+  astro/ephem/sun.cpp
+  astro/ephem/solsys.cpp
+  astro/place/angles.cpp
+  astro/place/vectrs.cpp
+  astro/place/propmo.cpp
+  astro/place/geocen.cpp
+  astro/place/aberat.cpp
+  astro/place/sunfld.cpp
+  astro/place/reduction.cpp
+  astro/place/body_place.cpp
+  astro/horizon/zdaz.cpp
+  astro/horizon/refrac.cpp
+)

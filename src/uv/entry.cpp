@@ -1,0 +1,84 @@
+// entry.cpp - the measurement entry points of the sensor service.
+//
+// Given: the three channel counts, the local civil date and time, the sensor
+// temperature, the observer's place, the two addends of the offset of local
+// time from UT, the output-scale flag and the caller's result record.
+// Returned: the record filled (fields 7 to 13 always), and 1.
+//
+// The Sun's elevation changes by up to a quarter of a degree per minute, so
+// an offset from UT that is not a whole number of tenths of an hour (a
+// fractional zone, or a clock skew folded into the offset) is bracketed by
+// the half-hour offsets on either side and the two elevations are averaged.
+#include <cmath>
+
+#include "uv/uv_internal.h"
+
+namespace {
+
+struct SunPlace {
+    double elevation, azimuth, distance, rightAscension, declination;
+};
+
+SunPlace sunAt(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
+               double hours, double zone) {
+    SunPlace s{};
+    const int32_t refracted = 1;
+    sunpos_(&latitude, &longitude, &year, &month, &day, &hours, &zone, &refracted, &s.elevation,
+            &s.azimuth, &s.distance, &s.rightAscension, &s.declination);
+    return s;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t gestureCount,
+                                   int32_t year, int32_t month, int32_t day, int32_t hour,
+                                   int32_t minute, double temperature, double latitude,
+                                   double longitude, double /*spareReal*/, double zoneOffset,
+                                   int32_t second, int32_t zoneAdjust, int32_t normalizeIndex,
+                                   UVAlgResult *result) {
+    if (result == nullptr) return 1;
+
+    // Local time of day, hours, and the offset of local time from UT.
+    const double hours = static_cast<double>(hour) +
+                         (static_cast<double>(minute) + static_cast<double>(second) / 60.0) / 60.0;
+    const double zone = static_cast<double>(zoneAdjust) + zoneOffset;
+
+    SunPlace sun;
+    const double tenths = zone * 10.0;
+    if (tenths == std::floor(tenths)) {
+        sun = sunAt(latitude, longitude, year, month, day, hours, zone);
+    } else {
+        const double zoneLow = std::floor(2.0 * zone) / 2.0;
+        const double zoneHigh = std::ceil(2.0 * zone) / 2.0;
+        const SunPlace first = sunAt(latitude, longitude, year, month, day, hours, zoneLow);
+        sun = sunAt(latitude, longitude, year, month, day, hours, zoneHigh);
+        sun.elevation = (first.elevation + sun.elevation) * 0.5;
+    }
+
+    result->zoneTotal = zone;
+    result->sunElevation = sun.elevation;
+    result->sunAzimuth = sun.azimuth;
+    result->sunDistance = sun.distance;
+    result->sunRightAscension = sun.rightAscension;
+    result->sunDeclination = sun.declination;
+    result->zoneAdjustEcho = static_cast<double>(zoneAdjust);
+
+    zenqauv::computeUVIndex(uvCount, hrCount, gestureCount, temperature, latitude, month, day,
+                            normalizeIndex, result, nullptr);
+    return 1;
+}
+
+ZENQAUV_API int32_t uv_alg(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,
+                           int32_t month, int32_t day, int32_t hour, int32_t minute,
+                           double /*ignoredReal1*/, double temperature, double latitude,
+                           double longitude, double ignoredReal2, double zoneOffset,
+                           int32_t second, int32_t zoneAdjust, int32_t normalizeIndex,
+                           int32_t /*ignoredInt1*/, int32_t /*ignoredInt2*/, UVAlgResult *result) {
+    return runUVAlgorithm(uvCount, hrCount, gestureCount, year, month, day, hour, minute,
+                          temperature, latitude, longitude, ignoredReal2, zoneOffset, second,
+                          zoneAdjust, normalizeIndex, result);
+}
+
+}  // extern "C"

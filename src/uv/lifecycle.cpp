@@ -1,0 +1,46 @@
+// lifecycle.cpp - opening and closing a measurement run, the version text and
+// the run state.
+//
+// The run state starts as if reset just before the first measurement, so a
+// library that is never reset behaves like one that was.
+#include <cstring>
+
+#include "platform/platform.h"
+#include "uv/uv_internal.h"
+
+namespace zenqauv {
+
+int32_t gMeasurementCount = 0;
+double gPreviousFactor = 1.0;
+
+void resetState(const char *attributePath) {
+    char buffer[kVersionBufferSize];
+    std::memset(buffer, 0, sizeof buffer);
+    getUVAlgVersion(buffer);
+    initAlgorithm();
+    logPrint(kLogInfo, "ZenqaUV", "%s called VERSION %s!!", "void uv_reset_state(int, FILE*)",
+             buffer);
+    writeAttribute(attributePath, buffer, sizeof buffer);
+}
+
+}  // namespace zenqauv
+
+extern "C" {
+
+ZENQAUV_API void uv_reset_state(int, FILE *) {
+    zenqauv::resetState(zenqauv::kVersionAttributePath);
+}
+
+ZENQAUV_API void uv_close_state(void) {}
+
+ZENQAUV_API void getUVAlgVersion(char *buf) {
+    if (buf == nullptr) return;
+    std::memcpy(buf, zenqauv::kVersionText, sizeof zenqauv::kVersionText);
+}
+
+ZENQAUV_API void initAlgorithm(void) {
+    zenqauv::gMeasurementCount = 0;
+    zenqauv::gPreviousFactor = 1.0;
+}
+
+}  // extern "C"

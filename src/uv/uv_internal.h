@@ -1,0 +1,78 @@
+// uv_internal.h - the UV engine's internal interface: the run state, the UV
+// computation from a known Sun elevation and the trace of its intermediate
+// values. Linked into the tests and the tools; nothing here is exported.
+#ifndef ZENQAUV_UV_UV_INTERNAL_H
+#define ZENQAUV_UV_UV_INTERNAL_H
+
+#include <cstdint>
+
+#include "zenqauv/zenqauv.h"
+
+namespace zenqauv {
+
+// Run state carried from one computed measurement to the next.
+extern int32_t gMeasurementCount;  // computed measurements since the last reset
+extern double gPreviousFactor;     // correction factor of the last computed one
+
+// Version text published by the engine.
+constexpr char kVersionText[] = "1.7E";
+constexpr int kVersionBufferSize = 128;
+
+// uv_reset_state with the attribute path as a parameter, so that tests can
+// point it at a file of their own; the library itself only ever passes the
+// fixed sysfs path.
+void resetState(const char *attributePath);
+
+// Tuning values, read from the environment at every computed measurement.
+struct Tuning {
+    double threshold;
+    double maximum;
+    double slope;
+    double expFactor;
+    double expHR;
+    double expGesture;
+    float indexScale;
+};
+Tuning readTuning();
+
+// Every intermediate value of one UV computation, for tuning engineers.
+struct UVTrace {
+    double darkSignal, level;           // step 0
+    bool belowHorizon;                  // step 1
+    double zenith;                      // step 2
+    float latitude, timeOfYear, ozone;  // step 3
+    int lowerClass, upperClass;         // step 4
+    double ozoneClass;
+    float coefficientLow, coefficientHigh, coefficient;  // step 5
+    Tuning tuning;                                       // step 6
+    double darkHR, darkGesture;                          // step 7
+    float hrNet, gestureNet;                             // step 8
+    bool ratioSkipped;
+    double ratio, cappedRatio;
+    float companionFactor;
+    float fadedFactor;              // step 9
+    double levelA, levelB;          // step 10
+    float hrFloor, flooredFactor;   // step 11
+    double rawIndex;                // step 12
+    bool ceilingApplied;            // step 13
+    double ceiling;
+    float ceiledFactor;
+    bool limited;                   // step 14
+    float finalFactor;              // step 15
+    double uvIndexUnscaled;         // step 16
+};
+
+// Corrected UV level from the raw count and the sensor temperature; the dark
+// signal is returned through darkSignal when it is not null.
+double correctedLevel(int32_t uvCount, double temperature, double *darkSignal);
+
+// The UV index computation for a result whose fields 7 to 13 are filled
+// (field 8, the Sun's elevation, is read). Writes fields 1 to 6 (1 to 5 with
+// the Sun below the horizon) and updates the run state. trace may be null.
+void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
+                    double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
+                    UVAlgResult *result, UVTrace *trace);
+
+}  // namespace zenqauv
+
+#endif
