@@ -1,0 +1,345 @@
+// The UV index computation from a given Sun elevation, through the engine's
+// internal entry point.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support.h"
+#include "uv/uv_internal.h"
+#include "zenqauv/zenqauv.h"
+
+namespace {
+
+using zenqauv::UVTrace;
+
+const char *const kTuningVariables[] = {"znquv_threshold", "znquv_max",      "znquv_slope",
+                                        "znquv_expfactor", "znquv_expHR",    "znquv_expGesture",
+                                        "znquv_uvindex"};
+
+struct Measurement {
+    int32_t uv, hr, gesture;
+    double temperature, latitude;
+    int32_t month, day;
+    double elevation;
+    int32_t normalize;
+};
+
+// The measurement of the first worked example: a June noon at 45 N.
+constexpr Measurement kJune45{2000, 800000, 5000, 25.0, 45.0, 6, 15, 60.0, 0};
+// No light at all on any channel.
+constexpr Measurement kDark{0, 0, 0, 25.0, 45.0, 6, 15, 60.0, 0};
+
+class UVCompute : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *name : kTuningVariables) unsetenv(name);
+        std::memcpy(savedOzone, gOzoneTable, sizeof savedOzone);
+        initAlgorithm();
+    }
+    void TearDown() override {
+        for (const char *name : kTuningVariables) unsetenv(name);
+        std::memcpy(gOzoneTable, savedOzone, sizeof savedOzone);
+    }
+
+    UVAlgResult run(const Measurement &m, UVTrace *trace = nullptr) {
+        result.sunElevation = m.elevation;
+        zenqauv::computeUVIndex(m.uv, m.hr, m.gesture, m.temperature, m.latitude, m.month, m.day,
+                                m.normalize, &result, trace);
+        return result;
+    }
+
+    void setOzoneEverywhere(float dobson) {
+        for (float &v : gOzoneTable) v = dobson;
+    }
+
+    UVAlgResult result{};
+    float savedOzone[18 * 14];
+};
+
+TEST_F(UVCompute, WorkedExampleJuneAt45North) {
+    UVTrace t;
+    const UVAlgResult r = run(kJune45, &t);
+    EXPECT_DIGITS("2292.82", t.level);
+    EXPECT_DIGITS("5.4934", t.timeOfYear);
+    EXPECT_DIGITS("342.96", t.ozone);
+    EXPECT_DIGITS("9.718", t.ozoneClass);
+    EXPECT_EQ(9, t.lowerClass);   // 325 DU
+    EXPECT_EQ(10, t.upperClass);  // 350 DU
+    EXPECT_DIGITS("0.0020151", t.coefficient);
+    EXPECT_DIGITS("2.3655", t.rawIndex);
+    EXPECT_DIGITS("1.2060", t.ratio);
+    EXPECT_EQ(1.0f, t.companionFactor);  // not above the threshold 1.4
+    EXPECT_DIGITS("0.90909", t.hrFloor);
+    EXPECT_DIGITS("2.0750", r.uvLevelWeighted);
+    EXPECT_EQ(0.0, r.reserved);
+    EXPECT_DIGITS("2.3655", r.uvIndex);
+    EXPECT_DIGITS("6.4199", r.uvLevel);
+    EXPECT_EQ(r.uvLevelWeighted, r.uvLevelWeightedCopy);
+    EXPECT_EQ(1.0, r.correctionFactor);
+    EXPECT_EQ(1, zenqauv::gMeasurementCount);
+    EXPECT_EQ(1.0, zenqauv::gPreviousFactor);
+}
+
+TEST_F(UVCompute, WorkedExampleHrFloorRaisesTheFactor) {
+    UVTrace t;
+    const UVAlgResult r = run({2000, 300000, 1500, 25.0, 35.0, 7, 1, 70.0, 0}, &t);
+    EXPECT_DIGITS("318.33", t.ozone);
+    EXPECT_DIGITS("0.0024787", t.coefficient);
+    EXPECT_DIGITS("2.9098", t.rawIndex);
+    EXPECT_DIGITS("0.88185", t.ratio);
+    EXPECT_EQ(1.0f, t.companionFactor);
+    EXPECT_DIGITS("1.3793", t.hrFloor);
+    EXPECT_DIGITS("1.8289", t.ceiling);
+    EXPECT_FALSE(t.ceilingApplied);
+    EXPECT_DIGITS("4.0136", r.uvIndex);
+    EXPECT_DIGITS("2.4685", r.uvLevelWeighted);
+    EXPECT_DIGITS("2.4685", r.uvLevelWeightedCopy);
+    EXPECT_DIGITS("6.4199", r.uvLevel);
+    EXPECT_DIGITS("1.3793", r.correctionFactor);
+}
+
+TEST_F(UVCompute, ReadingBelowDarkSignalStillStoresTheFactor) {
+    UVTrace t;
+    const UVAlgResult r = run(kDark, &t);
+    EXPECT_DIGITS("0.5904", t.darkSignal);
+    EXPECT_DIGITS("42.155", t.ratio);
+    EXPECT_EQ(2.5, t.cappedRatio);
+    EXPECT_DIGITS("1.77", t.companionFactor);
+    EXPECT_EQ(2.0f, t.hrFloor);
+    EXPECT_DIGITS("2.8", t.ceiling);
+    for (double v : {r.uvLevelWeighted, r.uvIndex, r.uvLevel, r.uvLevelWeightedCopy}) {
+        EXPECT_EQ(0.0, v);
+    }
+    EXPECT_EQ(2.0, r.correctionFactor);
+    EXPECT_EQ(2.0, zenqauv::gPreviousFactor);
+}
+
+TEST_F(UVCompute, FactorChangesAtMostTwentyPercentBetweenMeasurements) {
+    // Factors after the ceiling: 2.0, 2.0, 1.0, 2.5.
+    EXPECT_EQ(2.0, run(kDark).correctionFactor);  // first of the run: not limited
+    EXPECT_EQ(2.0, run(kDark).correctionFactor);
+    EXPECT_EQ(static_cast<double>(1.6f), run(kJune45).correctionFactor);  // 0.8 x 2.0
+    // threshold 0, slope 0.6: 1 + 0.6 x 2.5 = 2.5 from the capped ratio.
+    setenv("znquv_threshold", "0", 1);
+    setenv("znquv_slope", "0.6", 1);
+    UVTrace t;
+    const double fourth = run(kDark, &t).correctionFactor;
+    EXPECT_EQ(2.5f, t.ceiledFactor);
+    EXPECT_TRUE(t.limited);
+    // 1.2 x 1.6: the stored 1.6f widened, times 1.2, rounded to float (one ulp
+    // above 1.92f).
+    EXPECT_EQ(static_cast<double>(static_cast<float>(static_cast<double>(1.6f) * 1.2)), fourth);
+    EXPECT_DIGITS("1.92", fourth);
+    EXPECT_EQ(4, zenqauv::gMeasurementCount);
+}
+
+TEST_F(UVCompute, SunBelowHorizonLeavesFactorAndRunState) {
+    run(kDark);  // factor 2.0, count 1
+    result.correctionFactor = 123.0;
+    result.uvIndex = result.uvLevel = result.uvLevelWeighted = result.reserved = 7.0;
+    Measurement night = kJune45;
+    night.elevation = -0.001;
+    const UVAlgResult r = run(night);
+    for (double v : {r.uvLevelWeighted, r.reserved, r.uvIndex, r.uvLevel, r.uvLevelWeightedCopy}) {
+        EXPECT_EQ(0.0, v);
+    }
+    EXPECT_EQ(123.0, r.correctionFactor);
+    EXPECT_EQ(1, zenqauv::gMeasurementCount);
+    EXPECT_EQ(2.0, zenqauv::gPreviousFactor);
+}
+
+TEST_F(UVCompute, ZenithAngleLimits) {
+    struct Row {
+        double elevation, zenith;
+    } rows[] = {
+        {0.0, 79.9},                   // horizon: a full computation at the last zenith angle
+        {5.0, 79.9},                   // 85 is beyond the tables
+        {60.0, 30.0},
+        {90.0, 0.09999999999999432},   // 90 - 89.9 in doubles
+        {95.0, 0.09999999999999432},
+    };
+    for (const Row &row : rows) {
+        Measurement m = kJune45;
+        m.elevation = row.elevation;
+        UVTrace t;
+        run(m, &t);
+        EXPECT_FALSE(t.belowHorizon);
+        EXPECT_EQ(row.zenith, t.zenith) << "elevation " << row.elevation;
+    }
+}
+
+TEST_F(UVCompute, LatitudeHeldInsideTheClimatology) {
+    struct Row {
+        double latitude;
+        float used;
+    } rows[] = {{89.0, 85.0f}, {85.0, 85.0f}, {-89.0, -84.9f}, {-85.0, -85.0f}, {12.5, 12.5f}};
+    for (const Row &row : rows) {
+        Measurement m = kJune45;
+        m.latitude = row.latitude;
+        UVTrace t;
+        run(m, &t);
+        EXPECT_EQ(row.used, t.latitude) << "latitude " << row.latitude;
+    }
+}
+
+TEST_F(UVCompute, OzoneClassesAtTheEndsOfTheTables) {
+    struct Row {
+        float ozone;
+        int lower, upper;
+        double ozoneClass;
+    } rows[] = {
+        {600.0f, 14, 14, 14.0},
+        {450.0f, 14, 14, 14.0},
+        {100.0f, 0, 0, 0.0},
+        {99.0f, 0, 1, static_cast<double>(0.04f)},
+        {50.0f, 0, 1, static_cast<double>(0.04f)},
+        {337.5f, 9, 10, 9.5},
+    };
+    float coefficient[6];
+    for (int i = 0; i < 6; ++i) {
+        setOzoneEverywhere(rows[i].ozone);
+        UVTrace t;
+        run(kJune45, &t);
+        EXPECT_EQ(rows[i].ozone, t.ozone);
+        EXPECT_EQ(rows[i].lower, t.lowerClass) << rows[i].ozone;
+        EXPECT_EQ(rows[i].upper, t.upperClass) << rows[i].ozone;
+        EXPECT_EQ(rows[i].ozoneClass, t.ozoneClass) << rows[i].ozone;
+        coefficient[i] = t.coefficient;
+    }
+    EXPECT_EQ(coefficient[0], coefficient[1]);  // 600 as 450
+    EXPECT_EQ(coefficient[3], coefficient[4]);  // 50 as 99 (both as 101)
+    // 100 DU is exactly the first table at zenith 30.
+    EXPECT_EQ(g_ozone_cftable_1[1 * 24 + 6], coefficient[2]);
+}
+
+TEST_F(UVCompute, HotSensorFadesTheCompanionFactor) {
+    struct Row {
+        double temperature;
+        bool fades;
+    } rows[] = {{60.0, false}, {67.5, true}, {75.0, true}, {75.1, true}};
+    for (const Row &row : rows) {
+        Measurement m = kDark;
+        m.temperature = row.temperature;
+        UVTrace t;
+        initAlgorithm();
+        run(m, &t);
+        EXPECT_GT(t.companionFactor, 1.0f);
+        if (row.temperature == 67.5) {
+            const float f = t.companionFactor;
+            EXPECT_EQ(f - 0.5f * (f - 1.0f), t.fadedFactor);
+        } else if (row.temperature >= 75.0) {
+            EXPECT_EQ(1.0f, t.fadedFactor) << row.temperature;
+        } else {
+            EXPECT_EQ(t.companionFactor, t.fadedFactor);
+        }
+        // The HR floor still applies afterwards (hrCount 0: 2.0).
+        EXPECT_EQ(2.0f, t.flooredFactor) << row.temperature;
+    }
+}
+
+TEST_F(UVCompute, CompanionRatioSkippedWhenNetHrIsZero) {
+    // exp(6.5) = 665.14: 855 - 665.14 truncates to 189.
+    Measurement m = kJune45;
+    m.hr = 855;
+    UVTrace t;
+    run(m, &t);
+    EXPECT_EQ(0.0f, t.hrNet);
+    EXPECT_TRUE(t.ratioSkipped);
+    EXPECT_EQ(1.0f, t.companionFactor);
+}
+
+TEST_F(UVCompute, OutputScales) {
+    Measurement bright = kJune45;
+    bright.uv = 20000;  // index about 24
+    struct Row {
+        Measurement m;
+    } rows[] = {{kJune45}, {bright}};
+    for (const Row &row : rows) {
+        for (int32_t normalize : {0, 1, -7}) {
+            Measurement m = row.m;
+            m.normalize = normalize;
+            UVTrace t;
+            initAlgorithm();
+            const double uv = run(m, &t).uvIndex;
+            const double raw = t.uvIndexUnscaled;
+            if (normalize == 0) {
+                EXPECT_EQ(raw > 12.0 ? 12.0 : raw, uv);
+            } else {
+                EXPECT_EQ(raw / 5.0 > 1.0 ? 1.0 : raw / 5.0, uv);
+            }
+        }
+    }
+    initAlgorithm();
+    EXPECT_EQ(12.0, run(bright).uvIndex);
+}
+
+TEST_F(UVCompute, TuningFromTheEnvironment) {
+    using zenqauv::Tuning;
+    struct Row {
+        const char *name, *text;
+        double Tuning::*field;
+        double expected;
+    };
+    const Row rows[] = {
+        {"znquv_threshold", "letters", &Tuning::threshold, 0.0},
+        {"znquv_threshold", "", &Tuning::threshold, 0.0},
+        {"znquv_max", "3.25", &Tuning::maximum, 3.25},
+        {"znquv_slope", "0.5x", &Tuning::slope, 0.5},
+        {"znquv_expfactor", "0.2", &Tuning::expFactor, 0.2},
+        {"znquv_expHR", "-1e3", &Tuning::expHR, -1000.0},
+        {"znquv_expGesture", "7", &Tuning::expGesture, 7.0},
+    };
+    for (const Row &row : rows) {
+        setenv(row.name, row.text, 1);
+        UVTrace t;
+        run(kJune45, &t);
+        EXPECT_EQ(row.expected, t.tuning.*row.field) << row.name << "=\"" << row.text << "\"";
+        unsetenv(row.name);
+    }
+    UVTrace t;
+    run(kJune45, &t);
+    EXPECT_EQ(1.4, t.tuning.threshold);
+    EXPECT_EQ(0.5120000243186951, static_cast<double>(t.tuning.indexScale));
+    setenv("znquv_uvindex", "1", 1);
+    run(kJune45, &t);
+    EXPECT_EQ(1.0f, t.tuning.indexScale);
+    EXPECT_EQ(static_cast<double>(t.coefficient) * t.level, t.rawIndex);
+    setenv("znquv_uvindex", "0.3", 1);
+    run(kJune45, &t);
+    EXPECT_EQ(0.3f, t.tuning.indexScale);
+}
+
+TEST_F(UVCompute, AbsurdTuningsSaturateInsteadOfOverflowing) {
+    // exp(1e4) is infinite: the dark-corrected counts leave the 32-bit range.
+    setenv("znquv_expfactor", "100", 1);
+    UVTrace t;
+    const UVAlgResult r = run(kJune45, &t);
+    EXPECT_EQ(static_cast<float>(INT32_MIN) - 189.0f, t.hrNet);
+    EXPECT_EQ(static_cast<float>(INT32_MIN), t.gestureNet);
+    EXPECT_TRUE(std::isfinite(r.uvIndex));
+    setenv("znquv_expfactor", "-100", 1);  // dark signals vanish
+    run({2000, INT32_MAX, INT32_MIN, 25.0, 45.0, 6, 15, 60.0, 0}, &t);
+    EXPECT_EQ(static_cast<float>(INT32_MAX) - 189.0f, t.hrNet);
+}
+
+TEST_F(UVCompute, NonFiniteInputsGiveNaNNotACrash) {
+    Measurement m = kJune45;
+    m.latitude = std::nan("");
+    const UVAlgResult r = run(m);
+    EXPECT_TRUE(std::isnan(r.uvIndex));
+    m = kJune45;
+    m.elevation = std::nan("");
+    EXPECT_TRUE(std::isnan(run(m).uvIndex));
+    m = kJune45;
+    m.latitude = 1e300;  // beyond the float range: held at 85
+    UVTrace t;
+    run(m, &t);
+    EXPECT_EQ(85.0f, t.latitude);
+    m = kJune45;
+    m.month = INT32_MIN;
+    m.day = INT32_MAX;
+    run(m, &t);
+    EXPECT_TRUE(std::isfinite(t.timeOfYear));
+}
+
+}  // namespace
