@@ -33,6 +33,10 @@ set(ZENQAUV_SOURCES
   astro/place/sunfld.cpp
   astro/place/reduction.cpp
   astro/place/body_place.cpp
+  astro/place/star_place.cpp
+  astro/place/mpstar.cpp
+  astro/place/catran.cpp
+  astro/place/gethip.cpp
   astro/horizon/zdaz.cpp
   astro/horizon/refrac.cpp
 )

@@ -37,7 +37,8 @@ TEST(Symbols, ExactlyThePublicInterface) {
         "sunpos_", "juldat_", "caldat_", "times_", "funarg_", "nod_", "etilt_", "celpol_",
         "sidtim_", "preces_", "nutate_", "spin_", "wobble_", "pnsw_", "terra_", "sun_", "solsys_",
         "angles_", "vectrs_", "propmo_", "geocen_", "aberat_", "sunfld_", "applan_", "tpplan_",
-        "vpplan_", "lpplan_", "asplan_", "zdaz_", "refrac_", "refdat_",
+        "vpplan_", "lpplan_", "asplan_", "apstar_", "tpstar_", "vpstar_", "lpstar_",
+        "asstar_", "mpstar_", "catran_", "gethip_", "zdaz_", "refrac_", "refdat_",
     };
     const std::set<std::string> actual = definedDynamicSymbols(ZENQAUV_LIBRARY);
     ASSERT_FALSE(actual.empty()) << "could not read " << ZENQAUV_LIBRARY;

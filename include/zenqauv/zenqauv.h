@@ -329,6 +329,55 @@ ZENQAUV_API void tpplan_(const double *ujd, const double *glon, const double *gl
 ZENQAUV_API void lpplan_(const double *ujd, const double *glon, const double *glat,
                          const double *ht, double *ra, double *dec, double *dis);
 
+/* Places of a star from catalogue data on J2000.0 (rai hours, deci degrees,
+ * pmra s/century, pmdec "/century, parllx ", rv km/s) at a TT Julian date,
+ * Earth n in the numbering of solsys_: apparent (true equator and equinox of
+ * date), virtual (J2000.0) and astrometric (J2000.0, light time only).
+ * ra hours, dec degrees; ra, dec may be the same storage as rai, deci.
+ * Failure (a date outside the ephemeris) gives exactly 0, 0 and forgets the
+ * pair's ephemeris. */
+ZENQAUV_API void apstar_(const double *tjd, const int32_t *n, const double *rai,
+                         const double *deci, const double *pmra, const double *pmdec,
+                         const double *parllx, const double *rv, double *ra, double *dec);
+ZENQAUV_API void vpstar_(const double *tjd, const int32_t *n, const double *rai,
+                         const double *deci, const double *pmra, const double *pmdec,
+                         const double *parllx, const double *rv, double *ra, double *dec);
+ZENQAUV_API void asstar_(const double *tjd, const int32_t *n, const double *rai,
+                         const double *deci, const double *pmra, const double *pmdec,
+                         const double *parllx, const double *rv, double *ra, double *dec);
+
+/* Topocentric (after apstar_) and local (after vpstar_) place of the
+ * partner's star for an observer at glon, glat (degrees), ht (metres); ujd as
+ * for tpplan_. Fails (0, 0) unless the partner has succeeded. */
+ZENQAUV_API void tpstar_(const double *ujd, const double *glon, const double *glat,
+                         const double *ht, double *ra, double *dec);
+ZENQAUV_API void lpstar_(const double *ujd, const double *glon, const double *glat,
+                         const double *ht, double *ra, double *dec);
+
+/* Mean place at J2000.0 (ra hours in [0, 24), dec degrees) of a motionless
+ * star whose apparent place at TT date tjd is rai, deci, by iterating
+ * apstar_ (1e-10 h, 1e-9 deg); 0, 0 when it has not settled in 20 passes.
+ * Leaves apstar_/tpstar_ holding the last trial star. */
+ZENQAUV_API void mpstar_(const double *tjd, const int32_t *n, const double *rai,
+                         const double *deci, double *ra, double *dec);
+
+/* Catalogue data from epoch date1 to date2 (below 10000: a Julian year;
+ * otherwise a Julian date). option 1: space motion; 2: precession; 3: both;
+ * other: neither. A parallax not above 0 comes back as 0 with rv1 unchanged.
+ * Outputs may share storage with the inputs. */
+ZENQAUV_API void catran_(const int32_t *option, const double *date1, const double *ra1,
+                         const double *dec1, const double *pmra1, const double *pmdec1,
+                         const double *parx1, const double *rv1, const double *date2,
+                         double *ra2, double *dec2, double *pmra2, double *pmdec2,
+                         double *parx2, double *rv2);
+
+/* Hipparcos data (degrees at J1991.25, mas/yr with cos dec, mas, km/s) to
+ * catalogue data at J2000.0 in the library's units. */
+ZENQAUV_API void gethip_(const double *rai, const double *deci, const double *pmrai,
+                         const double *pmdeci, const double *parxi, const double *rvi,
+                         double *ra2, double *dec2, double *pmra2, double *pmdec2,
+                         double *parx2, double *rv2);
+
 /* ------------------------------------------------------------------------ */
 /* Horizon coordinates and refraction                                        */
 /* ------------------------------------------------------------------------ */

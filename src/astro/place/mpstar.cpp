@@ -1,0 +1,53 @@
+// mpstar.cpp - mean place at J2000.0 from an apparent place.
+//
+// Given: the TT date of the apparent place, the Earth's body number, the
+// apparent right ascension (hours) and declination (degrees).
+// Returned: the mean place at J2000.0 (hours in [0, 24), degrees) of a star
+// with no proper motion, parallax or radial velocity that has that apparent
+// place; 0, 0 when the iteration has not settled in 20 passes.
+//
+// Iteration: start from the apparent place, reduce the trial mean place to
+// an apparent place with apstar_, and correct the trial by the difference,
+// until it moves by at most 1e-10 hours and 1e-9 degrees. The right-ascension
+// difference is taken within +-12 hours so that a star near 0 h is followed
+// across the wrap. apstar_'s state is left holding the last trial star.
+#include <cmath>
+
+#include "zenqauv/zenqauv.h"
+
+extern "C" ZENQAUV_API void mpstar_(const double *tjd, const int32_t *n, const double *rai,
+                                    const double *deci, double *ra, double *dec) {
+    constexpr int kPasses = 20;
+    const double raApp = *rai;
+    const double decApp = *deci;
+
+    double r = std::fmod(raApp, 24.0);
+    if (r < 0.0) r += 24.0;
+    double d = decApp;
+    const double zero = 0.0;
+    int pass = 0;
+    double r0, d0;
+    do {
+        ++pass;
+        r0 = r;
+        d0 = d;
+        double ra1, dec1;
+        apstar_(tjd, n, &r0, &d0, &zero, &zero, &zero, &zero, &ra1, &dec1);
+        double dr = ra1 - r0;
+        if (dr < -12.0) dr += 24.0;
+        if (dr > 12.0) dr -= 24.0;
+        const double dd = dec1 - d0;
+        r = raApp - dr;
+        d = decApp - dd;
+        if (pass > kPasses) {
+            *ra = 0.0;
+            *dec = 0.0;
+            return;
+        }
+    } while (std::fabs(r - r0) > 1.0e-10 || std::fabs(d - d0) > 1.0e-9);
+
+    if (r < 0.0) r += 24.0;
+    if (r >= 24.0) r -= 24.0;
+    *ra = r;
+    *dec = d;
+}
