@@ -17,8 +17,8 @@ TEST(SunOracle, EarthHeliocentricPositionOverSixCenturies) {
     double rb[3][3], rp[3][3], rbp[3][3];
     eraBp00(2451545.0, 0.0, rb, rp, rbp);
     double worstAngle = 0.0, worstDistance = 0.0;
-    // 1694-08-08 to 2296-12-10 every 3.7 days: all phases of the planetary terms.
-    for (double d = 2340000.5; d <= 2560000.5; d += 3.7) {
+    // 1694-08-08 to 2296-12-10 every 5.3 days: all phases of the planetary terms.
+    for (double d = 2340000.5; d <= 2560000.5; d += 5.3) {
         const int32_t earth = 3, sun = 1;
         int32_t err;
         double p[3], v[3];

@@ -1,0 +1,33 @@
+# Runs the fingerprint program (under the cross emulator when there is one)
+# and requires its output to match the recorded one bit for bit: every value
+# is printed as a hexadecimal float, so equal text is equal bits.
+#
+# The recorded outputs were made on x86-64 and agree bit for bit on AArch64:
+# the library is built with -ffp-contract=off and uses only glibc's libm
+# functions, whose results are the same on both for these arguments.
+execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+  OUTPUT_VARIABLE actual ERROR_QUIET RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fingerprint program failed: ${rc}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT actual STREQUAL expected)
+  string(REPLACE "\n" ";" a "${actual}")
+  string(REPLACE "\n" ";" e "${expected}")
+  list(LENGTH e n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    list(GET e ${i} el)
+    list(LENGTH a na)
+    if(i LESS na)
+      list(GET a ${i} al)
+    else()
+      set(al "(missing)")
+    endif()
+    if(NOT al STREQUAL el)
+      message(FATAL_ERROR "line ${i} differs:\n  recorded ${el}\n  computed ${al}")
+    endif()
+  endforeach()
+  message(FATAL_ERROR "outputs differ from the recorded ones")
+endif()
+message(STATUS "fingerprint matches bit for bit")
