@@ -1,49 +1,61 @@
-// The shared library exports exactly the names of its public interface.
+// The shared library exports exactly the names of its public interface, each
+// with its kind: the functions as code, the tables as data.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <set>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace {
 
-std::set<std::string> definedDynamicSymbols(const char *library) {
+// name -> kind ("FUNC" or "OBJECT") of the defined dynamic symbols.
+std::map<std::string, std::string> exportedSymbols(const char *library) {
     const std::string command = std::string(ZENQAUV_NM) + " -D --defined-only " + library;
-    std::set<std::string> names;
+    std::map<std::string, std::string> names;
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return names;
     char line[512];
     while (std::fgets(line, sizeof line, pipe) != nullptr) {
         char address[64], type[8], name[400];
-        if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3) names.insert(name);
+        if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3) {
+            const char t = type[0];
+            names[name] = (t == 'T' || t == 't' || t == 'W') ? "FUNC" : "OBJECT";
+        }
     }
     pclose(pipe);
     return names;
 }
 
+std::map<std::string, std::string> publicInterface() {
+    std::map<std::string, std::string> names;
+    std::ifstream in(ZENQAUV_EXPORTS);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string kind, name;
+        words >> kind >> name;
+        names[name] = kind;
+    }
+    return names;
+}
+
 TEST(Symbols, ExactlyThePublicInterface) {
-    const std::set<std::string> expected = {
-        // UV engine
-        "uv_reset_state", "uv_close_state", "getUVAlgVersion", "initAlgorithm", "uv_alg",
-        "runUVAlgorithm",
-        // tables
-        "gOzoneTable", "gLatitudes", "gDateIndexes", "gAltitudes", "gSolarAngles",
-        "gOzoneCorrectionTables", "g_ozone_cftable_1", "g_ozone_cftable_2", "g_ozone_cftable_3",
-        "g_ozone_cftable_4", "g_ozone_cftable_5", "g_ozone_cftable_6", "g_ozone_cftable_7",
-        "g_ozone_cftable_8", "g_ozone_cftable_9", "g_ozone_cftable_10", "g_ozone_cftable_11",
-        "g_ozone_cftable_12", "g_ozone_cftable_13", "g_ozone_cftable_14", "g_ozone_cftable_15",
-        "interp2d",
-        // astrometry
-        "sunpos_", "juldat_", "caldat_", "times_", "funarg_", "nod_", "etilt_", "celpol_",
-        "sidtim_", "preces_", "nutate_", "spin_", "wobble_", "pnsw_", "terra_", "sun_", "solsys_",
-        "angles_", "vectrs_", "propmo_", "geocen_", "aberat_", "sunfld_", "applan_", "tpplan_",
-        "vpplan_", "lpplan_", "asplan_", "apstar_", "tpstar_", "vpstar_", "lpstar_",
-        "asstar_", "mpstar_", "catran_", "gethip_", "zdaz_", "refrac_", "refdat_",
-    };
-    const std::set<std::string> actual = definedDynamicSymbols(ZENQAUV_LIBRARY);
+    const auto expected = publicInterface();
+    ASSERT_EQ(67u, expected.size()) << "the interface list " << ZENQAUV_EXPORTS;
+    const auto actual = exportedSymbols(ZENQAUV_LIBRARY);
     ASSERT_FALSE(actual.empty()) << "could not read " << ZENQAUV_LIBRARY;
-    for (const std::string &name : expected) EXPECT_TRUE(actual.count(name)) << "missing " << name;
-    for (const std::string &name : actual) EXPECT_TRUE(expected.count(name)) << "extra " << name;
+    for (const auto &[name, kind] : expected) {
+        const auto it = actual.find(name);
+        if (it == actual.end()) {
+            ADD_FAILURE() << "missing " << name;
+        } else {
+            EXPECT_EQ(kind, it->second) << name;
+        }
+    }
+    for (const auto &[name, kind] : actual) EXPECT_TRUE(expected.count(name)) << "extra " << name;
 }
 
 }  // namespace
