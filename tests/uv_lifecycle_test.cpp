@@ -30,7 +30,7 @@ public:
 
     void write(const std::vector<char> &bytes) const {
         FILE *f = std::fopen(path_.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     std::vector<char> read() const {
