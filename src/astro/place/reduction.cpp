@@ -12,11 +12,16 @@ namespace zenqauv {
 double tdbFromTT(double jdTT) {
     double tt, secdiff;
     times_(&jdTT, &tt, &secdiff);
+    // For dates so far out that the angles of the periodic term overflow
+    // (beyond 1e300 days, or infinite) the term is NaN; the date itself is
+    // kept so that the ephemeris rejects it as out of range.
+    if (std::isnan(secdiff) && !std::isnan(jdTT)) return jdTT;
     return jdTT + secdiff / 86400.0;
 }
 
 bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio) {
-    if (std::fabs(jdTT - s.ephemerisDate) < 1e-8) return true;
+    // A stored date of 0 means no Earth at all, not the Earth at JD 0.
+    if (s.ephemerisDate != 0.0 && std::fabs(jdTT - s.ephemerisDate) < 1e-8) return true;
     int32_t err = 0;
     const int32_t barycentre = 0;
     solsys_(&s.tdb, &earthId, &barycentre, s.earthBary, s.earthBaryVel, &err);
