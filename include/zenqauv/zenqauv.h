@@ -30,9 +30,25 @@
  * pair must follow its partner without another caller's use of the pair in
  * between.  Nothing is allocated and no handle is held between calls.
  *
- * Input outside the physical range is never rejected (except where a routine
- * says so); it gives a defined result as each declaration states. No routine
- * reads or writes outside the arrays it is given (of the sizes documented).
+ * Input outside the physical range. No routine crashes, hangs, or reads or
+ * writes outside the arrays it is given (of the sizes documented), whatever
+ * the values: NaN, infinities, huge or negative numbers, INT32_MIN/INT32_MAX.
+ *  - Floating inputs are not rejected: NaN and infinities propagate through
+ *    the arithmetic as IEEE 754 prescribes (a NaN in gives NaN out), except
+ *    where a declaration below states a failure value.
+ *  - Integer arithmetic never overflows: the calendar routines compute in
+ *    64 bits, and counts that leave the 32-bit range saturate.
+ *  - Every iteration has a pass limit: the light-time iteration of the body
+ *    places (50), the refraction iteration of zdaz_ (50), mpstar_ (20).
+ *  - The place routines fail (exact zeros, pair ephemeris forgotten) for
+ *    dates the ephemeris rejects, which includes infinite dates and dates
+ *    within 1e-8 day of 0; a NaN date passes the ephemeris range test, so the
+ *    body places fail at the light-time limit while star places come out NaN.
+ *  - A body observed from itself (body number naming the same object as the
+ *    Earth number, e.g. 0 and 42, both the Sun) has no direction: distance 0
+ *    and NaN place.
+ *  - Option and kind arguments take any value: only the documented ones
+ *    select a behaviour, all others mean "none".
  */
 #ifndef ZENQAUV_ZENQAUV_H
 #define ZENQAUV_ZENQAUV_H
@@ -103,7 +119,8 @@ ZENQAUV_API void initAlgorithm(void);
  * civil date and time; zoneOffset + zoneAdjust is the offset of local time
  * from UT in hours (positive east). normalizeIndex 0: index capped at 12;
  * otherwise index / 5 capped at 1. Fills result (fields 1..5 and 7..13
- * always; field 6 only when the Sun is at or above the horizon). Returns 1.
+ * always; field 6 only when the Sun is at or above the horizon). Returns 1;
+ * a null result is not written.
  * spareReal is ignored. Any int and finite or non-finite double is accepted:
  * a date outside 1694-08-08 .. 2296-12-10 gives the Sun's place 0 h / 0 deg
  * at distance 0, and non-finite inputs give NaN or zero values, never a crash.
