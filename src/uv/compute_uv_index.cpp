@@ -32,6 +32,71 @@ double correctedLevel(int32_t uvCount, double temperature, double *darkSignal) {
     return (static_cast<double>(uvCount) - dark) * (1.0 + 0.0017 * temperature) * 1.1;
 }
 
+double zenithAngle(double elevation) {
+    // At or above the zenith the elevation counts as 89.9; the last table
+    // column is 80, so the zenith angle is held at 79.9.
+    double zenith = elevation >= 90.0 ? 90.0 - 89.9 : 90.0 - elevation;
+    if (zenith > 79.9) zenith = 79.9;
+    return zenith;
+}
+
+float climatologyOzone(double latitude, int32_t month, int32_t day, float *latitudeUsed,
+                       float *timeOfYear) {
+    // The latitude is held inside the rows (85 N, 84.9 S).
+    float lat = toFloat(latitude);
+    if (lat > 85.0f) {
+        lat = 85.0f;
+    } else if (lat < -85.0f) {
+        lat = -84.9f;
+    }
+    // (month - 1) + day / 30.4, carried in double so no month can overflow.
+    const float t = toFloat((static_cast<double>(month) - 1.0) + static_cast<double>(day) / 30.4);
+    if (latitudeUsed != nullptr) *latitudeUsed = lat;
+    if (timeOfYear != nullptr) *timeOfYear = t;
+    return interp2d(gLatitudes, gDateIndexes, gOzoneTable, kOzoneRows, kOzoneCols, lat, t);
+}
+
+float conversionCoefficient(float ozone, double zenith, UVTrace *trace) {
+    // Ozone class: tables stand for 100 + 25 k DU, k = 0..14.
+    int lower = 0;
+    int upper = 0;
+    double ozoneClass;
+    if (ozone > 450.0f) {
+        lower = upper = kOzoneClasses - 1;
+        ozoneClass = 14.0;
+    } else if (ozone < 100.0f) {
+        // Below the tables: counts as 101 DU.
+        lower = 0;
+        upper = 1;
+        ozoneClass = static_cast<double>((101.0f - 100.0f) / 25.0f);
+    } else if (std::isnan(ozone)) {
+        ozoneClass = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        ozoneClass = static_cast<double>((ozone - 100.0f) / 25.0f);
+        lower = static_cast<int>(std::floor(ozoneClass));
+        upper = static_cast<int>(std::ceil(ozoneClass));
+    }
+
+    // Coefficients at sea level for the two classes, blended.
+    const float z = toFloat(zenith);
+    const float low = interp2d(gAltitudes, gSolarAngles, gOzoneCorrectionTables[lower], kCfRows,
+                               kCfCols, 0.0f, z);
+    const float high = interp2d(gAltitudes, gSolarAngles, gOzoneCorrectionTables[upper], kCfRows,
+                                kCfCols, 0.0f, z);
+    const double frac = std::fmod(ozoneClass, 1.0);
+    const float coefficient =
+        toFloat(static_cast<double>(low) + frac * static_cast<double>(high - low));
+    if (trace != nullptr) {
+        trace->lowerClass = lower;
+        trace->upperClass = upper;
+        trace->ozoneClass = ozoneClass;
+        trace->coefficientLow = low;
+        trace->coefficientHigh = high;
+        trace->coefficient = coefficient;
+    }
+    return coefficient;
+}
+
 void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
                     double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
                     UVAlgResult *result, UVTrace *trace) {
@@ -54,62 +119,11 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
         return;
     }
 
-    // Zenith angle, held inside the tables' range (the last column is 80).
-    double zenith = elevation >= 90.0 ? 90.0 - 89.9 : 90.0 - elevation;
-    if (zenith > 79.9) zenith = 79.9;
+    const double zenith = zenithAngle(elevation);
     tr.zenith = zenith;
-
-    // Total ozone from the climatology; the latitude is held inside the rows.
-    float lat = toFloat(latitude);
-    if (lat > 85.0f) {
-        lat = 85.0f;
-    } else if (lat < -85.0f) {
-        lat = -84.9f;
-    }
-    // (month - 1) + day / 30.4, carried in double so no month can overflow.
-    const float timeOfYear =
-        toFloat((static_cast<double>(month) - 1.0) + static_cast<double>(day) / 30.4);
-    const float ozone =
-        interp2d(gLatitudes, gDateIndexes, gOzoneTable, kOzoneRows, kOzoneCols, lat, timeOfYear);
-    tr.latitude = lat;
-    tr.timeOfYear = timeOfYear;
+    const float ozone = climatologyOzone(latitude, month, day, &tr.latitude, &tr.timeOfYear);
     tr.ozone = ozone;
-
-    // Ozone class: tables stand for 100 + 25 k DU, k = 0..14.
-    int lower = 0;
-    int upper = 0;
-    double ozoneClass;
-    if (ozone > 450.0f) {
-        lower = upper = kOzoneClasses - 1;
-        ozoneClass = 14.0;
-    } else if (ozone < 100.0f) {
-        // Below the tables: counts as 101 DU.
-        lower = 0;
-        upper = 1;
-        ozoneClass = static_cast<double>((101.0f - 100.0f) / 25.0f);
-    } else if (std::isnan(ozone)) {
-        ozoneClass = std::numeric_limits<double>::quiet_NaN();
-    } else {
-        ozoneClass = static_cast<double>((ozone - 100.0f) / 25.0f);
-        lower = static_cast<int>(std::floor(ozoneClass));
-        upper = static_cast<int>(std::ceil(ozoneClass));
-    }
-    tr.lowerClass = lower;
-    tr.upperClass = upper;
-    tr.ozoneClass = ozoneClass;
-
-    // Conversion coefficient at sea level, blended between the two classes.
-    const float z = toFloat(zenith);
-    const float low = interp2d(gAltitudes, gSolarAngles, gOzoneCorrectionTables[lower], kCfRows,
-                               kCfCols, 0.0f, z);
-    const float high = interp2d(gAltitudes, gSolarAngles, gOzoneCorrectionTables[upper], kCfRows,
-                                kCfCols, 0.0f, z);
-    const double frac = std::fmod(ozoneClass, 1.0);
-    const float coefficient =
-        toFloat(static_cast<double>(low) + frac * static_cast<double>(high - low));
-    tr.coefficientLow = low;
-    tr.coefficientHigh = high;
-    tr.coefficient = coefficient;
+    const float coefficient = conversionCoefficient(ozone, zenith, &tr);
 
     const Tuning tuning = readTuning();
     tr.tuning = tuning;

@@ -30,14 +30,14 @@ SunPlace sunAt(double latitude, double longitude, int32_t year, int32_t month, i
 
 }  // namespace
 
-extern "C" {
+namespace zenqauv {
 
-ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t gestureCount,
-                                   int32_t year, int32_t month, int32_t day, int32_t hour,
-                                   int32_t minute, double temperature, double latitude,
-                                   double longitude, double /*spareReal*/, double zoneOffset,
-                                   int32_t second, int32_t zoneAdjust, int32_t normalizeIndex,
-                                   UVAlgResult *result) {
+int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,
+                             int32_t month, int32_t day, int32_t hour, int32_t minute,
+                             double temperature, double latitude, double longitude,
+                             double zoneOffset, int32_t second, int32_t zoneAdjust,
+                             int32_t normalizeIndex, UVAlgResult *result, SunTrace *sunTrace,
+                             UVTrace *uvTrace) {
     if (result == nullptr) return 1;
 
     // Local time of day, hours, and the offset of local time from UT.
@@ -45,17 +45,23 @@ ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t ges
                          (static_cast<double>(minute) + static_cast<double>(second) / 60.0) / 60.0;
     const double zone = static_cast<double>(zoneAdjust) + zoneOffset;
 
+    SunTrace st{false, hours, zone, zone, zone, 0.0, 0.0};
     SunPlace sun;
     const double tenths = zone * 10.0;
     if (tenths == std::floor(tenths)) {
         sun = sunAt(latitude, longitude, year, month, day, hours, zone);
+        st.elevationLow = st.elevationHigh = sun.elevation;
     } else {
-        const double zoneLow = std::floor(2.0 * zone) / 2.0;
-        const double zoneHigh = std::ceil(2.0 * zone) / 2.0;
-        const SunPlace first = sunAt(latitude, longitude, year, month, day, hours, zoneLow);
-        sun = sunAt(latitude, longitude, year, month, day, hours, zoneHigh);
+        st.zoneSplit = true;
+        st.zoneLow = std::floor(2.0 * zone) / 2.0;
+        st.zoneHigh = std::ceil(2.0 * zone) / 2.0;
+        const SunPlace first = sunAt(latitude, longitude, year, month, day, hours, st.zoneLow);
+        sun = sunAt(latitude, longitude, year, month, day, hours, st.zoneHigh);
+        st.elevationLow = first.elevation;
+        st.elevationHigh = sun.elevation;
         sun.elevation = (first.elevation + sun.elevation) * 0.5;
     }
+    if (sunTrace != nullptr) *sunTrace = st;
 
     result->zoneTotal = zone;
     result->sunElevation = sun.elevation;
@@ -65,9 +71,25 @@ ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t ges
     result->sunDeclination = sun.declination;
     result->zoneAdjustEcho = static_cast<double>(zoneAdjust);
 
-    zenqauv::computeUVIndex(uvCount, hrCount, gestureCount, temperature, latitude, month, day,
-                            normalizeIndex, result, nullptr);
+    computeUVIndex(uvCount, hrCount, gestureCount, temperature, latitude, month, day,
+                   normalizeIndex, result, uvTrace);
     return 1;
+}
+
+}  // namespace zenqauv
+
+extern "C" {
+
+ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t gestureCount,
+                                   int32_t year, int32_t month, int32_t day, int32_t hour,
+                                   int32_t minute, double temperature, double latitude,
+                                   double longitude, double /*spareReal*/, double zoneOffset,
+                                   int32_t second, int32_t zoneAdjust, int32_t normalizeIndex,
+                                   UVAlgResult *result) {
+    return zenqauv::runUVAlgorithmTraced(uvCount, hrCount, gestureCount, year, month, day, hour,
+                                         minute, temperature, latitude, longitude, zoneOffset,
+                                         second, zoneAdjust, normalizeIndex, result, nullptr,
+                                         nullptr);
 }
 
 ZENQAUV_API int32_t uv_alg(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,

@@ -66,12 +66,39 @@ struct UVTrace {
 // signal is returned through darkSignal when it is not null.
 double correctedLevel(int32_t uvCount, double temperature, double *darkSignal);
 
+// Zenith angle used by the tables for a Sun elevation (degrees).
+double zenithAngle(double elevation);
+
+// Total ozone (DU) of the climatology at a latitude and date; the latitude
+// and time-of-year coordinate used are returned when the pointers are set.
+float climatologyOzone(double latitude, int32_t month, int32_t day, float *latitudeUsed,
+                       float *timeOfYear);
+
+// Sea-level conversion coefficient for an ozone value and a zenith angle;
+// fills the ozone-class and coefficient fields of trace when it is set.
+float conversionCoefficient(float ozone, double zenith, UVTrace *trace);
+
 // The UV index computation for a result whose fields 7 to 13 are filled
 // (field 8, the Sun's elevation, is read). Writes fields 1 to 6 (1 to 5 with
 // the Sun below the horizon) and updates the run state. trace may be null.
 void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
                     double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
                     UVAlgResult *result, UVTrace *trace);
+
+// The Sun's part of a measurement: one call, or two at the half hours around
+// an offset that is not a whole number of tenths of an hour.
+struct SunTrace {
+    bool zoneSplit;
+    double hours, zone, zoneLow, zoneHigh, elevationLow, elevationHigh;
+};
+
+// runUVAlgorithm with the trace of its stages (either pointer may be null).
+int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,
+                             int32_t month, int32_t day, int32_t hour, int32_t minute,
+                             double temperature, double latitude, double longitude,
+                             double zoneOffset, int32_t second, int32_t zoneAdjust,
+                             int32_t normalizeIndex, UVAlgResult *result, SunTrace *sunTrace,
+                             UVTrace *uvTrace);
 
 }  // namespace zenqauv
 
