@@ -1,0 +1,94 @@
+// cli.cpp - the command line of `zenqauv`.
+#include "cli.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <vector>
+
+namespace zqcli {
+
+int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
+    CLI::App app{"zenqauv - the ZenqaUV UV-index engine and Sun position, from the command line"};
+    app.name("zenqauv");
+    app.require_subcommand(1);
+    app.footer(
+        "Examples:\n"
+        "  zenqauv measure --uv 2000 --hr 800000 --gesture 5000 --temperature 25 \\\n"
+        "                  --lat 45 --lon 7 --time 2024-06-15T13:30:45+02:00 --explain\n"
+        "  zenqauv sun --lat 52.5 --lon 13.4 --time 2024-12-21T08:15:00+01:00 --json\n"
+        "  zenqauv day --lat 45 --lon 7 --date 2024-06-15 --zone +02:00 --plot day.png\n"
+        "  zenqauv replay field-log.csv --format jsonl --output replayed.jsonl\n"
+        "Exit status: 0 success, 1 bad input, 2 usage error.");
+
+    MeasureOptions m;
+    CLI::App *measureCmd = app.add_subcommand("measure", "one measurement, the first of a run");
+    measureCmd->add_option("--uv", m.uv, "UV channel count")->required();
+    measureCmd->add_option("--hr", m.hr, "HR channel count")->required();
+    measureCmd->add_option("--gesture", m.gesture, "gesture channel count")->required();
+    measureCmd->add_option("--temperature", m.temperature, "sensor temperature, deg C")->required();
+    measureCmd->add_option("--lat", m.latitude, "latitude, degrees north")->required();
+    measureCmd->add_option("--lon", m.longitude, "longitude, degrees east")->required();
+    measureCmd->add_option("--time", m.time, "local time with its offset from UT, ISO 8601")->required();
+    measureCmd->add_option("--zone-adjust", m.zoneAdjust, "whole hours added to the offset (zoneAdjust)");
+    measureCmd->add_flag("--normalize", m.normalize, "index on the scale 0..1 (index / 5)");
+    measureCmd->add_flag("--json", m.json, "print JSON");
+    measureCmd->add_flag("--explain", m.explain, "print every stage of the computation");
+    measureCmd->footer(
+        "Example:\n  zenqauv measure --uv 2000 --hr 800000 --gesture 5000 --temperature 25 "
+        "--lat 45 --lon 7 --time 2024-06-15T13:30:45+02:00");
+
+    SunOptions s;
+    CLI::App *sunCmd = app.add_subcommand("sun", "the Sun's place for a place and an instant");
+    sunCmd->add_option("--lat", s.latitude, "latitude, degrees north")->required();
+    sunCmd->add_option("--lon", s.longitude, "longitude, degrees east")->required();
+    sunCmd->add_option("--time", s.time, "local time with its offset from UT, ISO 8601")->required();
+    sunCmd->add_flag("--json", s.json, "print JSON");
+    sunCmd->footer("Example:\n  zenqauv sun --lat 45 --lon 7 --time 2024-06-15T13:30:45+02:00");
+
+    DayOptions d;
+    CLI::App *dayCmd = app.add_subcommand("day", "the Sun, ozone and UV conversion over a day, as CSV");
+    dayCmd->add_option("--lat", d.latitude, "latitude, degrees north")->required();
+    dayCmd->add_option("--lon", d.longitude, "longitude, degrees east")->required();
+    dayCmd->add_option("--date", d.date, "local date, YYYY-MM-DD")->required();
+    dayCmd->add_option("--zone", d.zone, "offset of local time from UT, e.g. +02:00 (default +00:00)");
+    dayCmd->add_option("--step", d.stepMinutes, "minutes between points (default 10)");
+    dayCmd->add_option("--plot", d.plot, "also draw a chart into FILE.png or FILE.svg");
+    dayCmd->footer("Example:\n  zenqauv day --lat 45 --lon 7 --date 2024-06-15 --zone +02:00 --step 5 --plot day.svg");
+
+    ReplayOptions r;
+    CLI::App *replayCmd = app.add_subcommand("replay", "replay a log of raw measurements");
+    replayCmd->add_option("log", r.log, "CSV log with columns named after runUVAlgorithm's arguments")
+        ->required();
+    replayCmd->add_option("--output", r.output, "write here instead of standard output");
+    replayCmd->add_option("--format", r.format, "csv (default) or jsonl")
+        ->check(CLI::IsMember({"csv", "jsonl"}));
+    replayCmd->footer(
+        "Columns: uvCount hrCount gestureCount year month day hour minute second temperature\n"
+        "         latitude longitude zoneOffset zoneAdjust normalizeIndex [run]\n"
+        "Example:\n  zenqauv replay field-log.csv --format jsonl --output replayed.jsonl");
+
+    try {
+        std::vector<std::string> args;
+        for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
+        app.parse(args);
+    } catch (const CLI::CallForHelp &) {
+        CLI::App *shown = &app;
+        for (CLI::App *sub : app.get_subcommands()) shown = sub;
+        out << shown->help();
+        return kOk;
+    } catch (const CLI::CallForAllHelp &) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return kOk;
+    } catch (const CLI::ParseError &e) {
+        err << "zenqauv: " << e.what() << "\n";
+        err << "Run 'zenqauv --help' or 'zenqauv <command> --help' for the options.\n";
+        return kUsage;
+    }
+
+    if (measureCmd->parsed()) return measure(m, out, err);
+    if (sunCmd->parsed()) return sun(s, out, err);
+    if (dayCmd->parsed()) return day(d, out, err);
+    return replay(r, out, err);
+}
+
+}  // namespace zqcli

@@ -1,0 +1,71 @@
+// cli.h - the zenqauv command: subcommands over the library's own code.
+#ifndef ZENQAUV_TOOLS_CLI_H
+#define ZENQAUV_TOOLS_CLI_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace zqcli {
+
+// Exit statuses the scripts can rely on.
+constexpr int kOk = 0;
+constexpr int kBadInput = 1;
+constexpr int kUsage = 2;
+
+// Runs the command line; everything goes to out and err.
+int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err);
+
+// A local civil time with its offset from UT, as ISO 8601 gives it:
+// 2024-06-15T13:30:45+02:00 (or Z; seconds optional).
+struct LocalTime {
+    int32_t year, month, day, hour, minute, second;
+    double offsetHours;  // local time - UT
+};
+
+// Parses an ISO 8601 local time with offset; on failure returns false and
+// says why in `why`.
+bool parseLocalTime(const std::string &text, LocalTime &t, std::string &why);
+
+// Parses a date YYYY-MM-DD.
+bool parseDate(const std::string &text, int32_t &year, int32_t &month, int32_t &day,
+               std::string &why);
+
+// Parses an offset from UT, +HH:MM, -HH:MM, +HH or Z, into hours.
+bool parseOffset(const std::string &text, double &hours, std::string &why);
+
+// Shortest text that reads back as the same double ("nan", "inf" spelled out).
+std::string number(double v);
+
+// Subcommands, after their options are parsed.
+struct MeasureOptions {
+    int32_t uv = 0, hr = 0, gesture = 0, zoneAdjust = 0;
+    double temperature = 0.0, latitude = 0.0, longitude = 0.0;
+    std::string time;
+    bool normalize = false, json = false, explain = false;
+};
+int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err);
+
+struct SunOptions {
+    double latitude = 0.0, longitude = 0.0;
+    std::string time;
+    bool json = false;
+};
+int sun(const SunOptions &o, std::ostream &out, std::ostream &err);
+
+struct DayOptions {
+    double latitude = 0.0, longitude = 0.0;
+    std::string date, zone = "+00:00", plot;
+    double stepMinutes = 10.0;
+};
+int day(const DayOptions &o, std::ostream &out, std::ostream &err);
+
+struct ReplayOptions {
+    std::string log, output, format = "csv";
+    bool progress = true;
+};
+int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err);
+
+}  // namespace zqcli
+
+#endif
