@@ -1,0 +1,242 @@
+// bench.cpp - speed of the library's main calls, of the libm work they
+// cannot avoid, and of peers computing the same Sun position.
+//
+//   ./build/release/bench/zenqauv-bench [--benchmark_min_time=0.5]
+//
+// Every iteration asks for a new instant (the caches of the library keep
+// only the last date, so each call does the full work). At the end a table
+// gives each benchmark as nanoseconds per call and as a ratio to sunpos_.
+#include <benchmark/benchmark.h>
+#include <erfa.h>
+#include <erfam.h>
+#include <libnova/solar.h>
+#include <libnova/transform.h>
+#include <libnova/julian_day.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "zenqauv/zenqauv.h"
+
+namespace {
+
+// A walk through instants: 37 minutes and a bit more each step, wrapping
+// through one year, so that no two consecutive calls share a date.
+struct Instant {
+    int32_t year = 2024, month = 6, day = 15;
+    double hour = 0.0;
+    double jd = 2460476.5;
+    void next() {
+        hour += 0.6180339887;
+        jd += 0.6180339887 / 24.0;
+        if (hour >= 24.0) {
+            hour -= 24.0;
+            if (++day > 28) {
+                day = 1;
+                if (++month > 12) month = 1;
+            }
+        }
+        if (jd > 2460841.5) jd -= 365.0;
+    }
+};
+
+constexpr double kLat = 45.0, kLon = 7.0, kZone = 2.0;
+
+void BM_sunpos(benchmark::State &state) {
+    Instant t;
+    const int32_t refr = 1;
+    double e, a, d, ra, dec;
+    for (auto _ : state) {
+        t.next();
+        sunpos_(&kLat, &kLon, &t.year, &t.month, &t.day, &t.hour, &kZone, &refr, &e, &a, &d, &ra, &dec);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_sunpos);
+
+void uvAlg(benchmark::State &state, double zone) {
+    Instant t;
+    UVAlgResult r;
+    for (auto _ : state) {
+        t.next();
+        const int32_t hour = static_cast<int32_t>(t.hour);
+        const int32_t minute = static_cast<int32_t>((t.hour - hour) * 60.0);
+        uv_alg(2000, 800000, 5000, t.year, t.month, t.day, hour, minute, 0.0, 25.0, kLat, kLon, 0.0,
+               zone, 30, 0, 0, 0, 0, &r);
+        benchmark::DoNotOptimize(r.uvIndex);
+    }
+}
+void BM_uv_alg_whole_tenth_zone(benchmark::State &state) { uvAlg(state, 2.0); }
+void BM_uv_alg_fractional_zone(benchmark::State &state) { uvAlg(state, 1.75); }
+BENCHMARK(BM_uv_alg_whole_tenth_zone);
+BENCHMARK(BM_uv_alg_fractional_zone);
+
+void BM_sun(benchmark::State &state) {
+    Instant t;
+    double el[21], rs[13];
+    for (auto _ : state) {
+        t.next();
+        sun_(&t.jd, el, rs);
+        benchmark::DoNotOptimize(rs[10]);
+    }
+}
+BENCHMARK(BM_sun);
+
+void BM_nod(benchmark::State &state) {
+    Instant t;
+    double dpsi, deps;
+    for (auto _ : state) {
+        t.next();
+        const double c = (t.jd - 2451545.0) / 36525.0;
+        nod_(&c, &dpsi, &deps);
+        benchmark::DoNotOptimize(dpsi);
+    }
+}
+BENCHMARK(BM_nod);
+
+void BM_etilt(benchmark::State &state) {
+    Instant t;
+    double a, b, c, d, e;
+    for (auto _ : state) {
+        t.next();
+        etilt_(&t.jd, &a, &b, &c, &d, &e);
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_etilt);
+
+void BM_applan_tpplan(benchmark::State &state) {
+    Instant t;
+    const int32_t sun = 0, earth = 3;
+    const double ht = 0.0, gast = 6.5;
+    double ra, dec, dist;
+    for (auto _ : state) {
+        t.next();
+        applan_(&t.jd, &sun, &earth, &ra, &dec, &dist);
+        tpplan_(&gast, &kLon, &kLat, &ht, &ra, &dec, &dist);
+        benchmark::DoNotOptimize(ra);
+    }
+}
+BENCHMARK(BM_applan_tpplan);
+
+void BM_apstar(benchmark::State &state) {
+    Instant t;
+    const int32_t earth = 3;
+    const double c[6] = {6.7524769, -16.7161167, -3.8005, -122.307, 0.37921, -5.5};
+    double ra, dec;
+    for (auto _ : state) {
+        t.next();
+        apstar_(&t.jd, &earth, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &ra, &dec);
+        benchmark::DoNotOptimize(ra);
+    }
+}
+BENCHMARK(BM_apstar);
+
+// The floor: the trigonometric libm evaluations one sunpos_ at a new instant
+// has to make, timed alone on comparable arguments. Counted from the
+// algorithm: the Sun series at the three sample dates of the Earth (each 53
+// single-precision sine/cosine pairs and 7 double sines and cosines), the
+// 106-term nutation series, the four giant planets of the barycentre for the
+// date and each light-time pass, and the rotations, observer and horizon.
+constexpr int kSinCosF = 3 * 53;
+constexpr int kSinCos = 106 + 8 * 4 + 3 * 7 + 40;
+
+void BM_libm_floor(benchmark::State &state) {
+    double x = 0.1;
+    float xf = 0.1f;
+    for (auto _ : state) {
+        double acc = 0.0;
+        float accf = 0.0f;
+        for (int i = 0; i < kSinCosF; ++i) {
+            xf += 0.7071f;
+            if (xf > 60.0f) xf -= 60.0f;
+            accf += sinf(xf) + cosf(xf);
+        }
+        for (int i = 0; i < kSinCos; ++i) {
+            x += 0.61803398;
+            if (x > 200.0) x -= 200.0;
+            acc += std::sin(x) + std::cos(x);
+        }
+        benchmark::DoNotOptimize(acc);
+        benchmark::DoNotOptimize(accf);
+    }
+}
+BENCHMARK(BM_libm_floor);
+
+// ERFA's rigorous chain for the Sun's observed place: the Earth from epv00,
+// the astrometry parameters (apco13: IAU 2006/2000A, Earth rotation angle,
+// refraction constants), aberration for the Sun's natural direction, and
+// CIRS to observed (atioq).
+void BM_erfa_sun(benchmark::State &state) {
+    Instant t;
+    for (auto _ : state) {
+        t.next();
+        const double utc = t.jd - kZone / 24.0;
+        eraASTROM astrom;
+        double eo;
+        eraApco13(utc, 0.0, 0.0, kLon * ERFA_DD2R, kLat * ERFA_DD2R, 0.0, 0.0, 0.0, 1010.0, 10.0,
+                  0.5, 0.55, &astrom, &eo);
+        double pvh[2][3], pvb[2][3];
+        eraEpv00(utc + 69.184 / 86400.0, 0.0, pvh, pvb);
+        double q[3], dist, p[3], ci[3], ri, di;
+        for (int i = 0; i < 3; ++i) q[i] = -pvh[0][i];
+        eraPn(q, &dist, q);
+        eraAb(q, astrom.v, astrom.em, astrom.bm1, p);
+        eraRxp(astrom.bpn, p, ci);
+        eraC2s(ci, &ri, &di);
+        double aob, zob, hob, dob, rob;
+        eraAtioq(eraAnp(ri), di, &astrom, &aob, &zob, &hob, &dob, &rob);
+        benchmark::DoNotOptimize(zob);
+    }
+}
+BENCHMARK(BM_erfa_sun);
+
+// libnova: VSOP87 Sun, then equatorial to horizontal coordinates.
+void BM_libnova_sun(benchmark::State &state) {
+    Instant t;
+    ln_lnlat_posn observer{kLon, kLat};
+    for (auto _ : state) {
+        t.next();
+        const double jd = t.jd - kZone / 24.0;
+        ln_equ_posn equ;
+        ln_get_solar_equ_coords(jd, &equ);
+        ln_hrz_posn hrz;
+        ln_get_hrz_from_equ(&equ, &observer, jd, &hrz);
+        benchmark::DoNotOptimize(hrz.alt);
+    }
+}
+BENCHMARK(BM_libnova_sun);
+
+// Console output as usual, then the table of ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double base = times_.count("BM_sunpos") ? times_["BM_sunpos"] : 0.0;
+        std::printf("\n%-32s %12s %14s\n", "benchmark", "ns per call", "ratio to sunpos_");
+        for (const auto &[name, ns] : times_) {
+            std::printf("%-32s %12.0f %14.3f\n", name.c_str(), ns, base > 0 ? ns / base : 0.0);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
