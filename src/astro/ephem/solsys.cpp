@@ -12,6 +12,9 @@
 // circular orbits in the ecliptic of J2000.0, weighted by mass, and is reused
 // while the date stays within 1e-6 day of the last barycentric request.
 #include <cmath>
+#include <limits>
+
+#include "astro/internal/caches.h"
 
 #include "zenqauv/zenqauv.h"
 
@@ -48,6 +51,18 @@ double offsetVelocity[3];
 double earth[3][3];
 double elements[21];
 double sunPlace[13];
+// The date the Earth table belongs to (NaN: none yet).
+double earthDate = std::numeric_limits<double>::quiet_NaN();
+
+// Barycentre offsets of the last two dates computed, so that a light-time
+// iteration going back and forth between two dates does not redo the four
+// planets. A stored offset is the one the computation gives, bit for bit.
+struct Barycentre {
+    double date = std::numeric_limits<double>::quiet_NaN();
+    double offset[3], velocity[3];
+};
+Barycentre recent[2];
+int newest = 0;
 
 }  // namespace
 
@@ -73,12 +88,19 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
 
     if (body >= 2 && body <= 9) {
         const double j2000 = kJ2000;
-        for (int i = 0; i < 3; ++i) {
+        // The barycentric and heliocentric requests of a place reduction ask
+        // for the Earth at the same date. Its table is reused when evaluating
+        // it again would change nothing: same date, and precession still
+        // holding the rotation the last sample left (which evaluating would
+        // rebuild, bit for bit, ending in the same state).
+        const bool reuse = date == earthDate && zenqauv::precessionCached(date + 0.1, j2000);
+        for (int i = 0; i < 3 && !reuse; ++i) {
             const double sample = date + static_cast<double>(i - 1) * 0.1;
             sun_(&sample, elements, sunPlace);
             preces_(&sample, &sunPlace[10], &j2000, pos);
             for (int j = 0; j < 3; ++j) earth[i][j] = -pos[j];
         }
+        earthDate = date;
         for (int j = 0; j < 3; ++j) {
             pos[j] = earth[1][j];
             vel[j] = (earth[2][j] - earth[0][j]) / 0.2;
@@ -92,6 +114,19 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
 
     if (origin > 0) return;
 
+    if (!(std::fabs(date - storedDate) < 1e-6)) {
+        Barycentre *hit = nullptr;
+        for (Barycentre &b : recent) {
+            if (b.date == date) hit = &b;
+        }
+        if (hit != nullptr) {
+            for (int j = 0; j < 3; ++j) {
+                offset[j] = hit->offset[j];
+                offsetVelocity[j] = hit->velocity[j];
+            }
+            storedDate = date;
+        }
+    }
     if (!(std::fabs(date - storedDate) < 1e-6)) {
         for (int j = 0; j < 3; ++j) {
             offset[j] = 0.0;
@@ -112,6 +147,12 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
             }
         }
         storedDate = date;
+        newest = 1 - newest;
+        recent[newest].date = date;
+        for (int j = 0; j < 3; ++j) {
+            recent[newest].offset[j] = offset[j];
+            recent[newest].velocity[j] = offsetVelocity[j];
+        }
     }
 
     for (int j = 0; j < 3; ++j) {

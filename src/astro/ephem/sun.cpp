@@ -21,6 +21,7 @@
 // it joins the double sums of longitude, radius and latitude.
 #include <cmath>
 
+#include "astro/ephem/reduce.h"
 #include "astro/ephem/sun_table.h"
 #include "common/fp.h"
 #include "zenqauv/zenqauv.h"
@@ -32,7 +33,9 @@ constexpr double kRev = 1296000.0;  // arcseconds
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kDegPerRadian = 57.29577951308232;
 
-double reduce(double x) { return std::fmod(x, kTwoPi); }
+// fmod(x, 2 pi), the sign of x kept (computed without the library call
+// where that is exact, which is everywhere a date in range leads).
+double reduce(double x) { return zenqauv::remainderTwoPi(x); }
 
 float f32(double x) { return zenqauv::toFloat(x); }
 double f64(float x) { return static_cast<double>(x); }

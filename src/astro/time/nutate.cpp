@@ -14,6 +14,14 @@
 #include "common/rotation.h"
 #include "zenqauv/zenqauv.h"
 
+namespace {
+// The matrix of the last tilt: one reduction turns several vectors with the
+// same nutation, and the matrix is a pure function of the three angles.
+bool haveMatrix = false;
+double lastAngles[3];
+double lastMatrix[3][3];
+}  // namespace
+
 extern "C" ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], double pos2[3]) {
     constexpr double kArcsecPerRadian = 206264.8062470964;
     const double date = *tjd;
@@ -21,18 +29,27 @@ extern "C" ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], dou
     double oblm, oblt, eqeq, dpsi, deps;
     etilt_(&absDate, &oblm, &oblt, &eqeq, &dpsi, &deps);
 
-    const double mean = oblm * 3600.0 / kArcsecPerRadian;
-    const double trueObl = oblt * 3600.0 / kArcsecPerRadian;
-    const double psi = dpsi / kArcsecPerRadian;
-    const double cm = std::cos(mean), sm = std::sin(mean);
-    const double ct = std::cos(trueObl), st = std::sin(trueObl);
-    const double cp = std::cos(psi), sp = std::sin(psi);
-
-    const double n[3][3] = {
-        {cp, -sp * cm, -sp * sm},
-        {sp * ct, cp * cm * ct + sm * st, cp * sm * ct - cm * st},
-        {sp * st, cp * cm * st - sm * ct, cp * sm * st + cm * ct},
-    };
+    if (!(haveMatrix && lastAngles[0] == oblm && lastAngles[1] == oblt && lastAngles[2] == dpsi)) {
+        const double mean = oblm * 3600.0 / kArcsecPerRadian;
+        const double trueObl = oblt * 3600.0 / kArcsecPerRadian;
+        const double psi = dpsi / kArcsecPerRadian;
+        const double cm = std::cos(mean), sm = std::sin(mean);
+        const double ct = std::cos(trueObl), st = std::sin(trueObl);
+        const double cp = std::cos(psi), sp = std::sin(psi);
+        const double n[3][3] = {
+            {cp, -sp * cm, -sp * sm},
+            {sp * ct, cp * cm * ct + sm * st, cp * sm * ct - cm * st},
+            {sp * st, cp * cm * st - sm * ct, cp * sm * st + cm * ct},
+        };
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) lastMatrix[i][j] = n[i][j];
+        }
+        lastAngles[0] = oblm;
+        lastAngles[1] = oblt;
+        lastAngles[2] = dpsi;
+        haveMatrix = true;
+    }
+    const double (&n)[3][3] = lastMatrix;
     if (date < 0.0) {
         zenqauv::rotateInverse(n, pos1, pos2);
     } else {

@@ -15,6 +15,7 @@
 // vectors may share storage.
 #include <cmath>
 
+#include "astro/internal/caches.h"
 #include "common/rotation.h"
 #include "zenqauv/zenqauv.h"
 
@@ -66,6 +67,12 @@ void build(double tjd1, double tjd2) {
 }
 
 }  // namespace
+
+namespace zenqauv {
+bool precessionCached(double from, double to) {
+    return cached && epochFrom == from && epochTo == to;
+}
+}  // namespace zenqauv
 
 extern "C" ZENQAUV_API void preces_(const double *tjd1, const double pos1[3], const double *tjd2,
                                     double pos2[3]) {

@@ -1,0 +1,48 @@
+// The exact reduction modulo 2 pi of the Sun series against fmod itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "astro/ephem/reduce.h"
+
+namespace {
+
+bool sameBits(double a, double b) {
+    uint64_t x, y;
+    std::memcpy(&x, &a, 8);
+    std::memcpy(&y, &b, 8);
+    return x == y || (std::isnan(a) && std::isnan(b));
+}
+
+TEST(RemainderTwoPi, BitForBitAsFmod) {
+    const double y = 6.283185307179586;
+    std::mt19937_64 rng(20261222);
+    std::uniform_real_distribution<double> turns(-3e8, 3e8), log(-30.0, 30.0);
+    long checked = 0;
+    for (int i = 0; i < 2000000; ++i) {
+        const double x = i % 2 ? turns(rng) : std::copysign(std::exp2(log(rng)), turns(rng));
+        ASSERT_TRUE(sameBits(std::fmod(x, y), zenqauv::remainderTwoPi(x))) << x;
+        ++checked;
+    }
+    // Multiples of 2 pi and their neighbours, where the quotient is off by one.
+    for (int k = 1; k < 200000; ++k) {
+        double x = static_cast<double>(k) * y;
+        for (int s = -3; s <= 3; ++s) {
+            const double v = std::nextafter(x, s < 0 ? 0.0 : HUGE_VAL);
+            for (double w : {x, v, -x, -v}) {
+                ASSERT_TRUE(sameBits(std::fmod(w, y), zenqauv::remainderTwoPi(w))) << w;
+            }
+            x = v;
+        }
+    }
+    for (double x : {0.0, -0.0, y, -y, 2 * y, -2 * y, 1e300, -1e300, HUGE_VAL, -HUGE_VAL,
+                     std::nan(""), 4.9e-324, 0x1p26 * y, std::nextafter(0x1p26 * y, 0.0)}) {
+        EXPECT_TRUE(sameBits(std::fmod(x, y), zenqauv::remainderTwoPi(x))) << x;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace
