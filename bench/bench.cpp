@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 #include "zenqauv/zenqauv.h"
@@ -135,13 +136,17 @@ void BM_apstar(benchmark::State &state) {
 BENCHMARK(BM_apstar);
 
 // The floor: the trigonometric libm evaluations one sunpos_ at a new instant
-// has to make, timed alone on comparable arguments. Counted from the
-// algorithm: the Sun series at the three sample dates of the Earth (each 53
-// single-precision sine/cosine pairs and 7 double sines and cosines), the
-// 106-term nutation series, the four giant planets of the barycentre for the
-// date and each light-time pass, and the rotations, observer and horizon.
-constexpr int kSinCosF = 3 * 53;
-constexpr int kSinCos = 106 + 8 * 4 + 3 * 7 + 40;
+// makes, timed alone on arguments of the same sizes. The counts were taken by
+// counting the calls (an LD_PRELOAD wrapper of libm) over 1000 new instants,
+// after the redundant work was removed: the Sun series at the three sample
+// dates of the Earth (53 single-precision sine/cosine pairs and a few double
+// sines each), the 106 terms of the nutation series once, the barycentre of
+// the giant planets, the rotations, the observer and the horizon.
+constexpr int kSinCosF = 159;  // sincosf
+constexpr int kSinF = 12;      // sinf alone
+constexpr int kSinCos = 158;   // sincos
+constexpr int kSin = 18;       // sin alone
+constexpr int kCos = 6;        // cos alone
 
 void BM_libm_floor(benchmark::State &state) {
     double x = 0.1;
@@ -151,14 +156,17 @@ void BM_libm_floor(benchmark::State &state) {
         float accf = 0.0f;
         for (int i = 0; i < kSinCosF; ++i) {
             xf += 0.7071f;
-            if (xf > 60.0f) xf -= 60.0f;
+            if (xf > 6.0f) xf -= 12.0f;
             accf += sinf(xf) + cosf(xf);
         }
+        for (int i = 0; i < kSinF; ++i) accf += sinf(xf + static_cast<float>(i));
         for (int i = 0; i < kSinCos; ++i) {
             x += 0.61803398;
-            if (x > 200.0) x -= 200.0;
+            if (x > 40.0) x -= 80.0;
             acc += std::sin(x) + std::cos(x);
         }
+        for (int i = 0; i < kSin; ++i) acc += std::sin(x + i);
+        for (int i = 0; i < kCos; ++i) acc += std::cos(x - i);
         benchmark::DoNotOptimize(acc);
         benchmark::DoNotOptimize(accf);
     }
@@ -214,8 +222,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // One figure per benchmark: the median when repetitions are asked
+        // for, otherwise the single run.
         for (const Run &r : runs) {
-            if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            const std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                times_[name] = r.GetAdjustedRealTime();
+            } else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) {
+                times_[name] = r.GetAdjustedRealTime();
+            }
+            if (r.run_type == Run::RT_Aggregate) medians_.insert(name);
         }
     }
     void Finalize() override {
@@ -229,6 +245,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::set<std::string> medians_;
 };
 
 }  // namespace
