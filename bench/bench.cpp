@@ -1,7 +1,8 @@
 // bench.cpp - speed of the library's main calls, of the libm work they
 // cannot avoid, and of peers computing the same Sun position.
 //
-//   ./build/release/bench/zenqauv-bench [--benchmark_min_time=0.5]
+//   ./build/release/bench/zenqauv-bench --benchmark_min_time=1 \
+//       --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 //
 // Every iteration asks for a new instant (the caches of the library keep
 // only the last date, so each call does the full work). At the end a table
@@ -16,9 +17,11 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 
+#include "cli.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -217,6 +220,35 @@ void BM_libnova_sun(benchmark::State &state) {
 }
 BENCHMARK(BM_libnova_sun);
 
+// `zenqauv replay` over a log of 20,000 measurements (one run, a new minute
+// each row), written to /dev/null: measurements per second of the whole
+// tool, CSV reading and writing included.
+void BM_replay_measurements(benchmark::State &state) {
+    static const std::string log = [] {
+        const std::string path = "/tmp/zenqauv-bench-replay.csv";
+        std::FILE *f = std::fopen(path.c_str(), "w");
+        std::fprintf(f, "uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,"
+                        "temperature,latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n");
+        for (int i = 0; i < 20000; ++i) {
+            std::fprintf(f, "%d,%d,%d,2024,%d,%d,%d,%d,%d,25.5,45.0,7.0,2.0,0,0\n", 1500 + i % 900,
+                         800000 - i, 5000, 1 + i / 1700 % 12, 1 + i / 60 % 28, i / 60 % 24, i % 60,
+                         (i * 7) % 60);
+        }
+        std::fclose(f);
+        return path;
+    }();
+    zqcli::ReplayOptions options;
+    options.log = log;
+    options.output = "/dev/null";
+    options.progress = false;
+    std::ostringstream out, err;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zqcli::replay(options, out, err));
+    }
+    state.SetItemsProcessed(state.iterations() * 20000);
+}
+BENCHMARK(BM_replay_measurements)->Unit(benchmark::kMillisecond);
+
 // Console output as usual, then the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -226,10 +258,11 @@ public:
         // for, otherwise the single run.
         for (const Run &r : runs) {
             const std::string name = r.run_name.str();
+            const double ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                times_[name] = r.GetAdjustedRealTime();
+                times_[name] = ns;
             } else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) {
-                times_[name] = r.GetAdjustedRealTime();
+                times_[name] = ns;
             }
             if (r.run_type == Run::RT_Aggregate) medians_.insert(name);
         }
@@ -239,7 +272,12 @@ public:
         const double base = times_.count("BM_sunpos") ? times_["BM_sunpos"] : 0.0;
         std::printf("\n%-32s %12s %14s\n", "benchmark", "ns per call", "ratio to sunpos_");
         for (const auto &[name, ns] : times_) {
+            if (name == "BM_replay_measurements") continue;
             std::printf("%-32s %12.0f %14.3f\n", name.c_str(), ns, base > 0 ? ns / base : 0.0);
+        }
+        if (times_.count("BM_replay_measurements")) {
+            std::printf("zenqauv replay: %.0f measurements per second\n",
+                        20000.0 / (times_["BM_replay_measurements"] * 1e-9));
         }
     }
 
