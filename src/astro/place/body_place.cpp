@@ -26,7 +26,6 @@
 namespace zenqauv {
 namespace {
 
-enum class Kind { Apparent, Virtual, Astrometric };
 
 PairState apparentPair;
 PairState virtualPair;
@@ -37,7 +36,7 @@ constexpr int kLightTimePasses = 50;
 // Position of the body relative to the pair's observer at TDB date t,
 // corrected for light time. Returns false when the ephemeris fails or the
 // iteration does not settle.
-bool bodyPlace(PairState &s, Kind kind, double *ra, double *dec, double *dist) {
+bool bodyPlace(PairState &s, Place kind, double *ra, double *dec, double *dist) {
     const double t = s.tdb;
     const int32_t barycentre = 0;
     int32_t err = 0;
@@ -63,20 +62,12 @@ bool bodyPlace(PairState &s, Kind kind, double *ra, double *dec, double *dist) {
     }
     if (!settled) return false;
 
-    double place[3];
-    if (kind == Kind::Astrometric) {
-        place[0] = p[0];
-        place[1] = p[1];
-        place[2] = p[2];
-    } else {
-        applyLightCorrections(s, p, tau, kind == Kind::Apparent, place);
-    }
-    angles_(place, ra, dec);
+    finishPlace(s, kind, p, tau, ra, dec);
     *dist = geometric;
     return true;
 }
 
-void geocentricPlace(PairState &s, Kind kind, const double *tjd, const int32_t *l,
+void geocentricPlace(PairState &s, Place kind, const double *tjd, const int32_t *l,
                      const int32_t *n, double *ra, double *dec, double *dist) {
     const double jdTT = *tjd;
     const int32_t body = *l;
@@ -86,7 +77,7 @@ void geocentricPlace(PairState &s, Kind kind, const double *tjd, const int32_t *
         return;
     }
     s.tdb = tdbFromTT(jdTT);
-    if (!loadEarth(s, jdTT, earth, kind != Kind::Astrometric)) {
+    if (!loadEarth(s, jdTT, earth, kind != Place::Astrometric)) {
         failPlace(s, ra, dec, dist);
         return;
     }
@@ -95,7 +86,7 @@ void geocentricPlace(PairState &s, Kind kind, const double *tjd, const int32_t *
     if (!bodyPlace(s, kind, ra, dec, dist)) failPlace(s, ra, dec, dist);
 }
 
-void observerPlace(PairState &s, Kind kind, const double *ujd, const double *glon,
+void observerPlace(PairState &s, Place kind, const double *ujd, const double *glon,
                    const double *glat, const double *ht, double *ra, double *dec, double *dist) {
     if (s.ephemerisDate == 0.0) {
         failPlace(s, ra, dec, dist);
@@ -108,35 +99,34 @@ void observerPlace(PairState &s, Kind kind, const double *ujd, const double *glo
 }  // namespace
 }  // namespace zenqauv
 
-using zenqauv::Kind;
 
 extern "C" {
 
 ZENQAUV_API void applan_(const double *tjd, const int32_t *l, const int32_t *n, double *ra,
                          double *dec, double *dis) {
-    zenqauv::geocentricPlace(zenqauv::apparentPair, Kind::Apparent, tjd, l, n, ra, dec, dis);
+    zenqauv::geocentricPlace(zenqauv::apparentPair, zenqauv::Place::Apparent, tjd, l, n, ra, dec, dis);
 }
 
 ZENQAUV_API void tpplan_(const double *ujd, const double *glon, const double *glat,
                          const double *ht, double *ra, double *dec, double *dis) {
-    zenqauv::observerPlace(zenqauv::apparentPair, Kind::Apparent, ujd, glon, glat, ht, ra, dec,
+    zenqauv::observerPlace(zenqauv::apparentPair, zenqauv::Place::Apparent, ujd, glon, glat, ht, ra, dec,
                            dis);
 }
 
 ZENQAUV_API void vpplan_(const double *tjd, const int32_t *l, const int32_t *n, double *ra,
                          double *dec, double *dis) {
-    zenqauv::geocentricPlace(zenqauv::virtualPair, Kind::Virtual, tjd, l, n, ra, dec, dis);
+    zenqauv::geocentricPlace(zenqauv::virtualPair, zenqauv::Place::Virtual, tjd, l, n, ra, dec, dis);
 }
 
 ZENQAUV_API void lpplan_(const double *ujd, const double *glon, const double *glat,
                          const double *ht, double *ra, double *dec, double *dis) {
-    zenqauv::observerPlace(zenqauv::virtualPair, Kind::Virtual, ujd, glon, glat, ht, ra, dec,
+    zenqauv::observerPlace(zenqauv::virtualPair, zenqauv::Place::Virtual, ujd, glon, glat, ht, ra, dec,
                            dis);
 }
 
 ZENQAUV_API void asplan_(const double *tjd, const int32_t *l, const int32_t *n, double *ra,
                          double *dec, double *dis) {
-    zenqauv::geocentricPlace(zenqauv::astrometricState, Kind::Astrometric, tjd, l, n, ra, dec,
+    zenqauv::geocentricPlace(zenqauv::astrometricState, zenqauv::Place::Astrometric, tjd, l, n, ra, dec,
                              dis);
 }
 

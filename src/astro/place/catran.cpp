@@ -15,6 +15,7 @@
 // inputs are read first, so the outputs may share storage with them.
 #include <cmath>
 
+#include "astro/place/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -56,13 +57,8 @@ extern "C" ZENQAUV_API void catran_(const int32_t *option, const double *date1, 
 
     const double x = pos[0], y = pos[1], z = pos[2];
     const double vx = vel[0], vy = vel[1], vz = vel[2];
-    const double xyproj = std::sqrt(x * x + y * y);
-    const double r = xyproj > 0.0 ? std::atan2(y, x) : 0.0;
-    double raOut = (k * r) / 54000.0;
-    if (raOut < 0.0) raOut += 24.0;
-    if (raOut >= 24.0) raOut -= 24.0;
-    const double d = std::atan2(z, xyproj);
-    const double decOut = (k * d) / 3600.0;
+    double r, d, raOut, decOut;
+    zenqauv::direction(pos, r, d, raOut, decOut);
     const double dist = std::sqrt((x * x + y * y) + z * z);
     double parallax = k / dist;
 

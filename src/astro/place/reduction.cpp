@@ -75,19 +75,24 @@ void observerOnSurface(PairState &s, double ujd, double glon, double glat, doubl
     }
 }
 
-void applyLightCorrections(const PairState &s, const double p[3], double tau, bool toDate,
-                           double out[3]) {
+void finishPlace(const PairState &s, Place kind, const double p[3], double tau, double *ra,
+                 double *dec) {
+    if (kind == Place::Astrometric) {
+        angles_(p, ra, dec);
+        return;
+    }
     double deflected[3], aberrated[3];
     sunfld_(p, s.observerHelio, deflected);
     aberat_(deflected, s.observerBaryVel, &tau, aberrated);
-    if (!toDate) {
-        copy3(aberrated, out);
+    if (kind == Place::Virtual) {
+        angles_(aberrated, ra, dec);
         return;
     }
     const double j2000 = kJ2000;
-    double mean[3];
+    double mean[3], trueOfDate[3];
     preces_(&j2000, aberrated, &s.tdb, mean);
-    nutate_(&s.tdb, mean, out);
+    nutate_(&s.tdb, mean, trueOfDate);
+    angles_(trueOfDate, ra, dec);
 }
 
 void failPlace(PairState &s, double *ra, double *dec, double *dist) {

@@ -42,10 +42,17 @@ void observerAtGeocentre(PairState &s);
 // TDB date.
 void observerOnSurface(PairState &s, double ujd, double glon, double glat, double ht);
 
-// Aberration and light deflection for the pair's observer, then, for places
-// on the true equator and equinox of date, precession and nutation to date.
-void applyLightCorrections(const PairState &s, const double p[3], double tau, bool toDate,
-                           double out[3]);
+// Which corrections a place gets after light time.
+enum class Place {
+    Apparent,     // deflection, aberration, precession and nutation to date
+    Virtual,      // deflection and aberration, left on J2000.0
+    Astrometric,  // none
+};
+
+// The place of p (the object relative to the pair's observer, light time
+// tau) as right ascension (hours) and declination (degrees).
+void finishPlace(const PairState &s, Place kind, const double p[3], double tau, double *ra,
+                 double *dec);
 
 // Writes a failed place: exactly zero, and the pair forgets its Earth.
 void failPlace(PairState &s, double *ra, double *dec, double *dist);

@@ -24,7 +24,6 @@
 namespace zenqauv {
 namespace {
 
-enum class Kind { Apparent, Virtual, Astrometric };
 
 struct StarPair {
     PairState pair;
@@ -41,29 +40,21 @@ void failStar(PairState &s, double *ra, double *dec) {
 }
 
 // The stored star seen from the pair's observer at the stored TDB date.
-void starPlace(const StarPair &s, Kind kind, double *ra, double *dec) {
+void starPlace(const StarPair &s, Place kind, double *ra, double *dec) {
     const double *c = s.catalogue;
     double pos[3], vel[3], moved[3], p[3], tau;
     vectrs_(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], pos, vel);
     const double j2000 = kJ2000;
     propmo_(&j2000, pos, vel, &s.pair.tdb, moved);
     geocen_(moved, s.pair.observerBary, p, &tau);
-    double place[3];
-    if (kind == Kind::Astrometric) {
-        place[0] = p[0];
-        place[1] = p[1];
-        place[2] = p[2];
-    } else {
-        applyLightCorrections(s.pair, p, tau, kind == Kind::Apparent, place);
-    }
-    angles_(place, ra, dec);
+    finishPlace(s.pair, kind, p, tau, ra, dec);
 }
 
-void geocentricStar(StarPair &s, Kind kind, const double *tjd, const int32_t *n,
+void geocentricStar(StarPair &s, Place kind, const double *tjd, const int32_t *n,
                     const double catalogue[6], double *ra, double *dec) {
     const double jdTT = *tjd;
     s.pair.tdb = tdbFromTT(jdTT);
-    if (!loadEarth(s.pair, jdTT, *n, kind != Kind::Astrometric)) {
+    if (!loadEarth(s.pair, jdTT, *n, kind != Place::Astrometric)) {
         failStar(s.pair, ra, dec);
         return;
     }
@@ -72,7 +63,7 @@ void geocentricStar(StarPair &s, Kind kind, const double *tjd, const int32_t *n,
     starPlace(s, kind, ra, dec);
 }
 
-void observerStar(StarPair &s, Kind kind, const double *ujd, const double *glon,
+void observerStar(StarPair &s, Place kind, const double *ujd, const double *glon,
                   const double *glat, const double *ht, double *ra, double *dec) {
     if (s.pair.ephemerisDate == 0.0) {
         failStar(s.pair, ra, dec);
@@ -85,7 +76,6 @@ void observerStar(StarPair &s, Kind kind, const double *ujd, const double *glon,
 }  // namespace
 }  // namespace zenqauv
 
-using zenqauv::Kind;
 
 extern "C" {
 
@@ -93,31 +83,31 @@ ZENQAUV_API void apstar_(const double *tjd, const int32_t *n, const double *rai,
                          const double *deci, const double *pmra, const double *pmdec,
                          const double *parllx, const double *rv, double *ra, double *dec) {
     const double catalogue[6] = {*rai, *deci, *pmra, *pmdec, *parllx, *rv};
-    zenqauv::geocentricStar(zenqauv::apparentPair, Kind::Apparent, tjd, n, catalogue, ra, dec);
+    zenqauv::geocentricStar(zenqauv::apparentPair, zenqauv::Place::Apparent, tjd, n, catalogue, ra, dec);
 }
 
 ZENQAUV_API void tpstar_(const double *ujd, const double *glon, const double *glat,
                          const double *ht, double *ra, double *dec) {
-    zenqauv::observerStar(zenqauv::apparentPair, Kind::Apparent, ujd, glon, glat, ht, ra, dec);
+    zenqauv::observerStar(zenqauv::apparentPair, zenqauv::Place::Apparent, ujd, glon, glat, ht, ra, dec);
 }
 
 ZENQAUV_API void vpstar_(const double *tjd, const int32_t *n, const double *rai,
                          const double *deci, const double *pmra, const double *pmdec,
                          const double *parllx, const double *rv, double *ra, double *dec) {
     const double catalogue[6] = {*rai, *deci, *pmra, *pmdec, *parllx, *rv};
-    zenqauv::geocentricStar(zenqauv::virtualPair, Kind::Virtual, tjd, n, catalogue, ra, dec);
+    zenqauv::geocentricStar(zenqauv::virtualPair, zenqauv::Place::Virtual, tjd, n, catalogue, ra, dec);
 }
 
 ZENQAUV_API void lpstar_(const double *ujd, const double *glon, const double *glat,
                          const double *ht, double *ra, double *dec) {
-    zenqauv::observerStar(zenqauv::virtualPair, Kind::Virtual, ujd, glon, glat, ht, ra, dec);
+    zenqauv::observerStar(zenqauv::virtualPair, zenqauv::Place::Virtual, ujd, glon, glat, ht, ra, dec);
 }
 
 ZENQAUV_API void asstar_(const double *tjd, const int32_t *n, const double *rai,
                          const double *deci, const double *pmra, const double *pmdec,
                          const double *parllx, const double *rv, double *ra, double *dec) {
     const double catalogue[6] = {*rai, *deci, *pmra, *pmdec, *parllx, *rv};
-    zenqauv::geocentricStar(zenqauv::astrometricState, Kind::Astrometric, tjd, n, catalogue, ra,
+    zenqauv::geocentricStar(zenqauv::astrometricState, zenqauv::Place::Astrometric, tjd, n, catalogue, ra,
                             dec);
 }
 

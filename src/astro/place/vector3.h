@@ -21,6 +21,21 @@ inline void copy3(const double from[3], double to[3]) {
     to[2] = from[2];
 }
 
+// Direction of a vector: right ascension r and declination d in radians and
+// as hours in [0, 24) and degrees. A vector without an equatorial component
+// has r = 0. A tiny negative angle that becomes exactly 24 h after the shift
+// is taken to 0.
+inline void direction(const double v[3], double &r, double &d, double &hours, double &degrees) {
+    constexpr double kArcsecPerRadian = 206264.8062470964;
+    const double xyproj = std::sqrt(v[0] * v[0] + v[1] * v[1]);
+    r = xyproj > 0.0 ? std::atan2(v[1], v[0]) : 0.0;
+    hours = (r * kArcsecPerRadian) / 54000.0;
+    if (hours < 0.0) hours += 24.0;
+    if (hours >= 24.0) hours -= 24.0;
+    d = std::atan2(v[2], xyproj);
+    degrees = (d * kArcsecPerRadian) / 3600.0;
+}
+
 }  // namespace zenqauv
 
 #endif
