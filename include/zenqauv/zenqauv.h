@@ -90,13 +90,27 @@ typedef struct UVAlgResult {
     double zoneAdjustEcho;       /* 13: the zoneAdjust argument as a float */
 } UVAlgResult;
 
+/* The layout is part of the ABI: 13 doubles, field n at byte 8 (n - 1). */
 #ifdef __cplusplus
-static_assert(sizeof(UVAlgResult) == 13 * sizeof(double), "UVAlgResult is 13 doubles");
-static_assert(offsetof(UVAlgResult, zoneAdjustEcho) == 12 * sizeof(double), "field 13 offset");
+#define ZENQAUV_STATIC_ASSERT static_assert
 #else
-_Static_assert(sizeof(UVAlgResult) == 13 * sizeof(double), "UVAlgResult is 13 doubles");
-_Static_assert(offsetof(UVAlgResult, zoneAdjustEcho) == 12 * sizeof(double), "field 13 offset");
+#define ZENQAUV_STATIC_ASSERT _Static_assert
 #endif
+ZENQAUV_STATIC_ASSERT(sizeof(UVAlgResult) == 13 * sizeof(double), "UVAlgResult is 13 doubles");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, uvLevelWeighted) == 0, "field 1");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, reserved) == 8, "field 2");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, uvIndex) == 16, "field 3");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, uvLevel) == 24, "field 4");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, uvLevelWeightedCopy) == 32, "field 5");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, correctionFactor) == 40, "field 6");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, zoneTotal) == 48, "field 7");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, sunElevation) == 56, "field 8");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, sunAzimuth) == 64, "field 9");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, sunDistance) == 72, "field 10");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, sunRightAscension) == 80, "field 11");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, sunDeclination) == 88, "field 12");
+ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, zoneAdjustEcho) == 96, "field 13");
+#undef ZENQAUV_STATIC_ASSERT
 
 /* Start of a measurement run: resets the run state (as initAlgorithm), logs
  * one informational line (tag "ZenqaUV") and writes the 128-byte version text
