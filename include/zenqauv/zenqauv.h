@@ -316,13 +316,13 @@ ZENQAUV_API void angles_(const double pos[3], double *ra, double *dec);
 /* Catalogue data (ra hours, dec degrees, proper motions s/cy and "/cy,
  * parallax ", radial velocity km/s) to position (AU) and velocity (AU/day).
  * A parallax not above 0 counts as 1e-7 arcseconds. */
-ZENQAUV_API void vectrs_(const double *ra, const double *dec, const double *pmra,
-                         const double *pmdec, const double *parllx, const double *rv,
+ZENQAUV_API void vectrs_(const double *ra, const double *dec, const double *pm_ra,
+                         const double *pm_dec, const double *parallax, const double *rad_vel,
                          double pos[3], double vel[3]);
 
-/* Linear space motion of pos1 (AU) with vel1 (AU/day) from tjd1 to tjd2. */
-ZENQAUV_API void propmo_(const double *tjd1, const double pos1[3], const double vel1[3],
-                         const double *tjd2, double pos2[3]);
+/* Linear space motion of pos_from (AU) with vel (AU/day) from jd_from to jd_to. */
+ZENQAUV_API void propmo_(const double *jd_from, const double pos_from[3], const double vel[3],
+                         const double *jd_to, double pos_to[3]);
 
 /* pos3 = pos1 - pos2 (body relative to observer) and light time (days). */
 ZENQAUV_API void geocen_(const double pos1[3], const double pe[3], double pos2[3],
@@ -338,76 +338,77 @@ ZENQAUV_API void aberat_(const double pos1[3], const double ve[3], const double 
  * its opposite. */
 ZENQAUV_API void sunfld_(const double pos1[3], const double pe[3], double pos2[3]);
 
-/* Places of a solar-system body (body l, Earth n in the numbering of
+/* Places of a solar-system body (body_id, Earth earth_id in the numbering of
  * solsys_) at a TT Julian date: apparent (true equator and equinox of date),
  * virtual (J2000.0) and astrometric (J2000.0, light time only). ra hours,
- * dec degrees, dis AU. Failure (l == n, or a date outside the ephemeris)
+ * dec degrees, dist AU. Failure (body_id == earth_id, or a date outside the ephemeris)
  * gives exactly 0, 0, 0 and forgets the pair's ephemeris. The light-time
  * iteration stops after 50 passes and then fails the same way. */
-ZENQAUV_API void applan_(const double *tjd, const int32_t *l, const int32_t *n,
-                         double *ra, double *dec, double *dis);
-ZENQAUV_API void vpplan_(const double *tjd, const int32_t *l, const int32_t *n,
-                         double *ra, double *dec, double *dis);
-ZENQAUV_API void asplan_(const double *tjd, const int32_t *l, const int32_t *n,
-                         double *ra, double *dec, double *dis);
+ZENQAUV_API void applan_(const double *jd_tt, const int32_t *body_id, const int32_t *earth_id,
+                         double *ra, double *dec, double *dist);
+ZENQAUV_API void vpplan_(const double *jd_tt, const int32_t *body_id, const int32_t *earth_id,
+                         double *ra, double *dec, double *dist);
+ZENQAUV_API void asplan_(const double *jd_tt, const int32_t *body_id, const int32_t *earth_id,
+                         double *ra, double *dec, double *dist);
 
 /* Topocentric (after applan_) and local (after vpplan_) place for an
- * observer at glon, glat (degrees), ht (metres). ujd above 100 is a UT1
- * Julian date, otherwise Greenwich apparent sidereal time in hours (taken
+ * observer at glon, glat (degrees), height (metres). jd_ut1 above 100 is a
+ * UT1 Julian date, otherwise Greenwich apparent sidereal time in hours (taken
  * modulo 24). Fails (0, 0, 0) unless the partner has succeeded. */
-ZENQAUV_API void tpplan_(const double *ujd, const double *glon, const double *glat,
-                         const double *ht, double *ra, double *dec, double *dis);
-ZENQAUV_API void lpplan_(const double *ujd, const double *glon, const double *glat,
-                         const double *ht, double *ra, double *dec, double *dis);
+ZENQAUV_API void tpplan_(const double *jd_ut1, const double *glon, const double *glat,
+                         const double *height, double *ra, double *dec, double *dist);
+ZENQAUV_API void lpplan_(const double *jd_ut1, const double *glon, const double *glat,
+                         const double *height, double *ra, double *dec, double *dist);
 
-/* Places of a star from catalogue data on J2000.0 (rai hours, deci degrees,
- * pmra s/century, pmdec "/century, parllx ", rv km/s) at a TT Julian date,
- * Earth n in the numbering of solsys_: apparent (true equator and equinox of
+/* Places of a star from catalogue data on J2000.0 (ra_cat hours, dec_cat
+ * degrees, pm_ra s/century, pm_dec "/century, parallax ", rad_vel km/s) at a
+ * TT Julian date, Earth earth_id in the numbering of solsys_: apparent (true equator and equinox of
  * date), virtual (J2000.0) and astrometric (J2000.0, light time only).
- * ra hours, dec degrees; ra, dec may be the same storage as rai, deci.
+ * ra hours, dec degrees; ra, dec may be the same storage as ra_cat, dec_cat.
  * Failure (a date outside the ephemeris) gives exactly 0, 0 and forgets the
  * pair's ephemeris. */
-ZENQAUV_API void apstar_(const double *tjd, const int32_t *n, const double *rai,
-                         const double *deci, const double *pmra, const double *pmdec,
-                         const double *parllx, const double *rv, double *ra, double *dec);
-ZENQAUV_API void vpstar_(const double *tjd, const int32_t *n, const double *rai,
-                         const double *deci, const double *pmra, const double *pmdec,
-                         const double *parllx, const double *rv, double *ra, double *dec);
-ZENQAUV_API void asstar_(const double *tjd, const int32_t *n, const double *rai,
-                         const double *deci, const double *pmra, const double *pmdec,
-                         const double *parllx, const double *rv, double *ra, double *dec);
+ZENQAUV_API void apstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_cat,
+                         const double *dec_cat, const double *pm_ra, const double *pm_dec,
+                         const double *parallax, const double *rad_vel, double *ra, double *dec);
+ZENQAUV_API void vpstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_cat,
+                         const double *dec_cat, const double *pm_ra, const double *pm_dec,
+                         const double *parallax, const double *rad_vel, double *ra, double *dec);
+ZENQAUV_API void asstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_cat,
+                         const double *dec_cat, const double *pm_ra, const double *pm_dec,
+                         const double *parallax, const double *rad_vel, double *ra, double *dec);
 
 /* Topocentric (after apstar_) and local (after vpstar_) place of the
- * partner's star for an observer at glon, glat (degrees), ht (metres); ujd as
- * for tpplan_. Fails (0, 0) unless the partner has succeeded. */
-ZENQAUV_API void tpstar_(const double *ujd, const double *glon, const double *glat,
-                         const double *ht, double *ra, double *dec);
-ZENQAUV_API void lpstar_(const double *ujd, const double *glon, const double *glat,
-                         const double *ht, double *ra, double *dec);
+ * partner's star for an observer at glon, glat (degrees), height (metres);
+ * jd_ut1 as for tpplan_. Fails (0, 0) unless the partner has succeeded. */
+ZENQAUV_API void tpstar_(const double *jd_ut1, const double *glon, const double *glat,
+                         const double *height, double *ra, double *dec);
+ZENQAUV_API void lpstar_(const double *jd_ut1, const double *glon, const double *glat,
+                         const double *height, double *ra, double *dec);
 
 /* Mean place at J2000.0 (ra hours in [0, 24), dec degrees) of a motionless
- * star whose apparent place at TT date tjd is rai, deci, by iterating
+ * star whose apparent place at TT date jd_tt is ra_app, dec_app, by iterating
  * apstar_ (1e-10 h, 1e-9 deg); 0, 0 when it has not settled in 20 passes.
  * Leaves apstar_/tpstar_ holding the last trial star. */
-ZENQAUV_API void mpstar_(const double *tjd, const int32_t *n, const double *rai,
-                         const double *deci, double *ra, double *dec);
+ZENQAUV_API void mpstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_app,
+                         const double *dec_app, double *ra_mean, double *dec_mean);
 
 /* Catalogue data from epoch date1 to date2 (below 10000: a Julian year;
  * otherwise a Julian date). option 1: space motion; 2: precession; 3: both;
- * other: neither. A parallax not above 0 comes back as 0 with rv1 unchanged.
+ * other: neither. A parallax not above 0 comes back as 0 with rad_vel1
+ * unchanged.
  * Outputs may share storage with the inputs. */
 ZENQAUV_API void catran_(const int32_t *option, const double *date1, const double *ra1,
-                         const double *dec1, const double *pmra1, const double *pmdec1,
-                         const double *parx1, const double *rv1, const double *date2,
-                         double *ra2, double *dec2, double *pmra2, double *pmdec2,
-                         double *parx2, double *rv2);
+                         const double *dec1, const double *pm_ra1, const double *pm_dec1,
+                         const double *parallax1, const double *rad_vel1, const double *date2,
+                         double *ra2, double *dec2, double *pm_ra2, double *pm_dec2,
+                         double *parallax2, double *rad_vel2);
 
 /* Hipparcos data (degrees at J1991.25, mas/yr with cos dec, mas, km/s) to
  * catalogue data at J2000.0 in the library's units. */
-ZENQAUV_API void gethip_(const double *rai, const double *deci, const double *pmrai,
-                         const double *pmdeci, const double *parxi, const double *rvi,
-                         double *ra2, double *dec2, double *pmra2, double *pmdec2,
-                         double *parx2, double *rv2);
+ZENQAUV_API void gethip_(const double *ra_deg, const double *dec_deg, const double *pm_ra_mas,
+                         const double *pm_dec_mas, const double *parallax_mas,
+                         const double *rad_vel, double *ra2, double *dec2, double *pm_ra2,
+                         double *pm_dec2, double *parallax2, double *rad_vel2);
 
 /* ------------------------------------------------------------------------ */
 /* Horizon coordinates and refraction                                        */
@@ -415,21 +416,21 @@ ZENQAUV_API void gethip_(const double *rai, const double *deci, const double *pm
 
 /* Zenith distance zd and azimuth az (degrees) of a topocentric place ra
  * (hours), dec (degrees) on the true equator and equinox of date, for an
- * observer at glon, glat (degrees), ht (metres), polar motion xp, yp
- * (arcseconds); ujd above 100 is a UT1 Julian date, otherwise apparent
- * sidereal time (hours). refr 1: refracted zd and place in rar, decr (which
- * may be ra, dec themselves); otherwise rar = ra, decr = dec. The refraction
+ * observer at glon, glat (degrees), height (metres), polar motion xp, yp
+ * (arcseconds); jd_or_gast above 100 is a UT1 Julian date, otherwise apparent
+ * sidereal time (hours). refr_opt 1: refracted zd and place in ra_refr,
+ * dec_refr (which may be ra, dec themselves); otherwise they are ra, dec. The refraction
  * iteration stops after 50 passes with the last value. */
-ZENQAUV_API void zdaz_(const double *ujd, const double *xp, const double *yp,
-                       const double *glon, const double *glat, const double *ht,
-                       const double *ra, const double *dec, const int32_t *refr,
-                       double *zd, double *az, double *rar, double *decr);
+ZENQAUV_API void zdaz_(const double *jd_or_gast, const double *xp, const double *yp,
+                       const double *glon, const double *glat, const double *height,
+                       const double *ra, const double *dec, const int32_t *refr_opt,
+                       double *zd, double *az, double *ra_refr, double *dec_refr);
 
-/* Refraction (degrees) at an observed zenith distance zdobs (degrees), from
+/* Refraction (degrees) at an observed zenith distance zd_obs (degrees), from
  * the stored atmosphere when usable (pressure >= 1 mbar, temperature > -100 C),
- * otherwise from a standard atmosphere at height ht (metres). Zero outside
+ * otherwise from a standard atmosphere at height (metres). Zero outside
  * 0.1 .. 91 degrees and for NaN. */
-ZENQAUV_API void refrac_(const double *ht, const double *zdobs, double *refr);
+ZENQAUV_API void refrac_(const double *height, const double *zd_obs, double *refr);
 
 /* Stores pressure (mbar), temperature (C) and two further values for later
  * refrac_ calls. */
