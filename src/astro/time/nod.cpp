@@ -13,19 +13,6 @@
 
 namespace {
 
-// The sums for the last two sets of arguments. Sidereal time and the place
-// reductions ask for the nutation at the TT and the TDB date in turn, which
-// can be more than etilt_'s tolerance apart; the series is a pure function
-// of T and the five arguments, so a stored sum is the one summing again
-// would give.
-struct Sum {
-    bool valid = false;
-    double key[6];
-    double psi, eps;
-};
-Sum memo[2];
-int newest = 0;
-
 // The table widened to double once, at compile time (float to double is
 // exact, so this is the value every term uses).
 struct WideTerm {
@@ -46,37 +33,43 @@ constexpr WideTable widen() {
 }
 constexpr WideTable kWide = widen();
 
+// The sines and cosines of the 106 arguments for the last set of
+// fundamental arguments. Sidereal time and the place reductions ask for the
+// nutation at the TT and at the TDB date in turn; funarg_ serves both with
+// the same arguments (its tolerance is 1e-12 century), so only the rate
+// terms differ and the 212 function values can be reused as they are.
+bool haveTrig = false;
+double trigKey[5];
+double sines[kTerms], cosines[kTerms];
+
 }  // namespace
 
 extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
     const double tc = *t;
     double el, elp, f, d, om;
     funarg_(&tc, &el, &elp, &f, &d, &om);
-    const double key[6] = {tc, el, elp, f, d, om};
-    for (const Sum &m : memo) {
-        if (m.valid && m.key[0] == key[0] && m.key[1] == key[1] && m.key[2] == key[2] &&
-            m.key[3] == key[3] && m.key[4] == key[4] && m.key[5] == key[5]) {
-            *dpsi = m.psi;
-            *deps = m.eps;
-            return;
+    const double key[5] = {el, elp, f, d, om};
+    if (!(haveTrig && trigKey[0] == key[0] && trigKey[1] == key[1] && trigKey[2] == key[2] &&
+          trigKey[3] == key[3] && trigKey[4] == key[4])) {
+        for (int i = 0; i < kTerms; ++i) {
+            const double *x = kWide.t[i].x;
+            const double arg = x[0] * el + x[1] * elp + x[2] * f + x[3] * d + x[4] * om;
+            sines[i] = std::sin(arg);
+            cosines[i] = std::cos(arg);
         }
+        for (int k = 0; k < 5; ++k) trigKey[k] = key[k];
+        haveTrig = true;
     }
 
     double sumPsi = 0.0;
     double sumEps = 0.0;
     for (int i = kTerms - 1; i >= 0; --i) {
         const double *x = kWide.t[i].x;
-        const double arg = x[0] * el + x[1] * elp + x[2] * f + x[3] * d + x[4] * om;
-        sumPsi = (x[5] + x[6] * tc) * std::sin(arg) + sumPsi;
-        sumEps = (x[7] + x[8] * tc) * std::cos(arg) + sumEps;
+        sumPsi = (x[5] + x[6] * tc) * sines[i] + sumPsi;
+        sumEps = (x[7] + x[8] * tc) * cosines[i] + sumEps;
     }
     const double psi = sumPsi * 0.0001;
     const double eps = sumEps * 0.0001;
-    newest = 1 - newest;
-    memo[newest].valid = true;
-    for (int i = 0; i < 6; ++i) memo[newest].key[i] = key[i];
-    memo[newest].psi = psi;
-    memo[newest].eps = eps;
     *dpsi = psi;
     *deps = eps;
 }
