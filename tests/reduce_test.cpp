@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 
-#include "astro/ephem/reduce.h"
+#include "common/remainder.h"
 
 namespace {
 
@@ -43,6 +43,27 @@ TEST(RemainderTwoPi, BitForBitAsFmod) {
         EXPECT_TRUE(sameBits(std::fmod(x, y), zenqauv::remainderTwoPi(x))) << x;
     }
     EXPECT_GT(checked, 0);
+}
+
+TEST(RemainderByWhole, BitForBitAsFmod) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> wide(-1e13, 1e13), log(-20.0, 45.0);
+    for (double y : {1.0, 24.0, 1296000.0}) {
+        for (int i = 0; i < 1000000; ++i) {
+            const double x = i % 2 ? wide(rng) : std::copysign(std::exp2(log(rng)), wide(rng));
+            ASSERT_TRUE(sameBits(std::fmod(x, y), zenqauv::remainderByWhole(x, y))) << x << " " << y;
+        }
+        for (int k = 0; k < 100000; ++k) {
+            const double m = static_cast<double>(k) * y;
+            for (double w : {m, std::nextafter(m, 0.0), std::nextafter(m, HUGE_VAL), -m,
+                             -std::nextafter(m, 0.0), -std::nextafter(m, HUGE_VAL)}) {
+                ASSERT_TRUE(sameBits(std::fmod(w, y), zenqauv::remainderByWhole(w, y))) << w;
+            }
+        }
+        for (double x : {0.0, -0.0, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, std::nan(""), 4.9e-324}) {
+            EXPECT_TRUE(sameBits(std::fmod(x, y), zenqauv::remainderByWhole(x, y))) << x;
+        }
+    }
 }
 
 }  // namespace

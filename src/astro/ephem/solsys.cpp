@@ -16,6 +16,7 @@
 
 #include "astro/internal/caches.h"
 
+#include "common/remainder.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -133,7 +134,7 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
             offsetVelocity[j] = 0.0;
         }
         for (const GiantPlanet &planet : kGiants) {
-            const double l = std::fmod(planet.longitude + planet.motion * (date - kJ2000), kTwoPi);
+            const double l = zenqauv::remainderTwoPi(planet.longitude + planet.motion * (date - kJ2000));
             const double a = planet.radius;
             const double n = planet.motion;
             const double sl = std::sin(l);

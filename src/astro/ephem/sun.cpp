@@ -21,9 +21,9 @@
 // it joins the double sums of longitude, radius and latitude.
 #include <cmath>
 
-#include "astro/ephem/reduce.h"
 #include "astro/ephem/sun_table.h"
 #include "common/fp.h"
+#include "common/remainder.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {

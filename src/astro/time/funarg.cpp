@@ -11,6 +11,7 @@
 // a T within 1e-12 centuries of the previous one returns it unchanged.
 #include <cmath>
 
+#include "common/remainder.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -23,7 +24,7 @@ double cachedT = 0.0;
 double cachedArgs[5];
 
 double toRadians(double arcsec) {
-    double x = std::fmod(arcsec, kRevolution);
+    double x = zenqauv::remainderByWhole(arcsec, kRevolution);
     if (x < 0.0) x += kRevolution;
     return x / kArcsecPerRadian;
 }
@@ -35,15 +36,15 @@ extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, do
     const double tc = *t;
     if (!(cached && std::fabs(tc - cachedT) < 1e-12)) {
         const double l = ((0.064 * tc + 31.31) * tc + 715922.633) * tc + 485866.733 +
-                         std::fmod(1325.0 * tc, 1.0) * kRevolution;
+                         zenqauv::remainderByWhole(1325.0 * tc, 1.0) * kRevolution;
         const double lp = ((-(tc * 0.012) - 0.577) * tc + 1292581.224) * tc + 1287099.804 +
-                          std::fmod(99.0 * tc, 1.0) * kRevolution;
+                          zenqauv::remainderByWhole(99.0 * tc, 1.0) * kRevolution;
         const double ff = ((0.011 * tc - 13.257) * tc + 295263.137) * tc + 335778.877 +
-                          std::fmod(1342.0 * tc, 1.0) * kRevolution;
+                          zenqauv::remainderByWhole(1342.0 * tc, 1.0) * kRevolution;
         const double dd = ((0.019 * tc - 6.891) * tc + 1105601.328) * tc + 1072261.307 +
-                          std::fmod(1236.0 * tc, 1.0) * kRevolution;
+                          zenqauv::remainderByWhole(1236.0 * tc, 1.0) * kRevolution;
         const double om = ((0.008 * tc + 7.455) * tc - 482890.539) * tc + 450160.28 -
-                          std::fmod(5.0 * tc, 1.0) * kRevolution;
+                          zenqauv::remainderByWhole(5.0 * tc, 1.0) * kRevolution;
         cachedArgs[0] = toRadians(l);
         cachedArgs[1] = toRadians(lp);
         cachedArgs[2] = toRadians(ff);

@@ -14,6 +14,7 @@
 // revolutions per century (3155760000 s = 36525 days) last.
 #include <cmath>
 
+#include "common/remainder.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void sidtim_(const double *jdhigh, const double *jdlow, const int32_t *k,
@@ -41,7 +42,7 @@ extern "C" ZENQAUV_API void sidtim_(const double *jdhigh, const double *jdlow, c
     s = s + th * 8640184.812866;
     s = s + th * 3155760000.0;
 
-    double hours = std::fmod(s / 3600.0, 24.0);
+    double hours = zenqauv::remainderByWhole(s / 3600.0, 24.0);
     if (hours < 0.0) hours += 24.0;
     // A remainder a hair below zero becomes exactly 24 after the shift.
     if (hours >= 24.0) hours -= 24.0;

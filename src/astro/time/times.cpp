@@ -13,6 +13,7 @@
 // of the dividend (no shift to positive angles), then turned into radians.
 #include <cmath>
 
+#include "common/remainder.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr double kArcsecPerRadian = 206264.8062470964;
 constexpr double kEccentricity = 0.01671022;
 
 double angle(double degrees) {
-    return std::fmod(degrees * 3600.0, kRevolution) / kArcsecPerRadian;
+    return zenqauv::remainderByWhole(degrees * 3600.0, kRevolution) / kArcsecPerRadian;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// reduce.h - fmod(x, 2 pi) without the library call, bit for bit.
+// remainder.h - fmod(x, y) without the library call, bit for bit, for the
+// divisors the library reduces by: 2 pi, and whole numbers of moderate size
+// (one revolution in arcseconds, 24 hours, 1).
 //
 // The remainder of a division is always exactly representable, so any way of
 // reaching it exactly gives fmod's result. Below two turns the remainder is x
@@ -9,8 +11,8 @@
 // by one (x / 2 pi rounded up to the next integer) shows as a negative
 // remainder and is taken back. Beyond 2^26 turns, and for NaN and
 // infinities, fmod itself answers.
-#ifndef ZENQAUV_ASTRO_EPHEM_REDUCE_H
-#define ZENQAUV_ASTRO_EPHEM_REDUCE_H
+#ifndef ZENQAUV_COMMON_REMAINDER_H
+#define ZENQAUV_COMMON_REMAINDER_H
 
 #include <cmath>
 
@@ -33,6 +35,24 @@ inline double remainderTwoPi(double x) {
         r = (a - n * head) - n * tail;
     }
     return x < 0.0 ? -r : r;
+}
+
+// fmod(x, y) for a whole-numbered divisor 1 <= y < 2^21. Below 2^31
+// quotients n x y is exact (at most 52 bits) and x minus it is exact (the two
+// are within a factor of two), so the remainder comes out exact; a quotient
+// rounded up by the division shows as a negative remainder and is taken back.
+// The sign of x is kept, zeros included.
+inline double remainderByWhole(double x, double y) {
+    const double a = std::fabs(x);
+    if (a < y) return x;
+    if (!(a < 0x1p31 * y)) return std::fmod(x, y);
+    double n = std::trunc(a / y);
+    double r = a - n * y;
+    if (r < 0.0) {
+        n -= 1.0;
+        r = a - n * y;
+    }
+    return std::copysign(r, x);
 }
 
 }  // namespace zenqauv
