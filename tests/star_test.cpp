@@ -89,15 +89,9 @@ TEST(StarPlaces, VirtualApparentAndAstrometric) {
     const RaDec vir = place(vpstar_, date);
     const RaDec ast = place(asstar_, date);
     // Apparent = virtual precessed and nutated to the date.
-    const double r = vir.ra * M_PI / 12.0, d = vir.dec * M_PI / 180.0;
-    const double v[3] = {std::cos(d) * std::cos(r), std::cos(d) * std::sin(r), std::sin(d)};
-    double tt, sec;
-    times_(&date, &tt, &sec);
-    const double tdb = date + sec / 86400.0, j2000 = 2451545.0;
-    double mean[3], tru[3], ra, dec;
-    preces_(&j2000, v, &tdb, mean);
-    nutate_(&tdb, mean, tru);
-    angles_(tru, &ra, &dec);
+    double ra, dec;
+    zqtest::toTrueOfDate(date, vir.ra, vir.dec, ra, dec);
+    const double d = vir.dec * M_PI / 180.0;
     EXPECT_NEAR(app.ra, ra, 1e-12);
     EXPECT_NEAR(app.dec, dec, 1e-11);
     // Astrometric and virtual differ by aberration (up to 20.5") and deflection.

@@ -236,17 +236,8 @@ TEST(BodyPlaces, VirtualAndAstrometricPlaces) {
     EXPECT_EQ(app.dist, vir.dist);
     EXPECT_EQ(app.dist, ast.dist);
     // The virtual place turned to the true equator of date is the apparent one.
-    const double rra = vir.ra * 15.0 * M_PI / 180.0, rdec = vir.dec * M_PI / 180.0;
-    const double v[3] = {std::cos(rdec) * std::cos(rra), std::cos(rdec) * std::sin(rra),
-                         std::sin(rdec)};
-    const double j2000 = 2451545.0;
-    double tt, sec;
-    times_(&date, &tt, &sec);
-    const double tdb = date + sec / 86400.0;
-    double mean[3], tru[3], ra, dec;
-    preces_(&j2000, v, &tdb, mean);
-    nutate_(&tdb, mean, tru);
-    angles_(tru, &ra, &dec);
+    double ra, dec;
+    zqtest::toTrueOfDate(date, vir.ra, vir.dec, ra, dec);
     EXPECT_NEAR(app.ra, ra, 1e-12);
     EXPECT_NEAR(app.dec, dec, 1e-11);
     // Aberration moves the Sun by about 20.5" against the Earth's motion.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "zenqauv/zenqauv.h"
+
 namespace zqtest {
 
 // Tolerance of a reference value written with a given number of decimals:
@@ -31,6 +33,21 @@ inline ::testing::AssertionResult agreesTo(const char *text, double actual) {
     std::snprintf(got, sizeof got, "%.12g", actual);
     return ::testing::AssertionFailure()
            << "expected " << text << " (+-" << tol << "), got " << got;
+}
+
+// A place on the mean equator and equinox of J2000.0 (hours, degrees) turned
+// to the true equator and equinox of the TT date, through the library's own
+// precession and nutation at the TDB date.
+inline void toTrueOfDate(double date, double ra, double dec, double &raOut, double &decOut) {
+    const double r = ra * M_PI / 12.0, d = dec * M_PI / 180.0;
+    const double v[3] = {std::cos(d) * std::cos(r), std::cos(d) * std::sin(r), std::sin(d)};
+    double tt, sec;
+    times_(&date, &tt, &sec);
+    const double tdb = date + sec / 86400.0, j2000 = 2451545.0;
+    double mean[3], tru[3];
+    preces_(&j2000, v, &tdb, mean);
+    nutate_(&tdb, mean, tru);
+    angles_(tru, &raOut, &decOut);
 }
 
 }  // namespace zqtest
