@@ -19,5 +19,9 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/zenqauvConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/zenqauvConfig.cmake
   ${PROJECT_BINARY_DIR}/zenqauvConfigVersion.cmake DESTINATION ${ZENQAUV_CMAKE_DIR})
 
+# The pkg-config file finds the prefix from its own place, so an installed
+# tree can be moved (or installed with --prefix) and still be used.
+file(RELATIVE_PATH ZENQAUV_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+string(REGEX REPLACE "/$" "" ZENQAUV_PC_TO_PREFIX "${ZENQAUV_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zenqauv.pc.in ${PROJECT_BINARY_DIR}/zenqauv.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zenqauv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
