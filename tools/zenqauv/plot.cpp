@@ -71,18 +71,22 @@ void frame(cairo_t *cr, const Panel &p, double tick, const char *label, bool rig
     }
 }
 
-void curve(cairo_t *cr, const std::vector<DayPoint> &pts, const Panel &p,
-           const std::function<double(const DayPoint &)> &value, double r, double g, double b,
-           bool dashed = false) {
-    cairo_save(cr);
-    cairo_rectangle(cr, p.x0, p.y0, p.w, p.h);
-    cairo_clip(cr);
+void pen(cairo_t *cr, double r, double g, double b, bool dashed) {
     cairo_set_source_rgb(cr, r, g, b);
     cairo_set_line_width(cr, 2);
     if (dashed) {
         const double dash[2] = {6, 4};
         cairo_set_dash(cr, dash, 2, 0);
     }
+}
+
+void curve(cairo_t *cr, const std::vector<DayPoint> &pts, const Panel &p,
+           const std::function<double(const DayPoint &)> &value, double r, double g, double b,
+           bool dashed = false) {
+    cairo_save(cr);
+    cairo_rectangle(cr, p.x0, p.y0, p.w, p.h);
+    cairo_clip(cr);
+    pen(cr, r, g, b, dashed);
     bool first = true;
     for (const DayPoint &q : pts) {
         const double v = value(q);
@@ -101,12 +105,7 @@ void curve(cairo_t *cr, const std::vector<DayPoint> &pts, const Panel &p,
 void legend(cairo_t *cr, double x, double y, const char *label, double r, double g, double b,
             bool dashed = false) {
     cairo_save(cr);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_set_line_width(cr, 2);
-    if (dashed) {
-        const double dash[2] = {6, 4};
-        cairo_set_dash(cr, dash, 2, 0);
-    }
+    pen(cr, r, g, b, dashed);
     cairo_move_to(cr, x, y - 4);
     cairo_line_to(cr, x + 28, y - 4);
     cairo_stroke(cr);

@@ -65,6 +65,45 @@ struct Barycentre {
 Barycentre recent[2];
 int newest = 0;
 
+// The barycentre's offset from the Sun and its velocity at a date, into the
+// stored offset: from the two most recent dates when it is one of them,
+// otherwise from the four planets.
+void placeBarycentre(double date) {
+    for (const Barycentre &b : recent) {
+        if (b.date == date) {
+            for (int j = 0; j < 3; ++j) {
+                offset[j] = b.offset[j];
+                offsetVelocity[j] = b.velocity[j];
+            }
+            return;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        offset[j] = 0.0;
+        offsetVelocity[j] = 0.0;
+    }
+    for (const GiantPlanet &planet : kGiants) {
+        const double l = zenqauv::remainderTwoPi(planet.longitude + planet.motion * (date - kJ2000));
+        const double a = planet.radius;
+        const double n = planet.motion;
+        const double sl = std::sin(l);
+        const double cl = std::cos(l);
+        const double p[3] = {a * cl, a * sl * cosObliquity, a * sl * sinObliquity};
+        const double v[3] = {-a * n * sl, a * n * cl * cosObliquity, a * n * cl * sinObliquity};
+        const double weight = 1.0 / (planet.inverseMass * totalMass);
+        for (int j = 0; j < 3; ++j) {
+            offset[j] += weight * p[j];
+            offsetVelocity[j] += weight * v[j];
+        }
+    }
+    newest = 1 - newest;
+    recent[newest].date = date;
+    for (int j = 0; j < 3; ++j) {
+        recent[newest].offset[j] = offset[j];
+        recent[newest].velocity[j] = offsetVelocity[j];
+    }
+}
+
 }  // namespace
 
 extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const int32_t *k,
@@ -116,44 +155,8 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
     if (origin > 0) return;
 
     if (!(std::fabs(date - storedDate) < 1e-6)) {
-        Barycentre *hit = nullptr;
-        for (Barycentre &b : recent) {
-            if (b.date == date) hit = &b;
-        }
-        if (hit != nullptr) {
-            for (int j = 0; j < 3; ++j) {
-                offset[j] = hit->offset[j];
-                offsetVelocity[j] = hit->velocity[j];
-            }
-            storedDate = date;
-        }
-    }
-    if (!(std::fabs(date - storedDate) < 1e-6)) {
-        for (int j = 0; j < 3; ++j) {
-            offset[j] = 0.0;
-            offsetVelocity[j] = 0.0;
-        }
-        for (const GiantPlanet &planet : kGiants) {
-            const double l = zenqauv::remainderTwoPi(planet.longitude + planet.motion * (date - kJ2000));
-            const double a = planet.radius;
-            const double n = planet.motion;
-            const double sl = std::sin(l);
-            const double cl = std::cos(l);
-            const double p[3] = {a * cl, a * sl * cosObliquity, a * sl * sinObliquity};
-            const double v[3] = {-a * n * sl, a * n * cl * cosObliquity, a * n * cl * sinObliquity};
-            const double weight = 1.0 / (planet.inverseMass * totalMass);
-            for (int j = 0; j < 3; ++j) {
-                offset[j] += weight * p[j];
-                offsetVelocity[j] += weight * v[j];
-            }
-        }
+        placeBarycentre(date);
         storedDate = date;
-        newest = 1 - newest;
-        recent[newest].date = date;
-        for (int j = 0; j < 3; ++j) {
-            recent[newest].offset[j] = offset[j];
-            recent[newest].velocity[j] = offsetVelocity[j];
-        }
     }
 
     for (int j = 0; j < 3; ++j) {

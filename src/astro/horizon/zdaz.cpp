@@ -20,22 +20,13 @@
 // The outputs may share storage with ra and dec: both are read first.
 #include <cmath>
 
+#include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr int kRefractionPasses = 50;
-
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// Bring an angle into [0, full): add one turn when negative, then, as a test
-// of its own, take one off at a full turn or more.
-double wrap(double x, double full) {
-    if (x < 0.0) x += full;
-    if (x >= full) x -= full;
-    return x;
-}
 
 }  // namespace
 
@@ -76,14 +67,14 @@ extern "C" ZENQAUV_API void zdaz_(const double *ujd, const double *xp, const dou
     pnsw_(&ofDate, &gast, xp, yp, west, uw);
 
     const double p[3] = {cosdc * cosra, cosdc * sinra, sindc};
-    const double pz = dot(p, uz);
-    const double pn = dot(p, un);
-    const double pw = dot(p, uw);
+    const double pz = zenqauv::dot3(p, uz);
+    const double pn = zenqauv::dot3(p, un);
+    const double pw = zenqauv::dot3(p, uw);
 
     double proj = std::sqrt(pn * pn + pw * pw);
     double azimuth = 0.0;
     if (proj > 0.0) azimuth = -(std::atan2(pw, pn) * raddeg);
-    azimuth = wrap(azimuth, 360.0);
+    azimuth = zenqauv::wrapTurn(azimuth, 360.0);
 
     double zenithDistance = std::atan2(proj, pz) * raddeg;
     *zd = zenithDistance;
@@ -112,6 +103,6 @@ extern "C" ZENQAUV_API void zdaz_(const double *ujd, const double *xp, const dou
     proj = std::sqrt(pr[0] * pr[0] + pr[1] * pr[1]);
     double raRefracted = 0.0;
     if (proj > 0.0) raRefracted = (std::atan2(pr[1], pr[0]) * raddeg) / 15.0;
-    *rar = wrap(raRefracted, 24.0);
+    *rar = zenqauv::wrapTurn(raRefracted, 24.0);
     *decr = std::atan2(pr[2], proj) * raddeg;
 }

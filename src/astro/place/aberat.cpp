@@ -9,7 +9,7 @@
 // between position and velocity (callers pass that of the geometric vector).
 #include <cmath>
 
-#include "astro/place/vector3.h"
+#include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void aberat_(const double pos1[3], const double ve[3], const double *tlight,

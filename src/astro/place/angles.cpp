@@ -3,7 +3,7 @@
 // Given: a position vector (any unit). Returned: right ascension (hours,
 // 0 <= ra < 24) and declination (degrees). A vector along the pole has
 // ra 0; the zero vector gives 0, 0.
-#include "astro/place/vector3.h"
+#include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void angles_(const double pos[3], double *ra, double *dec) {

@@ -15,7 +15,7 @@
 // inputs are read first, so the outputs may share storage with them.
 #include <cmath>
 
-#include "astro/place/vector3.h"
+#include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {

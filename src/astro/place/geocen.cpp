@@ -3,7 +3,7 @@
 // Given: the body's and the observer's barycentric positions (AU).
 // Returned: the body's position relative to the observer (AU) and the light
 // time over that distance (days; c = 173.14463348 AU/day).
-#include "astro/place/vector3.h"
+#include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void geocen_(const double pos1[3], const double pe[3], double pos2[3],

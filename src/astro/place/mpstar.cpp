@@ -13,6 +13,7 @@
 // across the wrap. apstar_'s state is left holding the last trial star.
 #include <cmath>
 
+#include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void mpstar_(const double *tjd, const int32_t *n, const double *rai,
@@ -46,8 +47,6 @@ extern "C" ZENQAUV_API void mpstar_(const double *tjd, const int32_t *n, const d
         }
     } while (std::fabs(r - r0) > 1.0e-10 || std::fabs(d - d0) > 1.0e-9);
 
-    if (r < 0.0) r += 24.0;
-    if (r >= 24.0) r -= 24.0;
-    *ra = r;
+    *ra = zenqauv::wrapTurn(r, 24.0);
     *dec = d;
 }

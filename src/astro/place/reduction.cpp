@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "astro/place/vector3.h"
+#include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {

@@ -10,7 +10,7 @@
 // not applied and the position comes back unchanged.
 #include <cmath>
 
-#include "astro/place/vector3.h"
+#include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void sunfld_(const double pos1[3], const double pe[3], double pos2[3]) {

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "common/remainder.h"
+#include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void sidtim_(const double *jdhigh, const double *jdlow, const int32_t *k,
@@ -42,9 +43,7 @@ extern "C" ZENQAUV_API void sidtim_(const double *jdhigh, const double *jdlow, c
     s = s + th * 8640184.812866;
     s = s + th * 3155760000.0;
 
-    double hours = zenqauv::remainderByWhole(s / 3600.0, 24.0);
-    if (hours < 0.0) hours += 24.0;
-    // A remainder a hair below zero becomes exactly 24 after the shift.
-    if (hours >= 24.0) hours -= 24.0;
-    *gst = hours;
+    // A remainder a hair below zero becomes exactly 24 after the shift; the
+    // second test of the wrap takes it to 0.
+    *gst = zenqauv::wrapTurn(zenqauv::remainderByWhole(s / 3600.0, 24.0), 24.0);
 }

@@ -1,6 +1,6 @@
-// vector3.h - small helpers on 3-vectors of the place reductions.
-#ifndef ZENQAUV_ASTRO_PLACE_VECTOR3_H
-#define ZENQAUV_ASTRO_PLACE_VECTOR3_H
+// vector3.h - small helpers on 3-vectors and angles shared by the routines.
+#ifndef ZENQAUV_COMMON_VECTOR3_H
+#define ZENQAUV_COMMON_VECTOR3_H
 
 #include <cmath>
 
@@ -21,6 +21,15 @@ inline void copy3(const double from[3], double to[3]) {
     to[2] = from[2];
 }
 
+// An angle brought into [0, full) by two tests in this order: below 0, add a
+// turn; then, at a full turn or more, take one off (a tiny negative angle
+// becomes exactly a full turn after the first test).
+inline double wrapTurn(double x, double full) {
+    if (x < 0.0) x += full;
+    if (x >= full) x -= full;
+    return x;
+}
+
 // Direction of a vector: right ascension r and declination d in radians and
 // as hours in [0, 24) and degrees. A vector without an equatorial component
 // has r = 0. A tiny negative angle that becomes exactly 24 h after the shift
@@ -29,9 +38,7 @@ inline void direction(const double v[3], double &r, double &d, double &hours, do
     constexpr double kArcsecPerRadian = 206264.8062470964;
     const double xyproj = std::sqrt(v[0] * v[0] + v[1] * v[1]);
     r = xyproj > 0.0 ? std::atan2(v[1], v[0]) : 0.0;
-    hours = (r * kArcsecPerRadian) / 54000.0;
-    if (hours < 0.0) hours += 24.0;
-    if (hours >= 24.0) hours -= 24.0;
+    hours = wrapTurn((r * kArcsecPerRadian) / 54000.0, 24.0);
     d = std::atan2(v[2], xyproj);
     degrees = (d * kArcsecPerRadian) / 3600.0;
 }
