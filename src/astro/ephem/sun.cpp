@@ -110,18 +110,28 @@ extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13
                        std::cos(2.0 * g) * (91380.0 - 460.0 * t1900) -
                        std::cos(3.0 * g) * (1450.0 - 10.0 * t1900)));
 
-    // Planetary perturbations, record by record.
+    // Planetary perturbations. The arguments are reduced first, then their
+    // sines and cosines are taken in one run of independent calls, then the
+    // records are added in order; splitting the work this way changes no
+    // operation, it only lets the calls overlap.
     constexpr int n = static_cast<int>(sizeof(zenqauv::kSunPerturbations) /
                                        sizeof(zenqauv::kSunPerturbations[0]));
+    float theta[n], cs[n], sn[n];
     for (int i = 0; i < n; ++i) {
         const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
         const double anomaly = i < zenqauv::kVenusEnd     ? venus
                                : i < zenqauv::kMarsEnd    ? mars
                                : i < zenqauv::kJupiterEnd ? jupiter
                                                           : saturn;
-        const float theta = f32(reduce(f64(rec.p) * anomaly + f64(rec.q) * g));
-        const float c = cosf(theta);
-        const float s = sinf(theta);
+        theta[i] = f32(reduce(f64(rec.p) * anomaly + f64(rec.q) * g));
+    }
+    for (int i = 0; i < n; ++i) {
+        cs[i] = cosf(theta[i]);
+        sn[i] = sinf(theta[i]);
+    }
+    for (int i = 0; i < n; ++i) {
+        const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
+        const float c = cs[i], s = sn[i];
         lonSum += f64(rec.lonCos * c + rec.lonSin * s);
         radSum += f64(rec.radCos * c + rec.radSin * s);
         latSum += f64(rec.latCos * c + rec.latSin * s);
