@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "common/remainder.h"
 
@@ -27,19 +28,23 @@ TEST(RemainderTwoPi, BitForBitAsFmod) {
         ASSERT_TRUE(sameBits(std::fmod(x, y), zenqauv::remainderTwoPi(x))) << x;
         ++checked;
     }
-    // Multiples of 2 pi and their neighbours, where the quotient is off by one.
-    for (int k = 1; k < 200000; ++k) {
-        double x = static_cast<double>(k) * y;
-        for (int s = -3; s <= 3; ++s) {
-            const double v = std::nextafter(x, s < 0 ? 0.0 : HUGE_VAL);
-            for (double w : {x, v, -x, -v}) {
-                ASSERT_TRUE(sameBits(std::fmod(w, y), zenqauv::remainderTwoPi(w))) << w;
+    // Multiples of 2 pi and their neighbours, where the quotient is off by
+    // one, near zero and just below the largest quotient done without fmod.
+    for (const auto &[from, to] : {std::pair{1, 200000}, std::pair{(1 << 25) - 20000, (1 << 25) + 2}}) {
+        for (int k = from; k < to; ++k) {
+            double x = static_cast<double>(k) * y;
+            for (int s = -3; s <= 3; ++s) {
+                const double v = std::nextafter(x, s < 0 ? 0.0 : HUGE_VAL);
+                for (double w : {x, v, -x, -v}) {
+                    ASSERT_TRUE(sameBits(std::fmod(w, y), zenqauv::remainderTwoPi(w))) << w;
+                }
+                x = v;
             }
-            x = v;
         }
     }
     for (double x : {0.0, -0.0, y, -y, 2 * y, -2 * y, 1e300, -1e300, HUGE_VAL, -HUGE_VAL,
-                     std::nan(""), 4.9e-324, 0x1p26 * y, std::nextafter(0x1p26 * y, 0.0)}) {
+                     std::nan(""), 4.9e-324, 0x1p26 * y, std::nextafter(0x1p26 * y, 0.0), 0x1p25 * y,
+                     std::nextafter(0x1p25 * y, 0.0), std::nextafter(0x1p25 * y, HUGE_VAL)}) {
         EXPECT_TRUE(sameBits(std::fmod(x, y), zenqauv::remainderTwoPi(x))) << x;
     }
     EXPECT_GT(checked, 0);
@@ -53,14 +58,17 @@ TEST(RemainderByWhole, BitForBitAsFmod) {
             const double x = i % 2 ? wide(rng) : std::copysign(std::exp2(log(rng)), wide(rng));
             ASSERT_TRUE(sameBits(std::fmod(x, y), zenqauv::remainderByWhole(x, y))) << x << " " << y;
         }
-        for (int k = 0; k < 100000; ++k) {
-            const double m = static_cast<double>(k) * y;
-            for (double w : {m, std::nextafter(m, 0.0), std::nextafter(m, HUGE_VAL), -m,
-                             -std::nextafter(m, 0.0), -std::nextafter(m, HUGE_VAL)}) {
-                ASSERT_TRUE(sameBits(std::fmod(w, y), zenqauv::remainderByWhole(w, y))) << w;
+        for (const auto &[from, to] : {std::pair{0, 100000}, std::pair{(1 << 30) - 20000, (1 << 30) + 2}}) {
+            for (int k = from; k < to; ++k) {
+                const double m = static_cast<double>(k) * y;
+                for (double w : {m, std::nextafter(m, 0.0), std::nextafter(m, HUGE_VAL), -m,
+                                 -std::nextafter(m, 0.0), -std::nextafter(m, HUGE_VAL)}) {
+                    ASSERT_TRUE(sameBits(std::fmod(w, y), zenqauv::remainderByWhole(w, y))) << w;
+                }
             }
         }
-        for (double x : {0.0, -0.0, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, std::nan(""), 4.9e-324}) {
+        for (double x : {0.0, -0.0, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, std::nan(""), 4.9e-324,
+                         0x1p30 * y, std::nextafter(0x1p30 * y, 0.0)}) {
             EXPECT_TRUE(sameBits(std::fmod(x, y), zenqauv::remainderByWhole(x, y))) << x;
         }
     }

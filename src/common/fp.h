@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #ifdef __FAST_MATH__
@@ -31,6 +32,16 @@ inline int32_t truncToInt32(double x) {
     if (x >= 2147483648.0) return std::numeric_limits<int32_t>::max();
     if (x <= -2147483649.0) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(x);
+}
+
+// True when a and b are the same 64-bit pattern: the test for reusing a
+// function value kept with its argument (+0 and -0 differ, a NaN matches
+// itself and gives the NaN it gave before).
+inline bool sameBits(double a, double b) {
+    std::uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
 }
 
 }  // namespace zenqauv

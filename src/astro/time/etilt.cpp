@@ -14,6 +14,7 @@
 // Moon's node (0.00264" sin Omega + 0.000063" sin 2 Omega).
 #include <cmath>
 
+#include "common/fp.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -30,6 +31,17 @@ double cachedDate = 0.0;
 double cachedPsi = 0.0;
 double cachedEps = 0.0;
 double cachedNode = 0.0;
+
+// The three function values of the equation of the equinoxes, kept with the
+// arguments they belong to: one reduction asks for the tilt at the same date
+// several times over, and the values depend on nothing else.
+bool haveCosMean = false;
+double lastMeanRadians = 0.0;
+double lastCosMean = 0.0;
+bool haveSinNode = false;
+double lastNode = 0.0;
+double lastSinNode = 0.0;
+double lastSin2Node = 0.0;
 
 }  // namespace
 
@@ -60,8 +72,19 @@ ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *e
     const double eps = cachedEps + poleOffsetEps;
     const double mean = ((84381.448 - t * 46.815) - t2 * 0.00059) + t3 * 0.001813;
     const double trueObl = mean + eps;
-    const double ee = psi * std::cos(mean / kArcsecPerRadian) + std::sin(cachedNode) * 0.00264 +
-                      std::sin(cachedNode + cachedNode) * 0.000063;
+    const double meanRadians = mean / kArcsecPerRadian;
+    if (!(haveCosMean && zenqauv::sameBits(meanRadians, lastMeanRadians))) {
+        lastCosMean = std::cos(meanRadians);
+        lastMeanRadians = meanRadians;
+        haveCosMean = true;
+    }
+    if (!(haveSinNode && zenqauv::sameBits(cachedNode, lastNode))) {
+        lastSinNode = std::sin(cachedNode);
+        lastSin2Node = std::sin(cachedNode + cachedNode);
+        lastNode = cachedNode;
+        haveSinNode = true;
+    }
+    const double ee = psi * lastCosMean + lastSinNode * 0.00264 + lastSin2Node * 0.000063;
 
     *oblm = mean / 3600.0;
     *oblt = trueObl / 3600.0;

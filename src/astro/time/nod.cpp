@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "astro/time/nutation_1980.h"
+#include "common/fp.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -49,8 +50,9 @@ extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
     double el, elp, f, d, om;
     funarg_(&tc, &el, &elp, &f, &d, &om);
     const double key[5] = {el, elp, f, d, om};
-    if (!(haveTrig && trigKey[0] == key[0] && trigKey[1] == key[1] && trigKey[2] == key[2] &&
-          trigKey[3] == key[3] && trigKey[4] == key[4])) {
+    bool same = haveTrig;
+    for (int k = 0; k < 5 && same; ++k) same = zenqauv::sameBits(trigKey[k], key[k]);
+    if (!same) {
         for (int i = 0; i < kTerms; ++i) {
             const double *x = kWide.t[i].x;
             const double arg = x[0] * el + x[1] * elp + x[2] * f + x[3] * d + x[4] * om;
