@@ -15,24 +15,33 @@
 namespace {
 
 // The table widened to double once, at compile time (float to double is
-// exact, so this is the value every term uses).
-struct WideTerm {
-    double x[9];
-};
+// exact, so this is the value every term uses), and stored by column so that
+// the arguments and the coefficients of all terms are formed in plain runs
+// over arrays (which the compiler may do two or four terms at a time; each
+// term still sees the same operations in the same order).
 constexpr int kTerms = static_cast<int>(sizeof(zenqauv::kNutation1980) / sizeof(zenqauv::kNutation1980[0]));
-struct WideTable {
-    WideTerm t[kTerms];
+static_assert(kTerms == 106, "the IAU 1980 series has 106 terms");
+struct Columns {
+    double l[kTerms], lp[kTerms], f[kTerms], d[kTerms], om[kTerms];
+    double a[kTerms], ap[kTerms], b[kTerms], bp[kTerms];
 };
-constexpr WideTable widen() {
-    WideTable w{};
+constexpr Columns widen() {
+    Columns c{};
     for (int i = 0; i < kTerms; ++i) {
         const zenqauv::NutationTerm &n = zenqauv::kNutation1980[i];
-        const float v[9] = {n.l, n.lp, n.f, n.d, n.om, n.a, n.ap, n.b, n.bp};
-        for (int k = 0; k < 9; ++k) w.t[i].x[k] = static_cast<double>(v[k]);
+        c.l[i] = n.l;
+        c.lp[i] = n.lp;
+        c.f[i] = n.f;
+        c.d[i] = n.d;
+        c.om[i] = n.om;
+        c.a[i] = n.a;
+        c.ap[i] = n.ap;
+        c.b[i] = n.b;
+        c.bp[i] = n.bp;
     }
-    return w;
+    return c;
 }
-constexpr WideTable kWide = widen();
+constexpr Columns kCol = widen();
 
 // The sines and cosines of the 106 arguments for the last set of
 // fundamental arguments. Sidereal time and the place reductions ask for the
@@ -53,22 +62,28 @@ extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
     bool same = haveTrig;
     for (int k = 0; k < 5 && same; ++k) same = zenqauv::sameBits(trigKey[k], key[k]);
     if (!same) {
+        double args[kTerms];
         for (int i = 0; i < kTerms; ++i) {
-            const double *x = kWide.t[i].x;
-            const double arg = x[0] * el + x[1] * elp + x[2] * f + x[3] * d + x[4] * om;
-            sines[i] = std::sin(arg);
-            cosines[i] = std::cos(arg);
+            args[i] = kCol.l[i] * el + kCol.lp[i] * elp + kCol.f[i] * f + kCol.d[i] * d + kCol.om[i] * om;
+        }
+        for (int i = 0; i < kTerms; ++i) {
+            sines[i] = std::sin(args[i]);
+            cosines[i] = std::cos(args[i]);
         }
         for (int k = 0; k < 5; ++k) trigKey[k] = key[k];
         haveTrig = true;
     }
 
+    double psiTerms[kTerms], epsTerms[kTerms];
+    for (int i = 0; i < kTerms; ++i) {
+        psiTerms[i] = (kCol.a[i] + kCol.ap[i] * tc) * sines[i];
+        epsTerms[i] = (kCol.b[i] + kCol.bp[i] * tc) * cosines[i];
+    }
     double sumPsi = 0.0;
     double sumEps = 0.0;
     for (int i = kTerms - 1; i >= 0; --i) {
-        const double *x = kWide.t[i].x;
-        sumPsi = (x[5] + x[6] * tc) * sines[i] + sumPsi;
-        sumEps = (x[7] + x[8] * tc) * cosines[i] + sumEps;
+        sumPsi = psiTerms[i] + sumPsi;
+        sumEps = epsTerms[i] + sumEps;
     }
     const double psi = sumPsi * 0.0001;
     const double eps = sumEps * 0.0001;
