@@ -38,6 +38,9 @@ constexpr double kDegPerRadian = 57.29577951308232;
 double reduce(double x) { return zenqauv::remainderTwoPi(x); }
 
 float f32(double x) { return zenqauv::toFloat(x); }
+// A reduced angle is below 2 pi in size (or NaN), so rounding it to float
+// is always in range and needs no overflow test.
+float angleF32(double reduced) { return static_cast<float>(reduced); }
 double f64(float x) { return static_cast<double>(x); }
 
 }  // namespace
@@ -69,20 +72,20 @@ extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13
     const double d = reduce(moonLong - sunLong);
 
     // Lunar perturbations: 0.001" in longitude and latitude, 1e-9 in log10 R.
-    const float df = f32(d);
+    const float df = angleF32(d);
     const float d3 = 3.0f * df;
-    const float sl = f32(reduce(l + d));
-    const float dl = f32(reduce(d - l));
-    const float d3l = f32(reduce(3.0 * d - l));
-    const float sg = f32(reduce(g + d));
-    const float dg = f32(reduce(d - g));
+    const float sl = angleF32(reduce(l + d));
+    const float dl = angleF32(reduce(d - l));
+    const float d3l = angleF32(reduce(3.0 * d - l));
+    const float sg = angleF32(reduce(g + d));
+    const float dg = angleF32(reduce(d - g));
     double lonSum = f64(6469.0f * sinf(df) + 13.0f * sinf(d3)) + f64(177.0f * sinf(sl)) -
                     f64(424.0f * sinf(dl)) + f64(39.0f * sinf(d3l)) - f64(64.0f * sinf(sg)) +
                     f64(172.0f * sinf(dg));
     double radSum = f64(13390.0f * cosf(df) + 30.0f * cosf(d3)) + f64(370.0f * cosf(sl)) -
                     f64(1330.0f * cosf(dl)) + f64(80.0f * cosf(d3l)) - f64(140.0f * cosf(sg)) +
                     f64(360.0f * cosf(dg));
-    double latSum = f64(576.0f * sinf(f32(f)));
+    double latSum = f64(576.0f * sinf(angleF32(f)));
 
     // Mean anomalies of the perturbing planets, with Jupiter's great inequality.
     const double venus = reduce(10.21322923 * y + 1.998402);
@@ -117,14 +120,16 @@ extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13
     constexpr int n = static_cast<int>(sizeof(zenqauv::kSunPerturbations) /
                                        sizeof(zenqauv::kSunPerturbations[0]));
     float theta[n], cs[n], sn[n];
-    for (int i = 0; i < n; ++i) {
-        const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
-        const double anomaly = i < zenqauv::kVenusEnd     ? venus
-                               : i < zenqauv::kMarsEnd    ? mars
-                               : i < zenqauv::kJupiterEnd ? jupiter
-                                                          : saturn;
-        theta[i] = f32(reduce(f64(rec.p) * anomaly + f64(rec.q) * g));
-    }
+    const auto arguments = [&](int from, int to, double anomaly) {
+        for (int i = from; i < to; ++i) {
+            const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
+            theta[i] = angleF32(reduce(f64(rec.p) * anomaly + f64(rec.q) * g));
+        }
+    };
+    arguments(0, zenqauv::kVenusEnd, venus);
+    arguments(zenqauv::kVenusEnd, zenqauv::kMarsEnd, mars);
+    arguments(zenqauv::kMarsEnd, zenqauv::kJupiterEnd, jupiter);
+    arguments(zenqauv::kJupiterEnd, n, saturn);
     for (int i = 0; i < n; ++i) {
         cs[i] = cosf(theta[i]);
         sn[i] = sinf(theta[i]);
