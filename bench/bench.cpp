@@ -144,12 +144,15 @@ BENCHMARK(BM_apstar);
 // after the redundant work was removed: the Sun series at the three sample
 // dates of the Earth (53 single-precision sine/cosine pairs and a few double
 // sines each), the 106 terms of the nutation series once, the barycentre of
-// the giant planets, the rotations, the observer and the horizon.
+// the giant planets, precession, the rotations, the observer and the horizon
+// (refraction adds a sine pair on two calls in three). Replaying the very
+// arguments those calls received takes the same time as this loop, within
+// a few per cent.
 constexpr int kSinCosF = 159;  // sincosf
 constexpr int kSinF = 12;      // sinf alone
 constexpr int kSinCos = 158;   // sincos
-constexpr int kSin = 18;       // sin alone
-constexpr int kCos = 6;        // cos alone
+constexpr int kSin = 10;       // sin alone
+constexpr int kCos = 3;        // cos alone
 
 void BM_libm_floor(benchmark::State &state) {
     double x = 0.1;
