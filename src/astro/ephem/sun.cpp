@@ -30,12 +30,38 @@ namespace {
 
 constexpr double kMasPerRadian = 206264806.2470964;
 constexpr double kRev = 1296000.0;  // arcseconds
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kDegPerRadian = 57.29577951308232;
 
 // fmod(x, 2 pi), the sign of x kept (computed without the library call
 // where that is exact, which is everywhere a date in range leads).
 double reduce(double x) { return zenqauv::remainderTwoPi(x); }
+
+// Four floats and two doubles side by side, for adding a record's longitude,
+// radius and latitude terms in one go: each lane does the very operation the
+// scalar code would, in the same order.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float2 __attribute__((vector_size(8)));
+typedef double Double2 __attribute__((vector_size(16)));
+
+struct PackedRecord {
+    Float4 cosine;  // longitude, radius, latitude coefficients of cos theta, and 0
+    Float4 sine;    // the same for sin theta
+};
+constexpr int kRecords = static_cast<int>(sizeof(zenqauv::kSunPerturbations) /
+                                          sizeof(zenqauv::kSunPerturbations[0]));
+struct PackedTable {
+    PackedRecord r[kRecords];
+};
+constexpr PackedTable pack() {
+    PackedTable t{};
+    for (int i = 0; i < kRecords; ++i) {
+        const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
+        t.r[i].cosine = Float4{rec.lonCos, rec.radCos, rec.latCos, 0.0f};
+        t.r[i].sine = Float4{rec.lonSin, rec.radSin, rec.latSin, 0.0f};
+    }
+    return t;
+}
+constexpr PackedTable kPacked = pack();
 
 float f32(double x) { return zenqauv::toFloat(x); }
 // A reduced angle is below 2 pi in size (or NaN), so rounding it to float
@@ -134,13 +160,14 @@ extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13
         cs[i] = cosf(theta[i]);
         sn[i] = sinf(theta[i]);
     }
+    Double2 lonRad = {lonSum, radSum};
     for (int i = 0; i < n; ++i) {
-        const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
-        const float c = cs[i], s = sn[i];
-        lonSum += f64(rec.lonCos * c + rec.lonSin * s);
-        radSum += f64(rec.radCos * c + rec.radSin * s);
-        latSum += f64(rec.latCos * c + rec.latSin * s);
+        const Float4 term = kPacked.r[i].cosine * cs[i] + kPacked.r[i].sine * sn[i];
+        lonRad += __builtin_convertvector((Float2{term[0], term[1]}), Double2);
+        latSum += f64(term[2]);
     }
+    lonSum = lonRad[0];
+    radSum = lonRad[1];
 
     const double r = r0 * std::pow(10.0, radSum * 1e-09);
     const double lambda = reduce((lonSum + f64(p) + ec) / kMasPerRadian + sunLong);
