@@ -45,11 +45,11 @@ inline double remainderTwoPi(double x) {
 }
 
 // fmod(x, y) for a whole-numbered divisor 1 <= y < 2^21. Below 2^30
-// quotients n x y is exact (at most 51 bits) and x minus it is exact (the two
-// are within a factor of two), so the remainder comes out exact. The quotient
-// comes from the reciprocal of y and may be one off either way; that shows as
-// a remainder below 0 or from y on, and is put right. The sign of x is kept,
-// zeros included.
+// quotients n x y is exact (at most 51 bits, a whole number) and x minus it
+// is exact (a multiple of the ulp of x, and no larger than x), so the
+// remainder comes out exact. The quotient comes from the reciprocal of y and
+// may be one off either way; that shows as a remainder below 0 or from y on,
+// and is put right. The sign of x is kept, zeros included.
 inline double remainderByWhole(double x, double y) {
     const double a = std::fabs(x);
     if (a < y) return x;

@@ -143,8 +143,7 @@ extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13
     // sines and cosines are taken in one run of independent calls, then the
     // records are added in order; splitting the work this way changes no
     // operation, it only lets the calls overlap.
-    constexpr int n = static_cast<int>(sizeof(zenqauv::kSunPerturbations) /
-                                       sizeof(zenqauv::kSunPerturbations[0]));
+    constexpr int n = kRecords;
     float theta[n], cs[n], sn[n];
     const auto arguments = [&](int from, int to, double anomaly) {
         for (int i = from; i < to; ++i) {

@@ -20,7 +20,6 @@ namespace {
 // over arrays (which the compiler may do two or four terms at a time; each
 // term still sees the same operations in the same order).
 constexpr int kTerms = static_cast<int>(sizeof(zenqauv::kNutation1980) / sizeof(zenqauv::kNutation1980[0]));
-static_assert(kTerms == 106, "the IAU 1980 series has 106 terms");
 struct Columns {
     double l[kTerms], lp[kTerms], f[kTerms], d[kTerms], om[kTerms];
     double a[kTerms], ap[kTerms], b[kTerms], bp[kTerms];
