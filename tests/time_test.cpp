@@ -203,6 +203,25 @@ TEST(Etilt, NutationCachedWithinTheToleranceMeanObliquityNot) {
     EXPECT_NE(a.dpsi, c.dpsi);
 }
 
+// Going back and forth between dates (as a reduction does between the TT
+// and TDB dates and the light-time dates) must give each date the very bits
+// it had the first time: nothing kept from one date may leak into another.
+TEST(Etilt, RevisitedDatesGiveTheSameBits) {
+    // (Dates apart by more than the tolerances of the nutation and argument caches.)
+    const double dates[] = {2460000.5, 2460000.5 + 5e-8, 2415020.0, 2460000.5 - 0.0057};
+    Tilt first[4];
+    for (int i = 0; i < 4; ++i) first[i] = tilt(dates[i]);
+    for (int i : {2, 0, 3, 1, 1, 0, 2, 3}) {
+        const Tilt again = tilt(dates[i]);
+        SCOPED_TRACE(dates[i]);
+        EXPECT_EQ(first[i].oblm, again.oblm);
+        EXPECT_EQ(first[i].oblt, again.oblt);
+        EXPECT_EQ(first[i].eqeq, again.eqeq);
+        EXPECT_EQ(first[i].dpsi, again.dpsi);
+        EXPECT_EQ(first[i].deps, again.deps);
+    }
+}
+
 double gst(double high, double low, int32_t kind) {
     double out;
     sidtim_(&high, &low, &kind, &out);
