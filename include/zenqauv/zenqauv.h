@@ -112,6 +112,100 @@ ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, sunDeclination) == 88, "field 12");
 ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, zoneAdjustEcho) == 96, "field 13");
 #undef ZENQAUV_STATIC_ASSERT
 
+/* ------------------------------------------------------------------------ */
+/* For integrators: what the UV engine does outside its arguments            */
+/* ------------------------------------------------------------------------ */
+/*
+ * Calling order. uv_reset_state when the sensor starts a measurement run,
+ * then uv_alg (or runUVAlgorithm) once per reading, from one thread at a
+ * time, then uv_close_state (which does nothing; the run state is kept).
+ *
+ * The log line. Each uv_reset_state writes exactly one line through
+ * __android_log_print, priority ANDROID_LOG_INFO (4), tag "ZenqaUV", format
+ * "%s called VERSION %s!!", so the message reads
+ *     void uv_reset_state(int, FILE*) called VERSION 1.7E!!
+ * Nothing else is ever logged. On a device: adb logcat -s ZenqaUV. On a
+ * Linux host built with Debian's android-liblog-dev the line goes to stderr.
+ *
+ * The version attribute file. Each uv_reset_state opens
+ *     /sys/class/sensors/uv_sensor/uv_lib_ver
+ * write-only, without creating or truncating it, writes 128 bytes in one
+ * write (the text "1.7E" and 124 zero bytes) and closes it. The file is never
+ * created: the sensor driver must provide the node. When it cannot be opened
+ * (no node, no permission, an SELinux denial) nothing is written and nothing
+ * is reported; the run state is reset all the same. A short write and the
+ * result of close are ignored. The sensor service's SELinux domain
+ * therefore needs open and write on the node's sysfs type, e.g.
+ *     allow <service domain> <sysfs type of uv_lib_ver>:file { open write };
+ * initAlgorithm resets the run state without the log line and without the
+ * file.
+ *
+ * Tuning values. Seven environment variables of the calling process, read
+ * with getenv at every measurement that has the Sun at or above the horizon
+ * (nothing is cached: a change takes effect at the next reading). Unset: the
+ * default. Set: the text converted with atof, so an empty or non-numeric
+ * text counts as 0.0 (not as unset). On Android set them in the sensor
+ * service's environment, e.g. "setenv znquv_max 2.5" in its init .rc.
+ *
+ *   variable          default  type    meaning and what it changes
+ *   znquv_threshold   1.4      double  companion-channel ratio above which the
+ *                                      correction factor rises above 1
+ *   znquv_max         2.5      double  cap on that ratio; with the defaults the
+ *                                      factor from the ratio is at most
+ *                                      1 + 0.7 x (2.5 - 1.4) = 1.77
+ *   znquv_slope       0.7      double  rise of the factor per unit of capped
+ *                                      ratio above the threshold:
+ *                                      factor = 1 + slope x (ratio - threshold)
+ *   znquv_expfactor   0.1      double  temperature scale (1/deg C) of the two
+ *                                      companion dark signals,
+ *                                      HR: exp((T + expHR) x expfactor),
+ *                                      gesture: exp(expfactor x (T + expGesture))
+ *   znquv_expHR       40.0     double  deg C added to the sensor temperature T
+ *                                      in the HR dark signal (665 counts at
+ *                                      25 deg C with the defaults)
+ *   znquv_expGesture  15.0     double  deg C added to T in the gesture dark
+ *                                      signal (54.6 counts at 25 deg C)
+ *   znquv_uvindex     0.512    float   index scale: raw UV index = scale x
+ *                                      conversion coefficient x corrected UV
+ *                                      level; rounded to a 32-bit float
+ *                                      (default 0.5120000243186951)
+ *
+ * The factor then fades to 1 between 60 and 75 deg C, gets a floor from the
+ * raw HR count, a ceiling that falls from 2.8 at index 0 to 1 at index 9, and
+ * may change by at most 20 per cent from one computed measurement to the next
+ * of a run (UVAlgResult field 6).
+ *
+ * The two measurement entry points take the same values in different
+ * orders. On AArch64 (and x86-64) integers and pointers travel in one set of
+ * registers and doubles in another, so what callers depend on is the order
+ * within each set, which the table keeps:
+ *
+ *   #   uv_alg                      runUVAlgorithm
+ *   1-8 uvCount, hrCount,           uvCount, hrCount,
+ *       gestureCount, year, month,  gestureCount, year, month,
+ *       day, hour, minute (int32)   day, hour, minute (int32)
+ *   9   ignoredReal1 (double)       temperature
+ *   10  temperature                 latitude
+ *   11  latitude                    longitude
+ *   12  longitude                   spareReal (ignored)
+ *   13  ignoredReal2                zoneOffset
+ *   14  zoneOffset                  second
+ *   15  second                      zoneAdjust
+ *   16  zoneAdjust                  normalizeIndex
+ *   17  normalizeIndex              result
+ *   18  ignoredInt1
+ *   19  ignoredInt2
+ *   20  result
+ *
+ *   integers and pointer, in order: the eight above, second, zoneAdjust,
+ *     normalizeIndex, then uv_alg's ignoredInt1, ignoredInt2, then result
+ *   doubles, in order: uv_alg's ignoredReal1 first, then temperature,
+ *     latitude, longitude, ignoredReal2 / spareReal, zoneOffset
+ *
+ * uv_alg passes its arguments on to runUVAlgorithm and drops the three it
+ * ignores; the offset of local time from UT is zoneOffset + zoneAdjust hours.
+ */
+
 /* Start of a measurement run: resets the run state (as initAlgorithm), logs
  * one informational line (tag "ZenqaUV") and writes the 128-byte version text
  * "1.7E" + zero bytes into the UV sensor's version attribute file if it can be

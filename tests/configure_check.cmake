@@ -1,0 +1,30 @@
+# Configures SOURCE into WORK with the options in ARGS and the guard
+# library_only_guard.cmake, builds it, and runs PROGRAM (relative to WORK)
+# when given. Used for the library alone and for the library as a subproject.
+set(guard ${CMAKE_CURRENT_LIST_DIR}/library_only_guard.cmake)
+file(REMOVE_RECURSE ${WORK})
+separate_arguments(args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -DCMAKE_PROJECT_INCLUDE=${guard}
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo ${args}
+  OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configure failed:\n${out}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --parallel 2
+  OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "build failed:\n${out}")
+endif()
+file(GLOB_RECURSE built RELATIVE ${WORK} ${WORK}/*)
+foreach(unwanted zenqauv_tests zenqauv-bench tools/zenqauv)
+  if("${built}" MATCHES "(^|;|/)${unwanted}(;|$)")
+    message(FATAL_ERROR "built ${unwanted}")
+  endif()
+endforeach()
+if(PROGRAM)
+  execute_process(COMMAND ${WORK}/${PROGRAM} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  message("${out}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} failed: ${rc}")
+  endif()
+endif()

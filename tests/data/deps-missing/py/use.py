@@ -1,0 +1,5 @@
+import os, sys
+import numpy as np
+from frobnicate.sub import thing
+from . import helper
+import helper
