@@ -1,12 +1,29 @@
 # Configures SOURCE into WORK with the options in ARGS and the guard
 # library_only_guard.cmake, builds it, and runs PROGRAM (relative to WORK)
 # when given. Used for the library alone and for the library as a subproject.
-set(guard ${CMAKE_CURRENT_LIST_DIR}/library_only_guard.cmake)
+# With EXPECT_ERROR, the configure runs with hide_packages_guard.cmake
+# instead and must fail with a message matching EXPECT_ERROR.
+if(EXPECT_ERROR)
+  set(guard ${CMAKE_CURRENT_LIST_DIR}/hide_packages_guard.cmake)
+else()
+  set(guard ${CMAKE_CURRENT_LIST_DIR}/library_only_guard.cmake)
+endif()
 file(REMOVE_RECURSE ${WORK})
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -DCMAKE_PROJECT_INCLUDE=${guard}
     -DCMAKE_BUILD_TYPE=RelWithDebInfo ${args}
   OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+if(EXPECT_ERROR)
+  string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+  message("${flat}")
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "the configure succeeded")
+  endif()
+  if(NOT flat MATCHES "${EXPECT_ERROR}")
+    message(FATAL_ERROR "the configure failed without the message '${EXPECT_ERROR}'")
+  endif()
+  return()
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "configure failed:\n${out}")
 endif()

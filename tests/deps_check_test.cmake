@@ -12,7 +12,7 @@ if(rc EQUAL 0)
 endif()
 set(missing find_package:Frobnicate find_library:frob find_library:frob2 import:frobnicate)
 set(known "pkg:cairo (CMakeLists.txt): libcairo2-dev" "import:numpy (py/use.py): python3-numpy")
-set(absent find_package:Ignored find_package:CommentedOut find_path:$ import:os import:sys
+set(absent find_package:Ignored find_package:CommentedOut find_path:$ find_package:$ import:os import:sys
   import:helper import:the "4 name(s)")
 foreach(name IN LISTS missing)
   string(FIND "${out}" "${name} (" at)

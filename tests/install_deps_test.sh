@@ -14,7 +14,7 @@ failures=0
 # Stand-ins (commands that sudo runs log with a "sudo" in front). State: $work/installed ("name status" lines as dpkg-query shows
 # them), $work/foreign (foreign architectures), $work/log (commands run).
 mkdir "$work/bin"
-for tool in sh cat sed grep mktemp rm; do
+for tool in sh env cat sed grep mktemp rm; do
     ln -s "$(command -v $tool)" "$work/bin/$tool"
 done
 cat > "$work/bin/dpkg-query" <<'STUB'
@@ -42,6 +42,7 @@ STUB
 cat > "$work/bin/apt-get" <<'STUB'
 #!/bin/sh
 echo "${VIA_SUDO:+sudo }apt-get $*" >> "$STATE/log"
+[ "${DEBIAN_FRONTEND:-}" = noninteractive ] || echo "apt-get may ask questions" >> "$STATE/log"
 [ "$1" = install ] || exit 0
 shift
 for p in "$@"; do
@@ -58,7 +59,8 @@ echo "$STUB_UID"
 STUB
 cat > "$work/sudo" <<'STUB'
 #!/bin/sh
-VIA_SUDO=1 exec "$@"
+# sudo cleans the environment.
+exec env -u DEBIAN_FRONTEND VIA_SUDO=1 "$@"
 STUB
 chmod +x "$work/bin/"* "$work/sudo"
 
@@ -140,7 +142,7 @@ expect_log "user without sudo" ""
 expect_out "user without sudo" "needs root"
 run "dry run" 0 no 0 --dry-run test
 expect_log "dry run" ""
-expect_out "dry run" "+  apt-get install -y --no-install-recommends python3-ephem"
+expect_out "dry run" "apt-get install -y --no-install-recommends python3-ephem"
 
 # Usage.
 run "no group" 0 no 2
