@@ -6,7 +6,8 @@
 #
 #   zenqauv_read_package_table(<prefix>)
 #       sets <prefix>_PACKAGES (every package) and, for each provided name
-#       N, <prefix>_BY_<N> = package (N with ':' '/' '.' '+' '-' made '_')
+#       N, <prefix>_BY_<N> = package (N with ':' '/' '.' '+' '-' made '_'),
+#       and for each package P, <prefix>_GROUP_<P> = its group
 #   zenqauv_package_for(<out> <kind:name>)
 #       the package providing kind:name, or "" when none does
 #   zenqauv_require(<found> <kind:name> <what>)
@@ -33,8 +34,11 @@ function(zenqauv_read_package_table prefix)
     if(n LESS 2)
       continue()
     endif()
+    list(GET fields 0 group)
     list(GET fields 1 package)
     list(APPEND packages ${package})
+    zenqauv_key(pkey ${package})
+    set(${prefix}_GROUP_${pkey} ${group} PARENT_SCOPE)
     set(names "")
     if(n GREATER 2)
       list(SUBLIST fields 2 -1 names)
