@@ -24,33 +24,29 @@ class Formatter : public CLI::Formatter {
 
 // Numbers are checked as text, before CLI11 converts them, so that a bad
 // value is refused with the allowed range and at most 40 of its characters.
-CLI::Validator realIn(double lo, double hi) {
+// `refused` is set when one of them refuses a value: that is bad input (exit
+// 1, as a bad --time), not a usage error.
+CLI::Validator realIn(double lo, double hi, bool &refused) {
     return CLI::Validator(
-        [lo, hi](std::string &text) {
+        [lo, hi, &refused](std::string &text) {
             double v = 0.0;
             std::string why;
-            readReal(text, lo, hi, v, why);
+            if (!readReal(text, lo, hi, v, why)) refused = true;
             return why;
         },
         number(lo) + " to " + number(hi), "");
 }
 
-CLI::Validator intIn(int64_t lo, int64_t hi) {
+CLI::Validator intIn(int64_t lo, int64_t hi, bool &refused) {
     return CLI::Validator(
-        [lo, hi](std::string &text) {
+        [lo, hi, &refused](std::string &text) {
             int64_t v = 0;
             std::string why;
-            readInt(text, lo, hi, v, why);
+            if (!readInt(text, lo, hi, v, why)) refused = true;
             return why;
         },
         std::to_string(lo) + " to " + std::to_string(hi), "");
 }
-
-const CLI::Validator kLatitude = realIn(-90.0, 90.0);
-const CLI::Validator kLongitude = realIn(-180.0, 360.0);
-const CLI::Validator kCount =
-    intIn(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-const CLI::Validator kTemperature = realIn(-100.0, 150.0);
 
 std::string versionText() {
     char library[8] = {};
@@ -64,6 +60,12 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     CLI::App app{"the ZenqaUV UV-index engine and Sun position, from the command line"};
     app.name("zenqauv");
     app.formatter(std::make_shared<Formatter>());
+    bool refused = false;
+    const CLI::Validator kLatitude = realIn(-90.0, 90.0, refused);
+    const CLI::Validator kLongitude = realIn(-180.0, 360.0, refused);
+    const CLI::Validator kCount =
+        intIn(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), refused);
+    const CLI::Validator kTemperature = realIn(-100.0, 150.0, refused);
     app.set_version_flag("--version", versionText(), "print the command's and the library's version");
     app.require_subcommand(1);
     app.footer(
@@ -85,7 +87,7 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     measureCmd->add_option("--lon", m.longitude, "longitude, degrees east")->check(kLongitude)->required();
     measureCmd->add_option("--time", m.time, "local time with its offset from UT, ISO 8601")->required();
     measureCmd->add_option("--zone-adjust", m.zoneAdjust, "whole hours added to the offset (zoneAdjust)")
-        ->check(intIn(-24, 24));
+        ->check(intIn(-24, 24, refused));
     measureCmd->add_flag("--normalize", m.normalize, "index on the scale 0..1 (index / 5)");
     measureCmd->add_flag("--json", m.json, "print JSON");
     measureCmd->add_flag("--explain", m.explain, "print every stage of the computation");
@@ -115,7 +117,7 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     dayCmd->add_option("--date", d.date, "local date, YYYY-MM-DD")->required();
     dayCmd->add_option("--zone", d.zone, "offset of local time from UT, e.g. +02:00 (default +00:00)");
     dayCmd->add_option("--step", d.stepMinutes, "minutes between points (default 10)")
-        ->check(realIn(0.1, 1440.0));
+        ->check(realIn(0.1, 1440.0, refused));
     dayCmd->add_option("--plot", d.plot, "also draw a chart into FILE.png or FILE.svg");
     CLI::Option *dayJson = dayCmd->add_flag("--json", d.json, "print the events and the points as JSON");
     dayCmd->add_flag("--csv", d.csv, "print the points only, as CSV")->excludes(dayJson);
@@ -162,14 +164,11 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     } catch (const CLI::CallForVersion &e) {
         out << e.what() << "\n";
         return kOk;
-    } catch (const CLI::ValidationError &e) {
-        // A bad value, as a bad --time: bad input, not a usage error.
-        err << "zenqauv: " << e.what() << "\n";
-        return kBadInput;
-    } catch (const CLI::ConversionError &) {
-        err << "zenqauv: a value is not a number of the kind its option takes\n";
-        return kBadInput;
     } catch (const CLI::ParseError &e) {
+        if (refused) {
+            err << "zenqauv: " << e.what() << "\n";
+            return kBadInput;
+        }
         err << "zenqauv: " << e.what() << "\n";
         err << "Run 'zenqauv --help' or 'zenqauv <command> --help' for the options.\n";
         return kUsage;
