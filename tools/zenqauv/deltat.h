@@ -6,7 +6,7 @@ namespace zqcli {
 
 // The model's name and the years it is stated for, as the command prints them.
 constexpr const char *kDeltaTModel =
-    "Espenak and Meeus (2006) polynomials, fitted to observations 1600-2005 and extrapolated after";
+    "Espenak and Meeus (2006): observed to 2005, extrapolated after";
 
 // TT - UT in seconds at a UT Julian date, from the Espenak and Meeus
 // polynomials. Given any finite date from 1600 on; the Sun series covers
