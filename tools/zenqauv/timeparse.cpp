@@ -160,50 +160,6 @@ double utJulianDate(const LocalTime &t) {
     return julianDate(t.year, t.month, t.day, hour) - t.offsetHours / 24.0;
 }
 
-std::string isoOffset(double hours) {
-    const long minutes = std::lround(std::fabs(hours) * 60.0);
-    if (minutes == 0) return "Z";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", hours < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return buf;
-}
-
-std::string isoTime(double jdUT, double offsetHours, int decimals) {
-    // Civil date from the day count (proleptic Gregorian), with the local
-    // time rounded to the wanted decimals of a second first so that 59.9996
-    // never prints as 60.000.
-    const double scale = std::pow(10.0, decimals);
-    const double localDays = jdUT + 0.5 + offsetHours / 24.0;
-    double dayNumber = std::floor(localDays);
-    double units = std::round((localDays - dayNumber) * 86400.0 * scale);
-    if (units >= 86400.0 * scale) {
-        units -= 86400.0 * scale;
-        dayNumber += 1.0;
-    }
-    // Days from 0000-03-01 (Julian day number 1721119.5 + 0.5).
-    const long z = static_cast<long>(dayNumber) - 1721120L;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const long d = doy - (153 * mp + 2) / 5 + 1;
-    const long m = mp < 10 ? mp + 3 : mp - 9;
-    const long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-    const double seconds = units / scale;
-    const long whole = static_cast<long>(std::floor(seconds));
-    char buf[64];
-    if (decimals > 0) {
-        std::snprintf(buf, sizeof buf, "%04ld-%02ld-%02ldT%02ld:%02ld:%0*.*f%s", y, m, d, whole / 3600,
-                      whole / 60 % 60, decimals + 3, decimals, seconds - static_cast<double>(whole / 60 * 60),
-                      isoOffset(offsetHours).c_str());
-    } else {
-        std::snprintf(buf, sizeof buf, "%04ld-%02ld-%02ldT%02ld:%02ld:%02ld%s", y, m, d, whole / 3600,
-                      whole / 60 % 60, whole % 60, isoOffset(offsetHours).c_str());
-    }
-    return buf;
-}
-
 std::string number(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
