@@ -12,6 +12,8 @@
 // (searchable, selectable, scalable with the reader's fonts).
 #include "plot.h"
 
+#include "checks.h"
+
 #include <cairo-svg.h>
 #include <cairo.h>
 
@@ -306,7 +308,7 @@ bool addSvgText(const std::string &file, const std::vector<Label> &labels, std::
     std::string svg = whole.str();
     const size_t end = svg.rfind("</svg>");
     if (!in || end == std::string::npos) {
-        why = "cannot read back '" + file + "'";
+        why = "cannot read back " + echo(file);
         return false;
     }
     std::string add = "<g font-family=\"sans-serif\" fill=\"#000000\">\n";
@@ -328,7 +330,7 @@ bool addSvgText(const std::string &file, const std::vector<Label> &labels, std::
     o << svg;
     o.close();
     if (!o) {
-        why = "cannot write '" + file + "'";
+        why = "cannot write " + echo(file);
         return false;
     }
     return true;
@@ -346,11 +348,11 @@ bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const s
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth),
                                              static_cast<int>(kHeight));
     } else {
-        why = "'" + file + "' must end in .png or .svg";
+        why = echo(file) + " must end in .png or .svg";
         return false;
     }
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        why = std::string("cannot create '") + file + "': " +
+        why = "cannot create " + echo(file) + ": " +
               cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
         return false;
@@ -369,7 +371,7 @@ bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const s
     }
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        why = std::string("cannot write '") + file + "': " + cairo_status_to_string(status);
+        why = "cannot write " + echo(file) + ": " + cairo_status_to_string(status);
         return false;
     }
     return !svg || addSvgText(file, labels, why);
