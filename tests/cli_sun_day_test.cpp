@@ -353,6 +353,11 @@ TEST(CliDay, ChartAxesMarksBandsAndText) {
     }
     EXPECT_EQ(std::string::npos, svg.find(">-90</text>"));
     EXPECT_EQ(std::string::npos, svg.find(">-45</text>"));
+
+    // A chart of a kind it cannot draw is refused before anything is printed.
+    const Outcome gif = zenqauv({"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--plot", "day.gif"});
+    EXPECT_EQ(1, gif.status);
+    EXPECT_EQ("", gif.out);
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
             << " is not a step from 0.1 to 1440 minutes\n";
         return kBadInput;
     }
+    if (!o.plot.empty() && !chartFileSupported(o.plot)) {
+        err << "zenqauv day: --plot: " << echo(o.plot) << " must end in .png or .svg\n";
+        return kBadInput;
+    }
     const double jdStart = julianDate(year, month, dayOfMonth, 0.0) - zone / 24.0;
     if (!covered(jdStart, why) || !covered(jdStart + 1.0, why)) {
         err << "zenqauv day: --date: " << why << "\n";

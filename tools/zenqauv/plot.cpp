@@ -338,6 +338,8 @@ bool addSvgText(const std::string &file, const std::vector<Label> &labels, std::
 
 }  // namespace
 
+bool chartFileSupported(const std::string &file) { return endsWith(file, ".svg") || endsWith(file, ".png"); }
+
 bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const std::string &title,
              const std::string &file, std::string &why) {
     cairo_surface_t *surface = nullptr;

@@ -18,6 +18,9 @@ struct DayMarks {
     double sunrise, noon, sunset;
 };
 
+// True for the file names drawDay can write: FILE.png or FILE.svg.
+bool chartFileSupported(const std::string &file);
+
 // Writes the chart to `file` (.png or .svg); false with a reason on failure.
 bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const std::string &title,
              const std::string &file, std::string &why);
