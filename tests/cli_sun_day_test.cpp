@@ -323,7 +323,7 @@ TEST(CliDay, SummaryTwilightAndThePeak) {
                                   "+01:00"});
     ASSERT_EQ(0, text.status);
     for (const char *shown : {"sunrise", "none (polar night)", "solarNoon", "highestElevation",
-                              "peakClearSkyIndex", "daylight               polar night",
+                              "peakClearSkyIndex", "daylight           polar night",
                               "localTime,sunElevation"}) {
         EXPECT_NE(std::string::npos, text.out.find(shown)) << shown << "\n" << text.out;
     }

@@ -120,6 +120,7 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
             p["sunElevation"] = q.elevation;
             p["sunAzimuth"] = q.azimuth;
             p["sunZenithAngle"] = 90.0 - q.elevation;
+            p["ozone"] = q.ozone;
             p["coefficient"] = q.coefficient;
             p["clearSkyIndex"] = q.clearSky;
             pts.push_back(p);
@@ -139,19 +140,22 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
                                         ? without(*bands[i], bands[i] == &ev.riseSet)
                                         : nullptr;
                 if (!r.event->found && state != nullptr) when += " (" + std::string(state) + ")";
-                std::snprintf(buf, sizeof buf, "  %-22s %-26s %s\n", r.name, when.c_str(),
-                              r.event->found ? r.meaning : "");
+                if (r.event->found) {
+                    std::snprintf(buf, sizeof buf, "  %-18s %-36s %s\n", r.name, when.c_str(), r.meaning);
+                } else {
+                    std::snprintf(buf, sizeof buf, "  %-18s %s\n", r.name, when.c_str());
+                }
                 out << buf;
             }
-            std::snprintf(buf, sizeof buf, "  %-22s %-26s at %s\n", "highestElevation",
+            std::snprintf(buf, sizeof buf, "  %-18s %-36s at %s\n", "highestElevation",
                           (number(std::round(ev.highestElevation * 1e4) / 1e4) + " deg").c_str(),
                           isoTime(ev.highestJdUT, zone).c_str());
             out << buf;
-            std::snprintf(buf, sizeof buf, "  %-22s %-26s at %s, ozone %.1f DU\n", "peakClearSkyIndex",
+            std::snprintf(buf, sizeof buf, "  %-18s %-36s at %s, ozone %.1f DU\n", "peakClearSkyIndex",
                           number(std::round(ev.peakClearSkyIndex * 100) / 100).c_str(),
                           isoTime(ev.peakJdUT, zone).c_str(), ozoneDU);
             out << buf;
-            std::snprintf(buf, sizeof buf, "  %-22s %s\n\n", "daylight", daylight);
+            std::snprintf(buf, sizeof buf, "  %-18s %s\n\n", "daylight", daylight);
             out << buf;
         }
         out << "localTime,sunElevation,sunAzimuth,sunZenithAngle,ozone,coefficient,clearSkyIndex\n";
