@@ -99,7 +99,7 @@ TEST(CliMeasure, ExitStatuses) {
         {{}, 2},
         {{"frobnicate"}, 2},
         {{"measure", "--uv", "2000"}, 2},
-        {with(kWorkedExample, {"--uv", "x"}), 2},
+        {with(kWorkedExample, {"--uv", "x"}), 1},  // a bad value, as a bad --time
         {with(kWorkedExample, {"--bogus"}), 2},
     };
     for (const Row &row : rows) {
@@ -122,12 +122,12 @@ TEST(CliSun, PlaceAsJson) {
                            "2024-12-21T08:15:00+01:00", "--json"});
     ASSERT_EQ(0, r.status) << r.err;
     const auto j = nlohmann::json::parse(r.out);
-    EXPECT_DIGITS("-0.217008", j["elevation"].get<double>());
-    EXPECT_DIGITS("-0.840338", j["geometricElevation"].get<double>());
-    EXPECT_DIGITS("129.375974", j["azimuth"].get<double>());
-    EXPECT_DIGITS("0.98373604", j["distance"].get<double>());
-    EXPECT_DIGITS("17.970446", j["rightAscension"].get<double>());
-    EXPECT_DIGITS("-23.440471", j["geometricDeclination"].get<double>());
+    EXPECT_DIGITS("-0.217008", j["sunElevation"].get<double>());
+    EXPECT_DIGITS("-0.840338", j["sunGeometricElevation"].get<double>());
+    EXPECT_DIGITS("129.375974", j["sunAzimuth"].get<double>());
+    EXPECT_DIGITS("0.98373604", j["sunDistance"].get<double>());
+    EXPECT_DIGITS("17.970446", j["sunRightAscension"].get<double>());
+    EXPECT_DIGITS("-23.440471", j["sunGeometricDeclination"].get<double>());
     const Outcome text = zenqauv({"sun", "--lat", "52.5", "--lon", "13.4", "--time",
                               "2024-12-21T08:15:00+01:00"});
     EXPECT_NE(std::string::npos, text.out.find("-0.217008"));
@@ -135,20 +135,25 @@ TEST(CliSun, PlaceAsJson) {
 
 TEST(CliDay, CurveAndPlots) {
     const Outcome r = zenqauv({"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--zone",
-                           "+02:00", "--step", "60"});
+                           "+02:00", "--step", "60", "--csv"});
     ASSERT_EQ(0, r.status) << r.err;
     std::istringstream lines(r.out);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ("local_time_h,sun_elevation_deg,ozone_du,coefficient,clear_sky_uvi", line);
+    EXPECT_EQ("localTime,sunElevation,sunAzimuth,sunZenithAngle,ozone,coefficient,clearSkyIndex", line);
     int rows = 0;
     double noonUvi = 0.0, midnightUvi = -1.0;
     while (std::getline(lines, line)) {
         ++rows;
-        double h, e, o, c, u;
-        ASSERT_EQ(5, std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf", &h, &e, &o, &c, &u)) << line;
-        if (h == 14.0) noonUvi = u;
-        if (h == 0.0) midnightUvi = u;
+        int h, m, s;
+        double e, a, z, o, c, u;
+        ASSERT_EQ(9, std::sscanf(line.c_str(), "2024-06-%*2dT%d:%d:%d+02:00,%lf,%lf,%lf,%lf,%lf,%lf", &h,
+                                 &m, &s, &e, &a, &z, &o, &c, &u))
+            << line;
+        EXPECT_DOUBLE_EQ(90.0 - e, z) << line;
+        EXPECT_TRUE(a >= 0.0 && a < 360.0) << line;
+        if (h == 14) noonUvi = u;
+        if (h == 0 && rows == 1) midnightUvi = u;
         EXPECT_EQ(c > 0.0, e >= 0.0) << line;
     }
     EXPECT_EQ(25, rows);

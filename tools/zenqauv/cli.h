@@ -17,21 +17,41 @@ constexpr int kUsage = 2;
 int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err);
 
 // A local civil time with its offset from UT, as ISO 8601 gives it:
-// 2024-06-15T13:30:45+02:00 (or Z; seconds optional).
+// 2024-06-15T13:30:45.5+02:00 (or +0200, +02, Z; seconds optional).
 struct LocalTime {
-    int32_t year, month, day, hour, minute, second;
-    double offsetHours;  // local time - UT
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    double fraction = 0.0;     // of a second, 0 <= fraction < 1
+    double offsetHours = 0.0;  // local time - UT
+    bool now = false;          // read from the system clock
 };
 
-// Parses an ISO 8601 local time with offset; on failure returns false and
-// says why in `why`.
+// Parses an ISO 8601 local time with offset, or "now" (the system clock, in
+// UT); on failure returns false and says why in `why`.
 bool parseLocalTime(const std::string &text, LocalTime &t, std::string &why);
+
+// The current time in UT; false when the clock cannot be read.
+bool nowUT(LocalTime &t);
+
+// Days in a month of the proleptic Gregorian calendar.
+int32_t daysInMonth(int32_t year, int32_t month);
+
+// The library's Julian date of a civil date and hour (juldat_).
+double julianDate(int32_t year, int32_t month, int32_t day, double hour);
+
+// The UT Julian date of a local time.
+double utJulianDate(const LocalTime &t);
+
+// ISO 8601 local time of a UT Julian date: 2024-06-15T05:43:12+02:00, with
+// `decimals` decimals of the second.
+std::string isoTime(double jdUT, double offsetHours, int decimals = 0);
+// +02:00, -05:30 or Z.
+std::string isoOffset(double hours);
 
 // Parses a date YYYY-MM-DD.
 bool parseDate(const std::string &text, int32_t &year, int32_t &month, int32_t &day,
                std::string &why);
 
-// Parses an offset from UT, +HH:MM, -HH:MM, +HH or Z, into hours.
+// Parses an offset from UT, +HH:MM, +HHMM, -HH:MM, +HH or Z, into hours.
 bool parseOffset(const std::string &text, double &hours, std::string &why);
 
 // Shortest text that reads back as the same double ("nan", "inf" spelled out).
@@ -48,7 +68,8 @@ int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err);
 
 struct SunOptions {
     double latitude = 0.0, longitude = 0.0;
-    std::string time;
+    std::string time = "now";
+    std::string deltaT;  // empty: the library's road (TT taken as UT)
     bool json = false;
 };
 int sun(const SunOptions &o, std::ostream &out, std::ostream &err);
@@ -57,6 +78,7 @@ struct DayOptions {
     double latitude = 0.0, longitude = 0.0;
     std::string date, zone = "+00:00", plot;
     double stepMinutes = 10.0;
+    bool json = false, csv = false;
 };
 int day(const DayOptions &o, std::ostream &out, std::ostream &err);
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "checks.h"
 #include "cli.h"
 #include "record.h"
 #include "uv/uv_internal.h"
@@ -17,6 +18,16 @@ int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err) {
         err << "zenqauv measure: --time: " << why << "\n";
         return kBadInput;
     }
+    if (t.fraction != 0.0 && !t.now) {
+        err << "zenqauv measure: --time: the engine takes whole seconds; drop the fraction\n";
+        return kBadInput;
+    }
+    t.offsetHours += static_cast<double>(o.zoneAdjust);
+    if (!covered(utJulianDate(t), why)) {
+        err << "zenqauv measure: --time: " << why << "\n";
+        return kBadInput;
+    }
+    t.offsetHours -= static_cast<double>(o.zoneAdjust);
     initAlgorithm();  // the first measurement of a run
     UVAlgResult r{};
     zenqauv::SunTrace sun{};

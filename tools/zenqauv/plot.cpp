@@ -1,6 +1,18 @@
-// plot.cpp - two panels over the local day: the Sun's elevation above, the
-// clear-sky UV index and the engine's conversion coefficient below.
+// plot.cpp - two panels over the local day: the Sun's elevation above, with
+// sunrise, solar noon and sunset marked; the clear-sky UV index over the
+// bands of the WHO's UV index scale below, with the engine's conversion
+// coefficient on a second axis.
+//
+// Axes: the hour axis every 3 hours; the elevation axis from a round value
+// a little below the day's lowest elevation up to 90 deg; the other axes
+// from 0 to a round value above the day's highest. Tick steps are 1, 2 or 5
+// times a power of ten (multiples of 5, 10, 15 or 30 for degrees).
+// PNG is drawn by cairo whole; for SVG cairo draws the lines and areas and
+// the labels are written as SVG text elements, so that they stay text
+// (searchable, selectable, scalable with the reader's fonts).
 #include "plot.h"
+
+#include "checks.h"
 
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -8,13 +20,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace zqcli {
 namespace {
 
-constexpr double kWidth = 900, kHeight = 640;
-constexpr double kLeft = 80, kRight = 80, kTop = 50, kGap = 60, kBottom = 60;
+constexpr double kWidth = 900, kHeight = 680;
+constexpr double kLeft = 80, kRight = 90, kTop = 50, kGap = 70, kBottom = 60;
+
+struct Label {
+    double x, y, align, size;
+    bool vertical;
+    std::string text;
+};
+
+// Where the drawing goes: cairo for everything, or cairo for the lines and
+// areas and a list of labels for the SVG text.
+struct Canvas {
+    cairo_t *cr;
+    std::vector<Label> *labels;  // null: cairo draws the text
+};
 
 struct Panel {
     double x0, y0, w, h, vmin, vmax;
@@ -22,58 +49,80 @@ struct Panel {
     double Y(double v) const { return y0 + h * (1.0 - (v - vmin) / (vmax - vmin)); }
 };
 
-void text(cairo_t *cr, double x, double y, const char *s, double align = 0.0, double size = 12,
-          bool vertical = false) {
+// A round step near span / wanted: 1, 2 or 5 times a power of ten.
+double roundStep(double span, double wanted) {
+    const double raw = span / wanted;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+        if (m * p >= raw) return m * p;
+    }
+    return 10.0 * p;
+}
+
+// Degree steps that divide 90.
+double degreeStep(double span) {
+    for (double s : {5.0, 10.0, 15.0, 30.0}) {
+        if (span / s <= 8.0) return s;
+    }
+    return 30.0;
+}
+
+std::string tickText(double v, double step) {
+    char buf[32];
+    const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v) < step * 1e-9 ? 0.0 : v);
+    return buf;
+}
+
+void text(Canvas &c, double x, double y, const std::string &s, double align = 0.0,
+          double size = 12, bool vertical = false) {
+    if (c.labels != nullptr) {
+        c.labels->push_back({x, y, align, size, vertical, s});
+        return;
+    }
+    cairo_t *cr = c.cr;
     cairo_save(cr);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
-    cairo_text_extents(cr, s, &e);
+    cairo_text_extents(cr, s.c_str(), &e);
     cairo_move_to(cr, x, y);
     if (vertical) cairo_rotate(cr, -M_PI / 2);
-    cairo_rel_move_to(cr, -e.width * align, 0);
-    cairo_show_text(cr, s);
+    cairo_rel_move_to(cr, -e.x_advance * align, 0);
+    cairo_show_text(cr, s.c_str());
     cairo_restore(cr);
 }
 
-void frame(cairo_t *cr, const Panel &p, double tick, const char *label, bool rightAxis,
-           double rmin, double rmax, double rtick, const char *rlabel) {
-    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-    cairo_set_line_width(cr, 1);
+void frame(Canvas &c, const Panel &p, double tick, const char *label) {
+    cairo_t *cr = c.cr;
+    cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+    cairo_set_line_width(cr, 0.8);
     for (int h = 0; h <= 24; h += 3) {
         cairo_move_to(cr, p.X(h), p.y0);
         cairo_line_to(cr, p.X(h), p.y0 + p.h);
     }
-    for (double v = std::ceil(p.vmin / tick) * tick; v <= p.vmax + 1e-9; v += tick) {
+    for (double v = std::ceil(p.vmin / tick - 1e-9) * tick; v <= p.vmax + 1e-9 * tick; v += tick) {
         cairo_move_to(cr, p.x0, p.Y(v));
         cairo_line_to(cr, p.x0 + p.w, p.Y(v));
     }
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1);
     cairo_rectangle(cr, p.x0, p.y0, p.w, p.h);
     cairo_stroke(cr);
     char buf[32];
     for (int h = 0; h <= 24; h += 3) {
         std::snprintf(buf, sizeof buf, "%02d:00", h);
-        text(cr, p.X(h), p.y0 + p.h + 16, buf, 0.5);
+        text(c, p.X(h), p.y0 + p.h + 16, buf, 0.5);
     }
-    for (double v = std::ceil(p.vmin / tick) * tick; v <= p.vmax + 1e-9; v += tick) {
-        std::snprintf(buf, sizeof buf, "%g", v);
-        text(cr, p.x0 - 6, p.Y(v) + 4, buf, 1.0);
+    for (double v = std::ceil(p.vmin / tick - 1e-9) * tick; v <= p.vmax + 1e-9 * tick; v += tick) {
+        text(c, p.x0 - 6, p.Y(v) + 4, tickText(v, tick), 1.0);
     }
-    text(cr, p.x0 - 50, p.y0 + p.h / 2, label, 0.5, 13, true);
-    if (rightAxis) {
-        for (double v = rmin; v <= rmax + 1e-9; v += rtick) {
-            std::snprintf(buf, sizeof buf, "%g", v);
-            const double y = p.y0 + p.h * (1.0 - (v - rmin) / (rmax - rmin));
-            text(cr, p.x0 + p.w + 6, y + 4, buf, 0.0);
-        }
-        text(cr, p.x0 + p.w + 60, p.y0 + p.h / 2, rlabel, 0.5, 13, true);
-    }
+    text(c, p.x0 - 50, p.y0 + p.h / 2, label, 0.5, 13, true);
 }
 
-void pen(cairo_t *cr, double r, double g, double b, bool dashed) {
+void pen(cairo_t *cr, double r, double g, double b, bool dashed, double width = 2) {
     cairo_set_source_rgb(cr, r, g, b);
-    cairo_set_line_width(cr, 2);
+    cairo_set_line_width(cr, width);
     if (dashed) {
         const double dash[2] = {6, 4};
         cairo_set_dash(cr, dash, 2, 0);
@@ -102,8 +151,9 @@ void curve(cairo_t *cr, const std::vector<DayPoint> &pts, const Panel &p,
     cairo_restore(cr);
 }
 
-void legend(cairo_t *cr, double x, double y, const char *label, double r, double g, double b,
+void legend(Canvas &c, double x, double y, const char *label, double r, double g, double b,
             bool dashed = false) {
+    cairo_t *cr = c.cr;
     cairo_save(cr);
     pen(cr, r, g, b, dashed);
     cairo_move_to(cr, x, y - 4);
@@ -111,49 +161,124 @@ void legend(cairo_t *cr, double x, double y, const char *label, double r, double
     cairo_stroke(cr);
     cairo_restore(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    text(cr, x + 34, y, label);
+    text(c, x + 34, y, label);
 }
 
-void draw(cairo_t *cr, const std::vector<DayPoint> &pts, const std::string &title) {
+// The WHO UV index scale (Global Solar UV Index, WHO 2002): the categories
+// and their colours; an index is counted in the category of its rounded value.
+struct Band {
+    double from, to;
+    const char *name;
+    double r, g, b;
+};
+constexpr Band kBands[] = {
+    {0.0, 2.5, "low", 0.31, 0.71, 0.0},          {2.5, 5.5, "moderate", 0.97, 0.89, 0.0},
+    {5.5, 7.5, "high", 0.97, 0.35, 0.0},         {7.5, 10.5, "very high", 0.85, 0.0, 0.11},
+    {10.5, 1e9, "extreme", 0.42, 0.29, 0.78},
+};
+static_assert(sizeof kBands / sizeof kBands[0] == 5, "five categories on the WHO scale");
+
+void mark(Canvas &c, const Panel &top, const Panel &bottom, double hour, const char *name) {
+    if (!std::isfinite(hour)) return;
+    cairo_t *cr = c.cr;
+    cairo_save(cr);
+    pen(cr, 0.3, 0.3, 0.3, true, 1);
+    for (const Panel *p : {&top, &bottom}) {
+        cairo_move_to(cr, p->X(hour), p->y0);
+        cairo_line_to(cr, p->X(hour), p->y0 + p->h);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    char buf[48];
+    const int minutes = static_cast<int>(std::lround(hour * 60.0));
+    std::snprintf(buf, sizeof buf, "%s %02d:%02d", name, minutes / 60 % 24, minutes % 60);
+    cairo_set_source_rgb(c.cr, 0.2, 0.2, 0.2);
+    text(c, top.X(hour), top.y0 - 4, buf, 0.5, 11);
+}
+
+void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,
+          const std::string &title) {
+    cairo_t *cr = c.cr;
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    text(cr, kWidth / 2, 28, title.c_str(), 0.5, 15);
+    text(c, kWidth / 2, 24, title, 0.5, 15);
 
     const double w = kWidth - kLeft - kRight;
     const double h = (kHeight - kTop - kGap - kBottom) / 2;
-    double maxElev = 10, maxUvi = 1, maxCoef = 0.001;
+    double minElev = 90, maxUvi = 0, maxCoef = 0;
     for (const DayPoint &q : pts) {
-        maxElev = std::max(maxElev, q.elevation);
+        minElev = std::min(minElev, q.elevation);
         maxUvi = std::max(maxUvi, q.clearSky);
         maxCoef = std::max(maxCoef, q.coefficient);
     }
-    const Panel top{kLeft, kTop, w, h, -90, 90};
-    const double uviTop = std::ceil(maxUvi + 0.5);
+    const double elevStep = degreeStep(90.0 - (minElev - 2.0));
+    const double elevLow = std::floor((minElev - 2.0) / elevStep) * elevStep;
+    const Panel top{kLeft, kTop, w, h, std::min(elevLow, 80.0), 90};
+
+    const double uviStep = roundStep(std::max(maxUvi, 3.0), 6.0);
+    const double uviTop = std::ceil(std::max(maxUvi, 3.0) * 1.05 / uviStep) * uviStep;
     const Panel bottom{kLeft, kTop + h + kGap, w, h, 0, uviTop};
-    const double coefTop = std::ceil(maxCoef * 1000 * 2 + 0.5) / 2;  // in 1e-3
 
-    frame(cr, top, 30, "Sun elevation (deg)", false, 0, 0, 0, "");
-    cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
-    cairo_move_to(cr, top.x0, top.Y(0));
-    cairo_line_to(cr, top.x0 + top.w, top.Y(0));
-    cairo_stroke(cr);
+    frame(c, top, elevStep, "Sun elevation (deg)");
+    if (top.vmin < 0.0) {
+        cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+        cairo_set_line_width(cr, 1.2);
+        cairo_move_to(cr, top.x0, top.Y(0));
+        cairo_line_to(cr, top.x0 + top.w, top.Y(0));
+        cairo_stroke(cr);
+    }
     curve(cr, pts, top, [](const DayPoint &q) { return q.elevation; }, 0.85, 0.45, 0.0);
-    legend(cr, top.x0 + 10, top.y0 + 18, "refracted Sun elevation", 0.85, 0.45, 0.0);
+    legend(c, top.x0 + 10, top.y0 + 18, "refracted Sun elevation", 0.85, 0.45, 0.0);
 
-    frame(cr, bottom, std::max(1.0, std::round(uviTop / 6)), "clear-sky UV index", true, 0,
-          coefTop, coefTop / 4, "conversion coefficient (x 1e-3)");
-    curve(cr, pts, bottom, [](const DayPoint &q) { return q.clearSky; }, 0.55, 0.1, 0.65);
+    // WHO bands behind the index.
+    for (const Band &b : kBands) {
+        if (b.from >= uviTop) break;
+        cairo_set_source_rgba(cr, b.r, b.g, b.b, 0.22);
+        const double y1 = bottom.Y(std::min(b.to, uviTop)), y0 = bottom.Y(b.from);
+        cairo_rectangle(cr, bottom.x0, y1, bottom.w, y0 - y1);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+        text(c, bottom.x0 + bottom.w - 6, (y0 + y1) / 2 + 4, b.name, 1.0, 10);
+    }
+    frame(c, bottom, uviStep, "clear-sky UV index");
+
+    // Right axis: the coefficient, 0 at the bottom, a round top.
+    const double coef = std::max(maxCoef, 1e-6);
+    const double coefStep = roundStep(coef, 5.0);
+    const double coefTop = std::ceil(coef * 1.05 / coefStep) * coefStep;
     const double scale = uviTop / coefTop;
-    curve(cr, pts, bottom, [scale](const DayPoint &q) { return q.coefficient * 1000 * scale; },
-          0.1, 0.45, 0.8, true);
-    legend(cr, bottom.x0 + 10, bottom.y0 + 18,
-           "clear-sky UV index, 12.5 cos(SZA)^2.42 (ozone/300)^-1.23 (Allaart et al. 2004)", 0.55,
-           0.1, 0.65);
-    legend(cr, bottom.x0 + 10, bottom.y0 + 36, "engine's conversion coefficient (right axis)",
-           0.1, 0.45, 0.8, true);
-    text(cr, kLeft + w / 2, kHeight - 18, "local time (h)", 0.5, 13);
+    double exponent = std::floor(std::log10(coefTop));
+    const double unit = std::pow(10.0, exponent);
+    for (double v = 0.0; v <= coefTop + coefStep * 1e-9; v += coefStep) {
+        const double y = bottom.Y(v * scale);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, bottom.x0 + bottom.w, y);
+        cairo_line_to(cr, bottom.x0 + bottom.w + 4, y);
+        cairo_stroke(cr);
+        text(c, bottom.x0 + bottom.w + 7, y + 4, tickText(v / unit, coefStep / unit));
+    }
+    char rlabel[64];
+    std::snprintf(rlabel, sizeof rlabel, "conversion coefficient (x 1e%d)", static_cast<int>(exponent));
+    text(c, bottom.x0 + bottom.w + 60, bottom.y0 + bottom.h / 2, rlabel, 0.5, 13, true);
+
+    curve(cr, pts, bottom, [](const DayPoint &q) { return q.clearSky; }, 0.35, 0.05, 0.45);
+    curve(cr, pts, bottom, [scale](const DayPoint &q) { return q.coefficient * scale; }, 0.1, 0.35,
+          0.75, true);
+    legend(c, bottom.x0 + 10, bottom.y0 + 18,
+           "clear-sky UV index, 12.5 cos(SZA)^2.42 (ozone/300)^-1.23 (Allaart et al. 2004)", 0.35,
+           0.05, 0.45);
+    legend(c, bottom.x0 + 10, bottom.y0 + 36, "engine's conversion coefficient (right axis)", 0.1,
+           0.35, 0.75, true);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    text(c, kLeft + w / 2, kTop + h + kGap - 8, "background: WHO UV index categories", 0.5, 10);
+
+    mark(c, top, bottom, marks.sunrise, "sunrise");
+    mark(c, top, bottom, marks.noon, "noon");
+    mark(c, top, bottom, marks.sunset, "sunset");
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    text(c, kLeft + w / 2, kHeight - 18, "local time (h)", 0.5, 13);
 }
 
 bool endsWith(const std::string &s, const char *suffix) {
@@ -161,9 +286,61 @@ bool endsWith(const std::string &s, const char *suffix) {
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
+std::string xmlEscaped(const std::string &s) {
+    std::string o;
+    for (char ch : s) {
+        switch (ch) {
+            case '&': o += "&amp;"; break;
+            case '<': o += "&lt;"; break;
+            case '>': o += "&gt;"; break;
+            case '"': o += "&quot;"; break;
+            default: o += ch;
+        }
+    }
+    return o;
+}
+
+// Adds the labels to the SVG cairo wrote, as text elements before its end.
+bool addSvgText(const std::string &file, const std::vector<Label> &labels, std::string &why) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string svg = whole.str();
+    const size_t end = svg.rfind("</svg>");
+    if (!in || end == std::string::npos) {
+        why = "cannot read back " + echo(file);
+        return false;
+    }
+    std::string add = "<g font-family=\"sans-serif\" fill=\"#000000\">\n";
+    char buf[160];
+    for (const Label &l : labels) {
+        const char *anchor = l.align == 0.0 ? "start" : l.align == 1.0 ? "end" : "middle";
+        std::snprintf(buf, sizeof buf, "<text x=\"%.2f\" y=\"%.2f\" font-size=\"%g\" text-anchor=\"%s\"",
+                      l.x, l.y, l.size, anchor);
+        add += buf;
+        if (l.vertical) {
+            std::snprintf(buf, sizeof buf, " transform=\"rotate(-90 %.2f %.2f)\"", l.x, l.y);
+            add += buf;
+        }
+        add += ">" + xmlEscaped(l.text) + "</text>\n";
+    }
+    add += "</g>\n";
+    svg.insert(end, add);
+    std::ofstream o(file, std::ios::binary | std::ios::trunc);
+    o << svg;
+    o.close();
+    if (!o) {
+        why = "cannot write " + echo(file);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool drawDay(const std::vector<DayPoint> &points, const std::string &title,
+bool chartFileSupported(const std::string &file) { return endsWith(file, ".svg") || endsWith(file, ".png"); }
+
+bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const std::string &title,
              const std::string &file, std::string &why) {
     cairo_surface_t *surface = nullptr;
     const bool svg = endsWith(file, ".svg");
@@ -173,17 +350,19 @@ bool drawDay(const std::vector<DayPoint> &points, const std::string &title,
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth),
                                              static_cast<int>(kHeight));
     } else {
-        why = "'" + file + "' must end in .png or .svg";
+        why = echo(file) + " must end in .png or .svg";
         return false;
     }
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        why = std::string("cannot create '") + file + "': " +
+        why = "cannot create " + echo(file) + ": " +
               cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
         return false;
     }
+    std::vector<Label> labels;
     cairo_t *cr = cairo_create(surface);
-    draw(cr, points, title);
+    Canvas canvas{cr, svg ? &labels : nullptr};
+    draw(canvas, points, marks, title);
     cairo_destroy(cr);
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     if (svg) {
@@ -194,10 +373,10 @@ bool drawDay(const std::vector<DayPoint> &points, const std::string &title,
     }
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        why = std::string("cannot write '") + file + "': " + cairo_status_to_string(status);
+        why = "cannot write " + echo(file) + ": " + cairo_status_to_string(status);
         return false;
     }
-    return true;
+    return !svg || addSvgText(file, labels, why);
 }
 
 }  // namespace zqcli

@@ -8,11 +8,21 @@
 namespace zqcli {
 
 struct DayPoint {
-    double hour, elevation, ozone, coefficient, clearSky;
+    double hour, jdUT;           // local hour of the day, and the instant
+    double elevation, azimuth;   // refracted, degrees
+    double ozone, coefficient, clearSky;
 };
 
+// Local hours of sunrise, solar noon and sunset; NaN when there is none.
+struct DayMarks {
+    double sunrise, noon, sunset;
+};
+
+// True for the file names drawDay can write: FILE.png or FILE.svg.
+bool chartFileSupported(const std::string &file);
+
 // Writes the chart to `file` (.png or .svg); false with a reason on failure.
-bool drawDay(const std::vector<DayPoint> &points, const std::string &title,
+bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const std::string &title,
              const std::string &file, std::string &why);
 
 }  // namespace zqcli

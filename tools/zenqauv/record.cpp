@@ -115,7 +115,7 @@ nlohmann::ordered_json explainJson(const zenqauv::SunTrace &sun, const zenqauv::
     j["level"] = uv.level;
     j["belowHorizon"] = uv.belowHorizon;
     if (uv.belowHorizon) return j;
-    j["zenith"] = uv.zenith;
+    j["sunZenithAngle"] = uv.zenith;
     j["latitudeUsed"] = uv.latitude;
     j["timeOfYear"] = uv.timeOfYear;
     j["ozone"] = uv.ozone;
