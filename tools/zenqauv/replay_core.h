@@ -152,7 +152,7 @@ bool readTuningText(const std::string &text, Tunings &t, TuningSource source, st
 std::string tuningText(const Tunings &t, const std::string &comment);
 // Puts the values into this process's environment, where the engine reads
 // them: set values are written (shortest text that reads back the same),
-// values from the environment are left alone, defaults are unset.
+// values left at their default are unset.
 void applyTunings(const Tunings &t);
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,349 @@
+// log_reader.cpp - a measurement log read as it goes, one row at a time.
+//
+// Given: a stream of CSV text whose first record names the columns.
+// Returned: rows with the measurement's arguments, the run key, the
+// reference value, the instant in UT and the physical line of the record;
+// a per-row error or a fatal fault that names its line.
+//
+// The stream is read one physical line at a time and each line is handed to
+// libcsv in strict mode, so every record is known by the line it starts on
+// (blank lines and newlines inside quotes count as lines) and memory stays
+// bounded by the longest record. A record that cannot be split into the
+// header's columns is returned as a row with an error and no fields, so no
+// value can slide into its neighbour's column.
+#include <csv.h>
+
+#include <deque>
+#include <utility>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "replay_core.h"
+
+namespace zqcli {
+
+const char *const kInputColumnNames[kInputColumns] = {
+    "uvCount", "hrCount", "gestureCount", "year", "month", "day", "hour", "minute", "second",
+    "temperature", "latitude", "longitude", "zoneOffset", "zoneAdjust", "normalizeIndex"};
+const char *const kRunColumnName = "run";
+
+namespace {
+
+enum Column {
+    kUv, kHr, kGesture, kYear, kMonth, kDay, kHour, kMinute, kSecond, kTemperature, kLatitude,
+    kLongitude, kZoneOffset, kZoneAdjust, kNormalize
+};
+bool isReal(int c) {
+    return c == kTemperature || c == kLatitude || c == kLongitude || c == kZoneOffset;
+}
+
+// At most 40 characters of a value, for messages.
+std::string clip(const std::string &s) {
+    return s.size() <= 40 ? s : s.substr(0, 37) + "...";
+}
+
+bool parseInt(const std::string &text, int32_t &v) {
+    if (text.empty()) return false;
+    errno = 0;
+    char *end = nullptr;
+    const long long x = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || x < std::numeric_limits<int32_t>::min() ||
+        x > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    v = static_cast<int32_t>(x);
+    return true;
+}
+
+bool parseReal(const std::string &text, double &v) {
+    if (text.empty()) return false;
+    errno = 0;
+    char *end = nullptr;
+    v = std::strtod(text.c_str(), &end);
+    return *end == '\0' && errno != ERANGE && std::isfinite(v);
+}
+
+bool blank(const std::string &s) {
+    for (char c : s) {
+        if (c != ' ' && c != '\t' && c != '\r') return false;
+    }
+    return true;
+}
+
+// Days from 1970-01-01 to a proleptic Gregorian date (any month and day
+// numbers: they carry into the next month or year as the engine's own date
+// arithmetic does).
+double daysFromEpoch(int64_t y, int64_t m, int64_t d) {
+    y += (m - 1 >= 0 ? (m - 1) / 12 : -((12 - m) / 12));
+    m = ((m - 1) % 12 + 12) % 12 + 1;
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<double>(era * 146097 + doe - 719468);
+}
+
+}  // namespace
+
+struct LogReader::Impl {
+    std::istream &in;
+    ReaderOptions options;
+    csv_parser parser{};
+    bool parserLive = false;
+
+    std::vector<std::string> header;
+    std::vector<std::string> fields;   // fields of the record being split
+    std::vector<std::string> current;  // fields of the row last returned
+    std::string fatal;
+    size_t rows = 0;
+
+    size_t lineNo = 0;       // physical lines read so far
+    size_t recordStart = 0;  // line where the record being split starts (0: none)
+    size_t recordBytes = 0;
+    // Records split but not yet returned (a bare carriage return can end
+    // more than one record on a physical line).
+    std::deque<std::pair<size_t, std::vector<std::string>>> done;
+    size_t doneLine = 0;
+    bool ended = false;
+
+    int index[kInputColumns];
+    int runColumn = -1, referenceColumn = -1;
+    std::string line;
+
+    Impl(std::istream &s, ReaderOptions o) : in(s), options(std::move(o)) { startParser(); }
+    ~Impl() {
+        if (parserLive) csv_free(&parser);
+    }
+
+    void startParser() {
+        if (parserLive) csv_free(&parser);
+        csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
+        parserLive = true;
+        fields.clear();
+        recordStart = 0;
+        recordBytes = 0;
+    }
+
+    static void onField(void *s, size_t n, void *data) {
+        Impl *self = static_cast<Impl *>(data);
+        if (self->recordStart == 0) self->recordStart = self->lineNo;
+        self->fields.emplace_back(static_cast<const char *>(s), n);
+    }
+    static void onRecord(int, void *data) {
+        Impl *self = static_cast<Impl *>(data);
+        self->done.emplace_back(self->recordStart != 0 ? self->recordStart : self->lineNo,
+                                std::move(self->fields));
+        self->fields.clear();
+        self->recordStart = 0;
+        self->recordBytes = 0;
+    }
+
+    enum class Got { Record, Broken, End, Fatal };
+    std::string brokenWhy;
+
+    // Splits the next record into `fields`; doneLine is its line.
+    Got take() {
+        doneLine = done.front().first;
+        fields = std::move(done.front().second);
+        done.pop_front();
+        return Got::Record;
+    }
+
+    Got nextRecord() {
+        for (;;) {
+            if (!done.empty()) return take();
+            if (ended) return Got::End;
+            if (!std::getline(in, line)) {
+                ended = true;
+                const size_t start = recordStart ? recordStart : lineNo;
+                if (csv_fini(&parser, onField, onRecord, this) != 0) {
+                    fatal = "line " + std::to_string(start) + ": a quote opened here is never closed";
+                    return Got::Fatal;
+                }
+                if (!done.empty()) return take();
+                return Got::End;
+            }
+            ++lineNo;
+            const bool between = recordStart == 0 && fields.empty();
+            if (lineNo == 1 && line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
+                static_cast<unsigned char>(line[1]) == 0xBB &&
+                static_cast<unsigned char>(line[2]) == 0xBF) {
+                fatal = "line 1: the log starts with a UTF-8 byte-order mark; save it without one";
+                return Got::Fatal;
+            }
+            if (std::memchr(line.data(), '\0', line.size()) != nullptr) {
+                doneLine = between ? lineNo : recordStart;
+                brokenWhy = "a NUL byte" + std::string(between ? "" : " (line " +
+                                                                     std::to_string(lineNo) + ")");
+                startParser();
+                return Got::Broken;
+            }
+            if (between && blank(line)) continue;
+            if (recordStart == 0) recordStart = lineNo;
+            recordBytes += line.size() + 1;
+            if (recordBytes > options.maxRecordBytes) {
+                fatal = "line " + std::to_string(recordStart) +
+                        ": a quote opened here is never closed (the record runs past " +
+                        std::to_string(options.maxRecordBytes) + " bytes)";
+                return Got::Fatal;
+            }
+            line.push_back('\n');
+            const size_t used = csv_parse(&parser, line.data(), line.size(), onField, onRecord, this);
+            if (used != line.size()) {
+                // Records completed earlier on this line are dropped with it.
+                done.clear();
+                doneLine = recordStart ? recordStart : lineNo;
+                brokenWhy = "a stray quote";
+                startParser();
+                return Got::Broken;
+            }
+        }
+    }
+
+    void readHeader() {
+        const Got g = nextRecord();
+        if (g == Got::Fatal) return;
+        if (g == Got::End) {
+            fatal = "line 1: no header line";
+            return;
+        }
+        if (g == Got::Broken) {
+            fatal = "line " + std::to_string(doneLine) + ": the header has " + brokenWhy;
+            return;
+        }
+        const size_t at = doneLine;
+        header = std::move(fields);
+        fields.clear();
+        for (int &i : index) i = -1;
+        for (size_t i = 0; i < header.size(); ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (header[i] == header[j]) {
+                    fatal = "line " + std::to_string(at) + ": column '" + clip(header[i]) +
+                            "' appears twice (columns " + std::to_string(j + 1) + " and " +
+                            std::to_string(i + 1) + ")";
+                    header.clear();
+                    return;
+                }
+            }
+            for (int c = 0; c < kInputColumns; ++c) {
+                if (header[i] == kInputColumnNames[c]) index[c] = static_cast<int>(i);
+            }
+            if (header[i] == kRunColumnName) runColumn = static_cast<int>(i);
+            if (!options.referenceColumn.empty() && header[i] == options.referenceColumn) {
+                referenceColumn = static_cast<int>(i);
+            }
+        }
+        std::string missing;
+        for (int c = 0; c < kInputColumns; ++c) {
+            if (index[c] < 0) missing += std::string(missing.empty() ? "" : ", ") + kInputColumnNames[c];
+        }
+        if (!options.referenceColumn.empty() && referenceColumn < 0) {
+            missing += (missing.empty() ? "" : ", ") + clip(options.referenceColumn) + " (the reference)";
+        }
+        if (!missing.empty()) {
+            fatal = "line " + std::to_string(at) + ": the header lacks the column" +
+                    (missing.find(',') != std::string::npos ? "s " : " ") + missing;
+            header.clear();
+        }
+    }
+
+    void fill(Row &row) {
+        int32_t ints[kInputColumns] = {};
+        double reals[kInputColumns] = {};
+        for (int c = 0; c < kInputColumns && row.error.empty(); ++c) {
+            const std::string &text = current[static_cast<size_t>(index[c])];
+            if (isReal(c) ? !parseReal(text, reals[c]) : !parseInt(text, ints[c])) {
+                row.error = std::string("column ") + kInputColumnNames[c] + ": '" + clip(text) +
+                            "' is not " + (isReal(c) ? "a finite number" : "a 32-bit integer");
+            }
+        }
+        if (row.error.empty() && referenceColumn >= 0) {
+            const std::string &text = current[static_cast<size_t>(referenceColumn)];
+            if (!blank(text)) {
+                if (parseReal(text, row.reference)) {
+                    row.hasReference = true;
+                } else {
+                    row.error = "column " + clip(options.referenceColumn) + ": '" + clip(text) +
+                                "' is not a finite number";
+                }
+            }
+        }
+        if (!row.error.empty()) return;
+        row.uvCount = ints[kUv];
+        row.hrCount = ints[kHr];
+        row.gestureCount = ints[kGesture];
+        row.year = ints[kYear];
+        row.month = ints[kMonth];
+        row.day = ints[kDay];
+        row.hour = ints[kHour];
+        row.minute = ints[kMinute];
+        row.second = ints[kSecond];
+        row.temperature = reals[kTemperature];
+        row.latitude = reals[kLatitude];
+        row.longitude = reals[kLongitude];
+        row.zoneOffset = reals[kZoneOffset];
+        row.zoneAdjust = ints[kZoneAdjust];
+        row.normalizeIndex = ints[kNormalize];
+        row.utSeconds = daysFromEpoch(row.year, row.month, row.day) * 86400.0 +
+                        static_cast<double>(row.hour) * 3600.0 +
+                        static_cast<double>(row.minute) * 60.0 + static_cast<double>(row.second) -
+                        (static_cast<double>(row.zoneAdjust) + row.zoneOffset) * 3600.0;
+    }
+};
+
+LogReader::LogReader(std::istream &in, ReaderOptions options)
+    : impl_(new Impl(in, std::move(options))) {
+    impl_->readHeader();
+}
+
+LogReader::~LogReader() = default;
+
+const std::vector<std::string> &LogReader::header() const { return impl_->header; }
+const std::vector<std::string> &LogReader::fields() const { return impl_->current; }
+const std::string &LogReader::fatal() const { return impl_->fatal; }
+size_t LogReader::rows() const { return impl_->rows; }
+
+bool LogReader::next(Row &row) {
+    Impl &m = *impl_;
+    if (!m.fatal.empty() || m.header.empty()) return false;
+    const Impl::Got g = m.nextRecord();
+    if (g == Impl::Got::End || g == Impl::Got::Fatal) return false;
+    row = Row{};
+    row.line = m.doneLine;
+    m.current.clear();
+    ++m.rows;
+    if (g == Impl::Got::Broken) {
+        row.error = "the record has " + m.brokenWhy;
+        return true;
+    }
+    if (m.fields.size() != m.header.size()) {
+        row.error = "the record has " + std::to_string(m.fields.size()) + " field" +
+                    (m.fields.size() == 1 ? "" : "s") + ", the header " +
+                    std::to_string(m.header.size());
+        m.fields.clear();
+        return true;
+    }
+    m.current.swap(m.fields);
+    m.fields.clear();
+    if (m.runColumn >= 0) row.run = m.current[static_cast<size_t>(m.runColumn)];
+    m.fill(row);
+    return true;
+}
+
+bool readLog(std::istream &in, const ReaderOptions &options, std::vector<Row> &rows,
+             std::string &fatal) {
+    LogReader reader(in, options);
+    Row row;
+    while (reader.next(row)) rows.push_back(row);
+    fatal = reader.fatal();
+    return fatal.empty();
+}
+
+}  // namespace zqcli
