@@ -247,17 +247,22 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     // One panel per run: UV index over hours since the run's first row.
     for (size_t p = 0; p < panels; ++p) {
         const Run &r = m.runs[p];
-        double tEnd = 1.0, vMax = 2.0;
+        double tStart = 0.0, tEnd = 1.0, vMax = 2.0;
         for (const Bucket &b : r.buckets) {
+            tStart = std::min(tStart, b.t);  // a clock set back within the run
             tEnd = std::max(tEnd, b.t);
             if (b.engine.n) vMax = std::max(vMax, b.engine.hi);
             if (b.reference.n) vMax = std::max(vMax, b.reference.hi);
         }
-        const double xs = roundStep(tEnd, 10, true);
+        const double xs = roundStep(tEnd - tStart, 10, true);
         const double ys = roundStep(vMax, 5, false);
-        const Box box{80, top + p * panelH, 700, panelH - 60, 0.0, std::ceil(tEnd / xs) * xs,
-                      0.0, std::ceil(vMax / ys) * ys};
+        const Box box{80, top + static_cast<double>(p) * panelH, 700, panelH - 60,
+                      std::floor(tStart / xs) * xs, std::ceil(tEnd / xs) * xs, 0.0,
+                      std::ceil(vMax / ys) * ys};
         axes(cr, box, xs, ys, "hours since the run's first row (h)", "UV index");
+        cairo_save(cr);
+        cairo_rectangle(cr, box.x, box.y, box.w, box.h);
+        cairo_clip(cr);
         label(cr, box.x + 6, box.y + 14, "run " + (r.name.empty() ? std::string("(one run)") : r.name), 0.0, 11);
         for (int which = 0; which < 2; ++which) {
             const double cr0 = which ? 0.90 : 0.12, cg = which ? 0.45 : 0.35, cb = which ? 0.05 : 0.75;
@@ -291,11 +296,7 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
             cairo_stroke(cr);
             cairo_set_dash(cr, nullptr, 0, 0);
         }
-        if (p == 0) {
-            swatch(cr, box.x + box.w - 250, 20, 0.12, 0.35, 0.75, false, "engine UV index");
-            swatch(cr, box.x + box.w - 250, 36, 0.90, 0.45, 0.05, true,
-                   "reference UV index (" + referenceName + ")");
-        }
+        cairo_restore(cr);
     }
 
     // The scatter of every scored row, as a density.
@@ -356,6 +357,13 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     label(cr, sc.x + 176, sc.y + sc.h + 78, "rows (darker: more)", 0.0, 11);
+    label(cr, sc.x, sc.y + sc.h + 130, "Runs, over time:", 0.0, 11);
+    swatch(cr, sc.x, sc.y + sc.h + 148, 0.12, 0.35, 0.75, false, "engine UV index");
+    swatch(cr, sc.x, sc.y + sc.h + 166, 0.90, 0.45, 0.05, true,
+           "reference UV index (" + referenceName + ")");
+    label(cr, sc.x, sc.y + sc.h + 190,
+          "Long runs are drawn as the mean of each few rows, with their range", 0.0, 10);
+    label(cr, sc.x, sc.y + sc.h + 204, "faint behind; every row is scored.", 0.0, 10);
 
     cairo_destroy(cr);
     cairo_status_t st = CAIRO_STATUS_SUCCESS;
