@@ -117,6 +117,11 @@ TEST(LogReader, ValuesRunsReferenceAndInstant) {
     EXPECT_FALSE(r.rows[1].hasReference);  // empty: kept, not scored
     EXPECT_EQ("", r.rows[1].error);
     EXPECT_NE(std::string::npos, r.rows[2].error.find("column ref: 'n/a'"));
+    // A row that cannot be split stays in the run around it (no reset).
+    const Read broken = readText("run," + kHeader + "\na," + kGood + "\na,1,2\na," + kGood + "\n");
+    ASSERT_EQ(3u, broken.rows.size());
+    EXPECT_EQ("a", broken.rows[1].run);
+    EXPECT_NE("", broken.rows[1].error);
 }
 
 // Scored by hand: differences -0.5, +1.0, -1.2, -0.2 (the last a night row

@@ -13,15 +13,15 @@
 // value can slide into its neighbour's column.
 #include <csv.h>
 
-#include <deque>
-#include <utility>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <istream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "replay_core.h"
@@ -116,6 +116,7 @@ struct LogReader::Impl {
     int index[kInputColumns];
     int runColumn = -1, referenceColumn = -1;
     std::string line;
+    std::string lastRun;  // a row that cannot be split stays in the run before it
 
     Impl(std::istream &s, ReaderOptions o) : in(s), options(std::move(o)) { startParser(); }
     ~Impl() {
@@ -189,9 +190,8 @@ struct LogReader::Impl {
             if (recordStart == 0) recordStart = lineNo;
             recordBytes += line.size() + 1;
             if (recordBytes > options.maxRecordBytes) {
-                fatal = "line " + std::to_string(recordStart) +
-                        ": a quote opened here is never closed (the record runs past " +
-                        std::to_string(options.maxRecordBytes) + " bytes)";
+                fatal = "line " + std::to_string(recordStart) + ": the record runs past " +
+                        std::to_string(options.maxRecordBytes) + " bytes (a quote left open?)";
                 return Got::Fatal;
             }
             line.push_back('\n');
@@ -319,6 +319,7 @@ bool LogReader::next(Row &row) {
     row.line = m.doneLine;
     m.current.clear();
     ++m.rows;
+    row.run = m.lastRun;
     if (g == Impl::Got::Broken) {
         row.error = "the record has " + m.brokenWhy;
         return true;
@@ -332,7 +333,7 @@ bool LogReader::next(Row &row) {
     }
     m.current.swap(m.fields);
     m.fields.clear();
-    if (m.runColumn >= 0) row.run = m.current[static_cast<size_t>(m.runColumn)];
+    if (m.runColumn >= 0) row.run = m.lastRun = m.current[static_cast<size_t>(m.runColumn)];
     m.fill(row);
     return true;
 }

@@ -39,7 +39,8 @@ struct Row {
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     double temperature = 0.0, latitude = 0.0, longitude = 0.0, zoneOffset = 0.0;
     int32_t zoneAdjust = 0, normalizeIndex = 0;
-    std::string run;             // value of the run column ("" when the log has none)
+    std::string run;             // value of the run column ("" when the log has none;
+                                 // a row that cannot be split keeps the run before it)
     bool hasReference = false;   // the reference column holds a number
     double reference = 0.0;      // the reference radiometer's UV index
     double utSeconds = 0.0;      // the instant, UT seconds since 1970-01-01 00:00
