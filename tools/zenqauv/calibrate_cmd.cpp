@@ -29,8 +29,6 @@ std::string shortNum(double v) {
     return buf;
 }
 
-std::string clip(const std::string &s) { return s.size() <= 40 ? s : s.substr(0, 37) + "..."; }
-
 void metricsLine(std::ostream &err, const char *what, const Metrics &m) {
     char buf[200];
     std::snprintf(buf, sizeof buf,
@@ -75,7 +73,7 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     for (const std::string &name : o.fit) {
         const int i = tuningIndex(name);
         if (i < 0) {
-            err << me << "--fit: '" << clip(name) << "' is not a tuning value\n";
+            err << me << "--fit: '" << clipValue(name) << "' is not a tuning value\n";
             return kBadInput;
         }
         for (int k : co.fit) {
@@ -100,7 +98,7 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
             if (los.empty() || his.empty() || *end1 || *end2) lo = hi = NAN;
         }
         if (i < 0 || !std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi)) {
-            err << me << "--bounds: '" << clip(b)
+            err << me << "--bounds: '" << clipValue(b)
                 << "' is not NAME=LO:HI with a tuning name and finite LO below HI\n";
             return kBadInput;
         }
@@ -183,7 +181,7 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
                   "RMSE %.6g before, %.6g after (UV index), %zu replays\n"
                   "Read back with --tuning FILE; on the device set the same lines in the\n"
                   "sensor service's environment.",
-                  clip(logName).c_str(), clip(utf8Escaped(o.reference)).c_str(), r.before.scored,
+                  clipValue(logName).c_str(), clipValue(utf8Escaped(o.reference)).c_str(), r.before.scored,
                   r.before.rmse, r.after.rmse, r.replays);
     Output output;
     if (!output.open(o.output, out, why)) {

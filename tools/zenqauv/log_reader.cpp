@@ -33,22 +33,11 @@ const char *const kInputColumnNames[kInputColumns] = {
     "temperature", "latitude", "longitude", "zoneOffset", "zoneAdjust", "normalizeIndex"};
 const char *const kRunColumnName = "run";
 
-namespace {
-
-enum Column {
-    kUv, kHr, kGesture, kYear, kMonth, kDay, kHour, kMinute, kSecond, kTemperature, kLatitude,
-    kLongitude, kZoneOffset, kZoneAdjust, kNormalize
-};
-bool isReal(int c) {
-    return c == kTemperature || c == kLatitude || c == kLongitude || c == kZoneOffset;
-}
-
-// At most 40 characters of a value, for messages.
-std::string clip(const std::string &s) {
+std::string clipValue(const std::string &s) {
     return s.size() <= 40 ? s : s.substr(0, 37) + "...";
 }
 
-bool parseInt(const std::string &text, int32_t &v) {
+bool parseInt32(const std::string &text, int32_t &v) {
     if (text.empty()) return false;
     errno = 0;
     char *end = nullptr;
@@ -61,12 +50,22 @@ bool parseInt(const std::string &text, int32_t &v) {
     return true;
 }
 
-bool parseReal(const std::string &text, double &v) {
+bool parseFinite(const std::string &text, double &v) {
     if (text.empty()) return false;
     errno = 0;
     char *end = nullptr;
     v = std::strtod(text.c_str(), &end);
     return *end == '\0' && errno != ERANGE && std::isfinite(v);
+}
+
+namespace {
+
+enum Column {
+    kUv, kHr, kGesture, kYear, kMonth, kDay, kHour, kMinute, kSecond, kTemperature, kLatitude,
+    kLongitude, kZoneOffset, kZoneAdjust, kNormalize
+};
+bool isReal(int c) {
+    return c == kTemperature || c == kLatitude || c == kLongitude || c == kZoneOffset;
 }
 
 bool blank(const std::string &s) {
@@ -225,7 +224,7 @@ struct LogReader::Impl {
         for (size_t i = 0; i < header.size(); ++i) {
             for (size_t j = 0; j < i; ++j) {
                 if (header[i] == header[j]) {
-                    fatal = "line " + std::to_string(at) + ": column '" + clip(header[i]) +
+                    fatal = "line " + std::to_string(at) + ": column '" + clipValue(header[i]) +
                             "' appears twice (columns " + std::to_string(j + 1) + " and " +
                             std::to_string(i + 1) + ")";
                     header.clear();
@@ -245,7 +244,7 @@ struct LogReader::Impl {
             if (index[c] < 0) missing += std::string(missing.empty() ? "" : ", ") + kInputColumnNames[c];
         }
         if (!options.referenceColumn.empty() && referenceColumn < 0) {
-            missing += (missing.empty() ? "" : ", ") + clip(options.referenceColumn) + " (the reference)";
+            missing += (missing.empty() ? "" : ", ") + clipValue(options.referenceColumn) + " (the reference)";
         }
         if (!missing.empty()) {
             fatal = "line " + std::to_string(at) + ": the header lacks the column" +
@@ -259,18 +258,18 @@ struct LogReader::Impl {
         double reals[kInputColumns] = {};
         for (int c = 0; c < kInputColumns && row.error.empty(); ++c) {
             const std::string &text = current[static_cast<size_t>(index[c])];
-            if (isReal(c) ? !parseReal(text, reals[c]) : !parseInt(text, ints[c])) {
-                row.error = std::string("column ") + kInputColumnNames[c] + ": '" + clip(text) +
+            if (isReal(c) ? !parseFinite(text, reals[c]) : !parseInt32(text, ints[c])) {
+                row.error = std::string("column ") + kInputColumnNames[c] + ": '" + clipValue(text) +
                             "' is not " + (isReal(c) ? "a finite number" : "a 32-bit integer");
             }
         }
         if (row.error.empty() && referenceColumn >= 0) {
             const std::string &text = current[static_cast<size_t>(referenceColumn)];
             if (!blank(text)) {
-                if (parseReal(text, row.reference)) {
+                if (parseFinite(text, row.reference)) {
                     row.hasReference = true;
                 } else {
-                    row.error = "column " + clip(options.referenceColumn) + ": '" + clip(text) +
+                    row.error = "column " + clipValue(options.referenceColumn) + ": '" + clipValue(text) +
                                 "' is not a finite number";
                 }
             }

@@ -44,29 +44,11 @@ std::string csvField(const std::string &s) {
     return q + "\"";
 }
 
-bool parseIntText(const std::string &text, int32_t &v) {
-    if (text.empty()) return false;
-    char *end = nullptr;
-    errno = 0;
-    const long long x = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || x < INT32_MIN || x > INT32_MAX) return false;
-    v = static_cast<int32_t>(x);
-    return true;
-}
-
-bool parseRealText(const std::string &text, double &v) {
-    if (text.empty()) return false;
-    char *end = nullptr;
-    errno = 0;
-    v = std::strtod(text.c_str(), &end);
-    return *end == '\0' && errno != ERANGE && std::isfinite(v);
-}
-
 nlohmann::ordered_json jsonValue(const std::string &text) {
     int32_t k;
     double v;
-    if (parseIntText(text, k)) return k;
-    if (parseRealText(text, v)) return v;
+    if (parseInt32(text, k)) return k;
+    if (parseFinite(text, v)) return v;
     return utf8Escaped(text);
 }
 

@@ -25,6 +25,15 @@
 namespace zqcli {
 
 // ---------------------------------------------------------------------------
+// Text of a log
+
+// At most 40 characters of a value, for messages.
+std::string clipValue(const std::string &s);
+// The whole text as a 32-bit integer (decimal) / as a finite number.
+bool parseInt32(const std::string &text, int32_t &v);
+bool parseFinite(const std::string &text, double &v);
+
+// ---------------------------------------------------------------------------
 // Rows of a log
 
 // The measurement columns a log must have, in runUVAlgorithm's order.

@@ -13,11 +13,11 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "cli.h"
 #include "replay_core.h"
 
 namespace zqcli {
@@ -37,22 +37,11 @@ static_assert(sizeof(kTuningInfo) / sizeof(kTuningInfo[0]) == kTuningCount, "sev
 
 namespace {
 
-std::string clip(const std::string &s) { return s.size() <= 40 ? s : s.substr(0, 37) + "..."; }
-
 std::string trim(const std::string &s) {
     const size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
     const size_t b = s.find_last_not_of(" \t\r");
     return s.substr(a, b - a + 1);
-}
-
-std::string shortest(double v) {
-    char buf[40];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    return buf;
 }
 
 std::string knownNames() {
@@ -102,21 +91,21 @@ Tunings tuningsFromEnvironment() {
 bool setTuning(Tunings &t, const std::string &assignment, TuningSource source, std::string &why) {
     const size_t eq = assignment.find('=');
     if (eq == std::string::npos) {
-        why = "'" + clip(assignment) + "' is not NAME=VALUE";
+        why = "'" + clipValue(assignment) + "' is not NAME=VALUE";
         return false;
     }
     const std::string name = trim(assignment.substr(0, eq));
     const std::string text = trim(assignment.substr(eq + 1));
     const int i = tuningIndex(name);
     if (i < 0) {
-        why = "'" + clip(name) + "' is not a tuning value (known: " + knownNames() + ")";
+        why = "'" + clipValue(name) + "' is not a tuning value (known: " + knownNames() + ")";
         return false;
     }
     errno = 0;
     char *end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
-        why = std::string(kTuningInfo[i].shortName) + ": '" + clip(text) + "' is not a finite number";
+        why = std::string(kTuningInfo[i].shortName) + ": '" + clipValue(text) + "' is not a finite number";
         return false;
     }
     t.set[i] = true;
@@ -152,7 +141,7 @@ std::string tuningText(const Tunings &t, const std::string &comment) {
     std::string line;
     while (std::getline(lines, line)) s += "# " + line + "\n";
     for (int i = 0; i < kTuningCount; ++i) {
-        if (t.set[i]) s += std::string(kTuningInfo[i].variable) + "=" + shortest(t.value[i]) + "\n";
+        if (t.set[i]) s += std::string(kTuningInfo[i].variable) + "=" + number(t.value[i]) + "\n";
     }
     return s;
 }
@@ -162,7 +151,7 @@ void applyTunings(const Tunings &t) {
         if (!t.set[i]) {
             unsetenv(kTuningInfo[i].variable);
         } else {
-            setenv(kTuningInfo[i].variable, shortest(t.value[i]).c_str(), 1);
+            setenv(kTuningInfo[i].variable, number(t.value[i]).c_str(), 1);
         }
     }
 }
