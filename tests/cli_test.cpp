@@ -389,17 +389,24 @@ TEST(CliStreams, FailedReplayLeavesTheOutputFileAsItWas) {
     const std::string output = std::string(dir) + "/replayed.csv";
     std::ofstream(output) << "yesterday's results\n";
     const std::string empty = writeLog("");
-    const std::string open = writeLog(std::string(kLog) + "a,\"2000,1\n");  // quote never closed
+    const std::string open = writeLog(std::string("\xEF\xBB\xBF") + kLog);  // a byte-order mark
     for (const std::string &log : {empty, open}) {
         const Outcome r = zenqauv({"replay", log, "--output", output});
         EXPECT_EQ(1, r.status);
         EXPECT_EQ("yesterday's results\n", slurp(output)) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(":1: ")) << r.err;
     }
-    EXPECT_NE(std::string::npos, zenqauv({"replay", open, "--output", output}).err.find(":8: a quote opened here is never closed"));
     const std::string good = writeLog(referenceLog(20, {}));
     EXPECT_EQ(0, zenqauv({"replay", good, "--output", output}).status);
     EXPECT_EQ(21u, csvRows(slurp(output)).size());
-    EXPECT_EQ(0, std::system((std::string("test $(ls ") + dir + " | wc -l) -eq 1").c_str()));
+    EXPECT_EQ(0, std::system((std::string("test $(ls ") + dir + " | wc -l) -eq 1").c_str()));  // no leftovers
+    // A quote never closed costs its own row only; the rows after it are replayed.
+    const std::string quote = writeLog(std::string(kLog) + "a,\"2000,1\n" + std::string(kLog).substr(std::string(kLog).find('\n') + 1));
+    const Outcome q = zenqauv({"replay", quote, "--output", output});
+    EXPECT_EQ(1, q.status);
+    EXPECT_EQ(14u, csvRows(slurp(output)).size());
+    EXPECT_NE(std::string::npos, q.err.find(":8: the record has a quote opened here and never closed")) << q.err;
+    std::remove(quote.c_str());
     for (const std::string &f : {empty, open, good, output}) std::remove(f.c_str());
     rmdir(dir);
 }

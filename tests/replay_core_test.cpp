@@ -63,8 +63,18 @@ TEST(LogReader, DamagedLogsNameTheirLine) {
          "line 1: column 'uvCount' appears twice (columns 1 and 16)", {}, {}, 0},
         {"stray quote", kHeader + "\n" + kGood + "\n20\"00,800000,5000,2024,6,15,13,30,45,25,45,7,2,0,0\n" + kGood + "\n",
          "", {3}, {"stray quote"}, 3},
-        {"unterminated quote", kHeader + "\n" + kGood + "\n\"2000,800000\n" + kGood + "\n" + kGood + "\n",
-         "line 3: a quote opened here is never closed", {}, {}, 1},
+        // The lines a broken quote swallowed are read again as rows.
+        {"quote never closed", kHeader + "\n" + kGood + "\n\"2000,800000\n" + kGood + "\n" + kGood + "\n",
+         "", {3}, {"a quote opened here and never closed"}, 4},
+        {"quote closed by a later stray one", kHeader + "\n\"2000,1\n" + kGood + "\n20\"00,1\n" + kGood + "\n",
+         "", {2, 4}, {"stray quote", "stray quote"}, 4},
+        {"quotes joining lines into a record of the wrong shape",
+         kHeader + "\n\"2000,1\n" + kGood + "\n1,2\"\n" + kGood + "\n", "", {2, 4},
+         {"a quote joins lines 2 to 4", "stray quote"}, 4},
+        {"NUL byte inside a quoted field", kHeader + "\n\"2000,1\n" + kGood + "\nx" + std::string(1, '\0') + "\n" + kGood + "\n",
+         "", {2, 4}, {"NUL byte in a quoted field", "NUL"}, 4},
+        {"quote never closed in the header", "\"" + kHeader + "\n" + kGood + "\n",
+         "line 1: the header has a quote opened here and never closed", {}, {}, 0},
         {"missing columns, one fault for the header", "uvCount,hrCount\n1,2\n1,2\n",
          "line 1: the header lacks the columns gestureCount, year", {}, {}, 0},
         {"missing reference column", kHeader + "\n" + kGood + "\n",
@@ -79,6 +89,9 @@ TEST(LogReader, DamagedLogsNameTheirLine) {
         const Read r = readText(c.text, std::string(c.what).find("reference") != std::string::npos
                                             ? "radiometer" : "");
         EXPECT_EQ(0u, r.fatal.rfind(c.fatal, 0)) << c.what << ": got '" << r.fatal << "'";
+        for (const Row &row : r.rows) {
+            if (!row.error.empty()) std::printf("  %s: line %zu: %s\n", c.what, row.line, row.error.c_str());
+        }
         if (c.fatal.empty()) EXPECT_EQ("", r.fatal) << c.what;
         EXPECT_EQ(c.rows, r.rows.size()) << c.what;
         std::vector<size_t> lines;

@@ -103,14 +103,28 @@ struct LogReader::Impl {
     std::string fatal;
     size_t rows = 0;
 
-    size_t lineNo = 0;       // physical lines read so far
+    using Line = std::pair<size_t, std::string>;  // a physical line and its number
+    size_t lineNo = 0;       // physical lines read from the stream so far
+    size_t curLine = 0;      // number of the line being split
     size_t recordStart = 0;  // line where the record being split starts (0: none)
     size_t recordBytes = 0;
+    // The lines after the first of the record being split: when the record
+    // turns out broken (a quote opened and never closed, a stray quote, a NUL
+    // byte, too long), they are split again as records of their own, so that
+    // one bad quote costs one row, not every row after it.
+    std::vector<Line> continuation;
+    std::deque<Line> again;  // lines to split again before reading on
     // Records split but not yet returned (a bare carriage return can end
     // more than one record on a physical line).
-    std::deque<std::pair<size_t, std::vector<std::string>>> done;
+    struct Done {
+        size_t line;
+        std::vector<std::string> fields;
+        std::vector<Line> continuation;
+    };
+    std::deque<Done> done;
     size_t doneLine = 0;
-    bool ended = false;
+    std::vector<Line> doneContinuation;
+    bool streamEnded = false;
 
     int index[kInputColumns];
     int runColumn = -1, referenceColumn = -1;
@@ -129,18 +143,20 @@ struct LogReader::Impl {
         fields.clear();
         recordStart = 0;
         recordBytes = 0;
+        continuation.clear();
     }
 
     static void onField(void *s, size_t n, void *data) {
         Impl *self = static_cast<Impl *>(data);
-        if (self->recordStart == 0) self->recordStart = self->lineNo;
+        if (self->recordStart == 0) self->recordStart = self->curLine;
         self->fields.emplace_back(static_cast<const char *>(s), n);
     }
     static void onRecord(int, void *data) {
         Impl *self = static_cast<Impl *>(data);
-        self->done.emplace_back(self->recordStart != 0 ? self->recordStart : self->lineNo,
-                                std::move(self->fields));
+        self->done.push_back({self->recordStart != 0 ? self->recordStart : self->curLine,
+                              std::move(self->fields), std::move(self->continuation)});
         self->fields.clear();
+        self->continuation.clear();
         self->recordStart = 0;
         self->recordBytes = 0;
     }
@@ -148,60 +164,91 @@ struct LogReader::Impl {
     enum class Got { Record, Broken, End, Fatal };
     std::string brokenWhy;
 
-    // Splits the next record into `fields`; doneLine is its line.
     Got take() {
-        doneLine = done.front().first;
-        fields = std::move(done.front().second);
+        doneLine = done.front().line;
+        fields = std::move(done.front().fields);
+        doneContinuation = std::move(done.front().continuation);
         done.pop_front();
         return Got::Record;
     }
 
+    // Puts lines back to be split again, ahead of anything still waiting.
+    void splitAgain(std::vector<Line> lines) {
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) again.push_front(std::move(*it));
+    }
+
+    // The record being split is broken: it is reported at its first line
+    // and the lines after that one are split again.
+    Got broken(const std::string &why, std::vector<Line> extra = {}) {
+        doneLine = recordStart ? recordStart : curLine;
+        brokenWhy = why;
+        std::vector<Line> rest = std::move(continuation);
+        for (Line &l : extra) rest.push_back(std::move(l));
+        startParser();
+        splitAgain(std::move(rest));
+        return Got::Broken;
+    }
+
+    // The next physical line, from those to split again first.
+    bool nextLine() {
+        if (!again.empty()) {
+            curLine = again.front().first;
+            line = std::move(again.front().second);
+            again.pop_front();
+            return true;
+        }
+        if (streamEnded || !std::getline(in, line)) {
+            streamEnded = true;
+            return false;
+        }
+        curLine = ++lineNo;
+        return true;
+    }
+
+    // Splits the next record into `fields`; doneLine is its line.
     Got nextRecord() {
         for (;;) {
             if (!done.empty()) return take();
-            if (ended) return Got::End;
-            if (!std::getline(in, line)) {
-                ended = true;
-                const size_t start = recordStart ? recordStart : lineNo;
+            if (!nextLine()) {
+                if (recordStart == 0 && fields.empty()) return Got::End;
                 if (csv_fini(&parser, onField, onRecord, this) != 0) {
-                    fatal = "line " + std::to_string(start) + ": a quote opened here is never closed";
-                    return Got::Fatal;
+                    return broken("a quote opened here and never closed");
                 }
                 if (!done.empty()) return take();
                 return Got::End;
             }
-            ++lineNo;
             const bool between = recordStart == 0 && fields.empty();
-            if (lineNo == 1 && line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
+            if (curLine == 1 && line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
                 static_cast<unsigned char>(line[1]) == 0xBB &&
                 static_cast<unsigned char>(line[2]) == 0xBF) {
                 fatal = "line 1: the log starts with a UTF-8 byte-order mark; save it without one";
                 return Got::Fatal;
             }
             if (std::memchr(line.data(), '\0', line.size()) != nullptr) {
-                doneLine = between ? lineNo : recordStart;
-                brokenWhy = "a NUL byte" + std::string(between ? "" : " (line " +
-                                                                     std::to_string(lineNo) + ")");
-                startParser();
-                return Got::Broken;
+                if (between) {
+                    doneLine = curLine;
+                    brokenWhy = "a NUL byte";
+                    return Got::Broken;
+                }
+                // The NUL line is split again too, and reported on its own.
+                return broken("a NUL byte in a quoted field", {Line(curLine, line)});
             }
             if (between && blank(line)) continue;
-            if (recordStart == 0) recordStart = lineNo;
+            const bool continues = recordStart != 0;
+            if (recordStart == 0) recordStart = curLine;
             recordBytes += line.size() + 1;
             if (recordBytes > options.maxRecordBytes) {
-                fatal = "line " + std::to_string(recordStart) + ": the record runs past " +
-                        std::to_string(options.maxRecordBytes) + " bytes (a quote left open?)";
-                return Got::Fatal;
+                return broken("more than " + std::to_string(options.maxRecordBytes) +
+                                  " bytes (a quote left open?)",
+                              continues ? std::vector<Line>{Line(curLine, line)} : std::vector<Line>{});
             }
+            if (continues) continuation.emplace_back(curLine, line);
             line.push_back('\n');
             const size_t used = csv_parse(&parser, line.data(), line.size(), onField, onRecord, this);
             if (used != line.size()) {
                 // Records completed earlier on this line are dropped with it.
                 done.clear();
-                doneLine = recordStart ? recordStart : lineNo;
-                brokenWhy = "a stray quote";
-                startParser();
-                return Got::Broken;
+                return broken("a stray quote");
             }
         }
     }
@@ -327,6 +374,13 @@ bool LogReader::next(Row &row) {
         row.error = "the record has " + std::to_string(m.fields.size()) + " field" +
                     (m.fields.size() == 1 ? "" : "s") + ", the header " +
                     std::to_string(m.header.size());
+        if (!m.doneContinuation.empty()) {
+            // Quotes that joined lines into a record of the wrong shape: the
+            // joined lines are split again as records of their own.
+            row.error += " (a quote joins lines " + std::to_string(row.line) + " to " +
+                         std::to_string(m.doneContinuation.back().first) + ")";
+            m.splitAgain(std::move(m.doneContinuation));
+        }
         m.fields.clear();
         return true;
     }

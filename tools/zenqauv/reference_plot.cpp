@@ -220,7 +220,7 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
     const size_t panels = std::min(m.runs.size(), kMaxPanels);
     const double width = 1240, panelH = 190, top = 60;
-    const double height = std::max(560.0, top + std::max<size_t>(panels, 1) * panelH + 40);
+    const double height = std::max(560.0, top + static_cast<double>(std::max<size_t>(panels, 1)) * panelH + 40);
     cairo_surface_t *surface = svg ? cairo_svg_surface_create(file.c_str(), width, height)
                                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24,
                                                                 static_cast<int>(width),

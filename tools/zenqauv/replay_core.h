@@ -59,7 +59,7 @@ struct Row {
 
 struct ReaderOptions {
     std::string referenceColumn;      // "" for none; otherwise the header must name it
-    size_t maxRecordBytes = 1 << 20;  // a longer record is an unterminated quote
+    size_t maxRecordBytes = 1 << 20;  // a longer record is broken (a quote left open)
 };
 
 // Reads a log as it goes: the header at construction, then one row per call,
@@ -67,11 +67,12 @@ struct ReaderOptions {
 // lines of the file (blank lines and newlines inside quotes count).
 //
 // Faults of a single row (wrong number of fields, a NUL byte, a stray quote,
-// a value that is not a number) come back in Row::error with the row still
-// returned, so no row is ever lost or shifted. Faults that leave nothing
-// trustworthy to read (no header, a byte-order mark, duplicate or missing
-// columns, a quote left open to the end) stop the reader: next() returns
-// false and fatal() says why, with its line.
+// a quote never closed, a value that is not a number) come back in
+// Row::error with the row still returned, so no row is ever lost or shifted;
+// the lines a broken quote swallowed are read again as rows of their own.
+// Faults that leave nothing trustworthy to read (no header, a byte-order
+// mark, duplicate or missing columns) stop the reader: next() returns false
+// and fatal() says why, with its line.
 class LogReader {
 public:
     explicit LogReader(std::istream &in, ReaderOptions options = {});
