@@ -27,11 +27,12 @@ int main(int argc, char **argv) {
     std::cout.flush();
     const bool written = static_cast<bool>(std::cout);
     const int savedErrno = errno;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !written) {
+    // (A subcommand that failed has said why already, usually this.)
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout) || !written) && status == zqcli::kOk) {
         const int e = savedErrno ? savedErrno : errno;
         std::cerr << "zenqauv: cannot write to standard output" << (e ? ": " : "")
                   << (e ? std::strerror(e) : "") << "\n";
-        if (status == zqcli::kOk) status = zqcli::kBadInput;
+        status = zqcli::kBadInput;
     }
     if (std::fclose(stdout) != 0 && status == zqcli::kOk) {
         std::cerr << "zenqauv: cannot write to standard output: " << std::strerror(errno) << "\n";
