@@ -155,7 +155,12 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
         };
     }
     const CalibrationResult r = calibrate(rows, co);
-    if (bar) err << "\n";
+    if (bar) {  // the search may stop before the most it could take
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "\rcalibrate [%s] 100%% %zu replays\n",
+                      std::string(40, '#').c_str(), r.replays);
+        err << buf;
+    }
     if (!r.ok) {
         err << me << r.error << "\n";
         return kBadInput;
