@@ -13,12 +13,13 @@
 #include "events.h"
 #include "plot.h"
 #include "sunplace.h"
+#include "replay_core.h"
 #include "uv/uv_internal.h"
 
 namespace zqcli {
 namespace {
 
-struct Row {
+struct EventRow {
     const char *name;
     const Event *event;
     const char *meaning;
@@ -41,6 +42,11 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
     int32_t year, month, dayOfMonth;
     std::string why;
     double zone;
+    Tunings tunings;
+    if (!resolveTunings(o.tunings, tunings, why)) {
+        err << "zenqauv day: " << why << "\n";
+        return kBadInput;
+    }
     if (!parseDate(o.date, year, month, dayOfMonth, why)) {
         err << "zenqauv day: --date: " << why << "\n";
         return kBadInput;
@@ -82,7 +88,7 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
                           p.azimuth, ozoneDU, coefficient, clearSkyIndex(p.elevation, ozoneDU)});
     }
 
-    const Row rows[] = {
+    const EventRow rows[] = {
         {"astronomicalDawn", &ev.astronomical.up, "Sun's centre rising through -18 deg"},
         {"nauticalDawn", &ev.nautical.up, "rising through -12 deg"},
         {"civilDawn", &ev.civil.up, "rising through -6 deg"},
@@ -106,7 +112,7 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
         j["longitude"] = o.longitude;
         j["ozone"] = ozoneDU;
         nlohmann::ordered_json e;
-        for (const Row &r : rows) e[r.name] = eventJson(*r.event, zone);
+        for (const EventRow &r : rows) e[r.name] = eventJson(*r.event, zone);
         e["highestElevation"] = ev.highestElevation;
         e["highestElevationTime"] = isoTime(ev.highestJdUT, zone);
         e["peakClearSkyIndex"] = ev.peakClearSkyIndex;
@@ -134,7 +140,7 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
                           o.date.c_str(), o.latitude, o.longitude, zone == 0.0 ? "" : isoOffset(zone).c_str());
             out << buf;
             for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
-                const Row &r = rows[i];
+                const EventRow &r = rows[i];
                 std::string when = r.event->found ? isoTime(r.event->jdUT, zone) : "none";
                 const char *state = bands[i] != nullptr && !r.event->found
                                         ? without(*bands[i], bands[i] == &ev.riseSet)
