@@ -88,7 +88,7 @@ void geocentricPlace(PairState &s, Place kind, const double *tjd, const int32_t 
 
 void observerPlace(PairState &s, Place kind, const double *ujd, const double *glon,
                    const double *glat, const double *ht, double *ra, double *dec, double *dist) {
-    if (s.ephemerisDate == 0.0) {
+    if (!s.earthStored) {
         failPlace(s, ra, dec, dist);
         return;
     }

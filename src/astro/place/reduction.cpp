@@ -20,8 +20,14 @@ double tdbFromTT(double jdTT) {
 }
 
 bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio) {
-    // A stored date of 0 means no Earth at all, not the Earth at JD 0.
-    if (s.ephemerisDate != 0.0 && std::fabs(jdTT - s.ephemerisDate) < 1e-8) return true;
+    // The observer number picks the Earth or the Sun, so vectors stored for
+    // one never serve the other; a heliocentric request needs the vector
+    // that a barycentric-only load did not compute.
+    if (s.earthStored && std::fabs(jdTT - s.ephemerisDate) < 1e-8 && earthId == s.earthId &&
+        (s.helioStored || !helio)) {
+        return true;
+    }
+    s.earthStored = false;
     int32_t err = 0;
     const int32_t barycentre = 0;
     solsys_(&s.tdb, &earthId, &barycentre, s.earthBary, s.earthBaryVel, &err);
@@ -33,6 +39,9 @@ bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio) {
         if (err != 0) return false;
     }
     s.ephemerisDate = jdTT;
+    s.earthId = earthId;
+    s.helioStored = helio;
+    s.earthStored = true;
     return true;
 }
 
@@ -99,6 +108,7 @@ void failPlace(PairState &s, double *ra, double *dec, double *dist) {
     *ra = 0.0;
     *dec = 0.0;
     *dist = 0.0;
+    s.earthStored = false;
     s.ephemerisDate = 0.0;
 }
 

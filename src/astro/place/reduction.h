@@ -12,7 +12,13 @@ constexpr double kLightAuPerDay = 173.14463348;
 
 // What a place routine pair keeps between its two routines.
 struct PairState {
-    double ephemerisDate = 0.0;  // TT date of the stored Earth; 0: none
+    // The stored Earth answers a request with a TT date within 1e-8 day of
+    // ephemerisDate, the same observer number, and no heliocentric vector
+    // missing; anything else loads it afresh.
+    bool earthStored = false;    // false at load and after any failure
+    double ephemerisDate = 0.0;  // TT date of the stored Earth
+    int32_t earthId = 0;         // observer number it was computed for
+    bool helioStored = false;    // earthHelio holds the heliocentric position
     double tdb = 0.0;            // TDB date of the last geocentric call
     double earthBary[3] = {0.0, 0.0, 0.0};
     double earthBaryVel[3] = {0.0, 0.0, 0.0};
@@ -28,8 +34,9 @@ struct PairState {
 double tdbFromTT(double jdTT);
 
 // The Earth's barycentric (and, with helio, heliocentric) vectors at the TDB
-// date, reused while the TT date stays within 1e-8 day of the stored one.
-// Returns false when the ephemeris rejects the date.
+// date, reused while the TT date stays within 1e-8 day of the stored one and
+// the observer number and the request are those the vectors were computed
+// for. Returns false when the ephemeris rejects the date.
 bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio);
 
 // Observer at the Earth's centre: copies of the stored Earth vectors.

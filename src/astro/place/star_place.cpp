@@ -65,7 +65,7 @@ void geocentricStar(StarPair &s, Place kind, const double *tjd, const int32_t *n
 
 void observerStar(StarPair &s, Place kind, const double *ujd, const double *glon,
                   const double *glat, const double *ht, double *ra, double *dec) {
-    if (s.pair.ephemerisDate == 0.0) {
+    if (!s.pair.earthStored) {
         failStar(s.pair, ra, dec);
         return;
     }
