@@ -76,8 +76,8 @@ TEST_F(UVCompute, WorkedExampleJuneAt45North) {
     EXPECT_DIGITS("6.4199", r.uvLevel);
     EXPECT_EQ(r.uvLevelWeighted, r.uvLevelWeightedCopy);
     EXPECT_EQ(1.0, r.correctionFactor);
-    EXPECT_EQ(1, zenqauv::gMeasurementCount);
-    EXPECT_EQ(1.0, zenqauv::gPreviousFactor);
+    EXPECT_EQ(1, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
 }
 
 TEST_F(UVCompute, WorkedExampleHrFloorRaisesTheFactor) {
@@ -111,7 +111,7 @@ TEST_F(UVCompute, ReadingBelowDarkSignalStillStoresTheFactor) {
         EXPECT_EQ(0.0, v);
     }
     EXPECT_EQ(2.0, r.correctionFactor);
-    EXPECT_EQ(2.0, zenqauv::gPreviousFactor);
+    EXPECT_EQ(2.0, zenqauv::gState.uvRun.previousFactor);
 }
 
 TEST_F(UVCompute, FactorChangesAtMostTwentyPercentBetweenMeasurements) {
@@ -130,7 +130,7 @@ TEST_F(UVCompute, FactorChangesAtMostTwentyPercentBetweenMeasurements) {
     // above 1.92f).
     EXPECT_EQ(static_cast<double>(static_cast<float>(static_cast<double>(1.6f) * 1.2)), fourth);
     EXPECT_DIGITS("1.92", fourth);
-    EXPECT_EQ(4, zenqauv::gMeasurementCount);
+    EXPECT_EQ(4, zenqauv::gState.uvRun.measurementCount);
 }
 
 TEST_F(UVCompute, SunBelowHorizonLeavesFactorAndRunState) {
@@ -144,8 +144,8 @@ TEST_F(UVCompute, SunBelowHorizonLeavesFactorAndRunState) {
         EXPECT_EQ(0.0, v);
     }
     EXPECT_EQ(123.0, r.correctionFactor);
-    EXPECT_EQ(1, zenqauv::gMeasurementCount);
-    EXPECT_EQ(2.0, zenqauv::gPreviousFactor);
+    EXPECT_EQ(1, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(2.0, zenqauv::gState.uvRun.previousFactor);
 }
 
 TEST_F(UVCompute, ZenithAngleLimits) {

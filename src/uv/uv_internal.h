@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
 
-// Run state carried from one computed measurement to the next.
-extern int32_t gMeasurementCount;  // computed measurements since the last reset
-extern double gPreviousFactor;     // correction factor of the last computed one
+// The run state carried from one computed measurement to the next is
+// gState.uvRun (common/state.h).
 
 // Version text published by the engine.
 constexpr char kVersionText[] = "1.7E";

@@ -15,14 +15,8 @@
 // give zero.
 #include <cmath>
 
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
-
-namespace {
-double storedPressure = -999.0;
-double storedTemperature = -999.0;
-double storedValue3 = -999.0;  // kept for callers; no formula reads it
-double storedValue4 = -999.0;  // kept for callers; no formula reads it
-}  // namespace
 
 extern "C" {
 
@@ -33,10 +27,11 @@ ZENQAUV_API void refrac_(const double *ht, const double *zdobs, double *refr) {
         *refr = 0.0;
         return;
     }
+    const zenqauv::Atmosphere &air = zenqauv::gState.atmosphere;
     double p, t;
-    if (storedPressure >= 1.0 && storedTemperature > -100.0) {
-        p = storedPressure;
-        t = storedTemperature;
+    if (air.pressure >= 1.0 && air.temperature > -100.0) {
+        p = air.pressure;
+        t = air.temperature;
     } else {
         p = std::exp(-(*ht / 9100.0)) * 1010.0;
         t = 10.0;
@@ -48,10 +43,11 @@ ZENQAUV_API void refrac_(const double *ht, const double *zdobs, double *refr) {
 
 ZENQAUV_API void refdat_(const double *pressure, const double *temperature, const double *value3,
                          const double *value4) {
-    storedPressure = *pressure;
-    storedTemperature = *temperature;
-    storedValue3 = *value3;
-    storedValue4 = *value4;
+    zenqauv::Atmosphere &air = zenqauv::gState.atmosphere;
+    air.pressure = *pressure;
+    air.temperature = *temperature;
+    air.value3 = *value3;
+    air.value4 = *value4;
 }
 
 }  // extern "C"

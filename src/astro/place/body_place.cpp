@@ -26,11 +26,6 @@
 namespace zenqauv {
 namespace {
 
-
-PairState apparentPair;
-PairState virtualPair;
-PairState astrometricState;
-
 constexpr int kLightTimePasses = 50;
 
 // Position of the body relative to the pair's observer at TDB date t,
@@ -104,29 +99,29 @@ extern "C" {
 
 ZENQAUV_API void applan_(const double *tjd, const int32_t *l, const int32_t *n, double *ra,
                          double *dec, double *dis) {
-    zenqauv::geocentricPlace(zenqauv::apparentPair, zenqauv::Place::Apparent, tjd, l, n, ra, dec, dis);
+    zenqauv::geocentricPlace(zenqauv::gState.apparentBody, zenqauv::Place::Apparent, tjd, l, n, ra, dec, dis);
 }
 
 ZENQAUV_API void tpplan_(const double *ujd, const double *glon, const double *glat,
                          const double *ht, double *ra, double *dec, double *dis) {
-    zenqauv::observerPlace(zenqauv::apparentPair, zenqauv::Place::Apparent, ujd, glon, glat, ht, ra, dec,
+    zenqauv::observerPlace(zenqauv::gState.apparentBody, zenqauv::Place::Apparent, ujd, glon, glat, ht, ra, dec,
                            dis);
 }
 
 ZENQAUV_API void vpplan_(const double *tjd, const int32_t *l, const int32_t *n, double *ra,
                          double *dec, double *dis) {
-    zenqauv::geocentricPlace(zenqauv::virtualPair, zenqauv::Place::Virtual, tjd, l, n, ra, dec, dis);
+    zenqauv::geocentricPlace(zenqauv::gState.virtualBody, zenqauv::Place::Virtual, tjd, l, n, ra, dec, dis);
 }
 
 ZENQAUV_API void lpplan_(const double *ujd, const double *glon, const double *glat,
                          const double *ht, double *ra, double *dec, double *dis) {
-    zenqauv::observerPlace(zenqauv::virtualPair, zenqauv::Place::Virtual, ujd, glon, glat, ht, ra, dec,
+    zenqauv::observerPlace(zenqauv::gState.virtualBody, zenqauv::Place::Virtual, ujd, glon, glat, ht, ra, dec,
                            dis);
 }
 
 ZENQAUV_API void asplan_(const double *tjd, const int32_t *l, const int32_t *n, double *ra,
                          double *dec, double *dis) {
-    zenqauv::geocentricPlace(zenqauv::astrometricState, zenqauv::Place::Astrometric, tjd, l, n, ra, dec,
+    zenqauv::geocentricPlace(zenqauv::gState.astrometricBody, zenqauv::Place::Astrometric, tjd, l, n, ra, dec,
                              dis);
 }
 

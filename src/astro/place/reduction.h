@@ -5,30 +5,12 @@
 
 #include <cstdint>
 
+#include "common/state.h"
+
 namespace zenqauv {
 
 constexpr double kJ2000 = 2451545.0;
 constexpr double kLightAuPerDay = 173.14463348;
-
-// What a place routine pair keeps between its two routines.
-struct PairState {
-    // The stored Earth answers a request with a TT date within 1e-8 day of
-    // ephemerisDate, the same observer number, and no heliocentric vector
-    // missing; anything else loads it afresh.
-    bool earthStored = false;    // false at load and after any failure
-    double ephemerisDate = 0.0;  // TT date of the stored Earth
-    int32_t earthId = 0;         // observer number it was computed for
-    bool helioStored = false;    // earthHelio holds the heliocentric position
-    double tdb = 0.0;            // TDB date of the last geocentric call
-    double earthBary[3] = {0.0, 0.0, 0.0};
-    double earthBaryVel[3] = {0.0, 0.0, 0.0};
-    double earthHelio[3] = {0.0, 0.0, 0.0};
-    int32_t body = 0;
-    // The observer: the Earth's centre, or a point on its surface.
-    double observerBary[3] = {0.0, 0.0, 0.0};
-    double observerBaryVel[3] = {0.0, 0.0, 0.0};
-    double observerHelio[3] = {0.0, 0.0, 0.0};
-};
 
 // TDB Julian date for a TT one (TDB - TT from times_).
 double tdbFromTT(double jdTT);

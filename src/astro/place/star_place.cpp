@@ -24,16 +24,6 @@
 namespace zenqauv {
 namespace {
 
-
-struct StarPair {
-    PairState pair;
-    double catalogue[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-};
-
-StarPair apparentPair;
-StarPair virtualPair;
-StarPair astrometricState;
-
 void failStar(PairState &s, double *ra, double *dec) {
     double dist;
     failPlace(s, ra, dec, &dist);
@@ -83,31 +73,31 @@ ZENQAUV_API void apstar_(const double *tjd, const int32_t *n, const double *rai,
                          const double *deci, const double *pmra, const double *pmdec,
                          const double *parllx, const double *rv, double *ra, double *dec) {
     const double catalogue[6] = {*rai, *deci, *pmra, *pmdec, *parllx, *rv};
-    zenqauv::geocentricStar(zenqauv::apparentPair, zenqauv::Place::Apparent, tjd, n, catalogue, ra, dec);
+    zenqauv::geocentricStar(zenqauv::gState.apparentStar, zenqauv::Place::Apparent, tjd, n, catalogue, ra, dec);
 }
 
 ZENQAUV_API void tpstar_(const double *ujd, const double *glon, const double *glat,
                          const double *ht, double *ra, double *dec) {
-    zenqauv::observerStar(zenqauv::apparentPair, zenqauv::Place::Apparent, ujd, glon, glat, ht, ra, dec);
+    zenqauv::observerStar(zenqauv::gState.apparentStar, zenqauv::Place::Apparent, ujd, glon, glat, ht, ra, dec);
 }
 
 ZENQAUV_API void vpstar_(const double *tjd, const int32_t *n, const double *rai,
                          const double *deci, const double *pmra, const double *pmdec,
                          const double *parllx, const double *rv, double *ra, double *dec) {
     const double catalogue[6] = {*rai, *deci, *pmra, *pmdec, *parllx, *rv};
-    zenqauv::geocentricStar(zenqauv::virtualPair, zenqauv::Place::Virtual, tjd, n, catalogue, ra, dec);
+    zenqauv::geocentricStar(zenqauv::gState.virtualStar, zenqauv::Place::Virtual, tjd, n, catalogue, ra, dec);
 }
 
 ZENQAUV_API void lpstar_(const double *ujd, const double *glon, const double *glat,
                          const double *ht, double *ra, double *dec) {
-    zenqauv::observerStar(zenqauv::virtualPair, zenqauv::Place::Virtual, ujd, glon, glat, ht, ra, dec);
+    zenqauv::observerStar(zenqauv::gState.virtualStar, zenqauv::Place::Virtual, ujd, glon, glat, ht, ra, dec);
 }
 
 ZENQAUV_API void asstar_(const double *tjd, const int32_t *n, const double *rai,
                          const double *deci, const double *pmra, const double *pmdec,
                          const double *parllx, const double *rv, double *ra, double *dec) {
     const double catalogue[6] = {*rai, *deci, *pmra, *pmdec, *parllx, *rv};
-    zenqauv::geocentricStar(zenqauv::astrometricState, zenqauv::Place::Astrometric, tjd, n, catalogue, ra,
+    zenqauv::geocentricStar(zenqauv::gState.astrometricStar, zenqauv::Place::Astrometric, tjd, n, catalogue, ra,
                             dec);
 }
 

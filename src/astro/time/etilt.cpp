@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "common/fp.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -22,26 +23,6 @@ namespace {
 constexpr double kJ2000 = 2451545.0;
 constexpr double kDaysPerCentury = 36525.0;
 constexpr double kArcsecPerRadian = 206264.8062470964;
-
-// Shared by the pair.
-double poleOffsetPsi = 0.0;
-double poleOffsetEps = 0.0;
-bool nutationCached = false;
-double cachedDate = 0.0;
-double cachedPsi = 0.0;
-double cachedEps = 0.0;
-double cachedNode = 0.0;
-
-// The three function values of the equation of the equinoxes, kept with the
-// arguments they belong to: one reduction asks for the tilt at the same date
-// several times over, and the values depend on nothing else.
-bool haveCosMean = false;
-double lastMeanRadians = 0.0;
-double lastCosMean = 0.0;
-bool haveSinNode = false;
-double lastNode = 0.0;
-double lastSinNode = 0.0;
-double lastSin2Node = 0.0;
 
 }  // namespace
 
@@ -53,38 +34,45 @@ ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *e
     const double t = (date - kJ2000) / kDaysPerCentury;
     const double t2 = t * t;
     const double t3 = t2 * t;
+    zenqauv::NutationCache &cache = zenqauv::gState.caches.nutation;
+    const zenqauv::PoleOffsets &pole = zenqauv::gState.poleOffsets;
+    // The three function values of the equation of the equinoxes are kept
+    // with the arguments they belong to: one reduction asks for the tilt at
+    // the same date several times over, and the values depend on nothing else.
+    zenqauv::TiltTrigMemo &memo = zenqauv::gState.memos.tiltTrig;
 
     // A NaN date never matches, so it is computed (and gives NaN) rather than
     // served from the cache.
-    if (!(nutationCached && std::fabs(date - cachedDate) < 1e-8)) {
+    if (!(cache.stored && std::fabs(date - cache.date) < 1e-8)) {
         double el, elp, f, d, om;
         funarg_(&t, &el, &elp, &f, &d, &om);
         double psi, eps;
         nod_(&t, &psi, &eps);
-        cachedDate = date;
-        cachedNode = om;
-        cachedPsi = psi;
-        cachedEps = eps;
-        nutationCached = true;
+        cache.date = date;
+        cache.node = om;
+        cache.psi = psi;
+        cache.eps = eps;
+        cache.stored = true;
     }
 
-    const double psi = cachedPsi + poleOffsetPsi;
-    const double eps = cachedEps + poleOffsetEps;
+    const double psi = cache.psi + pole.psi;
+    const double eps = cache.eps + pole.eps;
     const double mean = ((84381.448 - t * 46.815) - t2 * 0.00059) + t3 * 0.001813;
     const double trueObl = mean + eps;
     const double meanRadians = mean / kArcsecPerRadian;
-    if (!(haveCosMean && zenqauv::sameBits(meanRadians, lastMeanRadians))) {
-        lastCosMean = std::cos(meanRadians);
-        lastMeanRadians = meanRadians;
-        haveCosMean = true;
+    if (!(memo.haveCosMean && zenqauv::sameBits(meanRadians, memo.meanRadians))) {
+        memo.cosMean = std::cos(meanRadians);
+        memo.meanRadians = meanRadians;
+        memo.haveCosMean = true;
     }
-    if (!(haveSinNode && zenqauv::sameBits(cachedNode, lastNode))) {
-        lastSinNode = std::sin(cachedNode);
-        lastSin2Node = std::sin(cachedNode + cachedNode);
-        lastNode = cachedNode;
-        haveSinNode = true;
+    const double node = cache.node;
+    if (!(memo.haveSinNode && zenqauv::sameBits(node, memo.node))) {
+        memo.sinNode = std::sin(node);
+        memo.sin2Node = std::sin(node + node);
+        memo.node = node;
+        memo.haveSinNode = true;
     }
-    const double ee = psi * lastCosMean + lastSinNode * 0.00264 + lastSin2Node * 0.000063;
+    const double ee = psi * memo.cosMean + memo.sinNode * 0.00264 + memo.sin2Node * 0.000063;
 
     *oblm = mean / 3600.0;
     *oblt = trueObl / 3600.0;
@@ -94,8 +82,8 @@ ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *e
 }
 
 ZENQAUV_API void celpol_(const double *dpsi, const double *deps) {
-    poleOffsetPsi = *dpsi;
-    poleOffsetEps = *deps;
+    zenqauv::gState.poleOffsets.psi = *dpsi;
+    zenqauv::gState.poleOffsets.eps = *deps;
 }
 
 }  // extern "C"

@@ -12,16 +12,13 @@
 #include <cmath>
 
 #include "common/remainder.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
 
 constexpr double kRevolution = 1296000.0;  // arcseconds
 constexpr double kArcsecPerRadian = 206264.8062470964;
-
-bool cached = false;
-double cachedT = 0.0;
-double cachedArgs[5];
 
 double toRadians(double arcsec) {
     double x = zenqauv::remainderByWhole(arcsec, kRevolution);
@@ -34,7 +31,9 @@ double toRadians(double arcsec) {
 extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, double *f,
                                     double *d, double *omega) {
     const double tc = *t;
-    if (!(cached && std::fabs(tc - cachedT) < 1e-12)) {
+    zenqauv::ArgumentsCache &cache = zenqauv::gState.caches.funarg;
+    double *cachedArgs = cache.args;
+    if (!(cache.stored && std::fabs(tc - cache.t) < 1e-12)) {
         const double l = ((0.064 * tc + 31.31) * tc + 715922.633) * tc + 485866.733 +
                          zenqauv::remainderByWhole(1325.0 * tc, 1.0) * kRevolution;
         const double lp = ((-(tc * 0.012) - 0.577) * tc + 1292581.224) * tc + 1287099.804 +
@@ -50,8 +49,8 @@ extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, do
         cachedArgs[2] = toRadians(ff);
         cachedArgs[3] = toRadians(dd);
         cachedArgs[4] = toRadians(om);
-        cachedT = tc;
-        cached = true;
+        cache.t = tc;
+        cache.stored = true;
     }
     *el = cachedArgs[0];
     *elp = cachedArgs[1];

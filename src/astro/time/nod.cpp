@@ -10,6 +10,7 @@
 
 #include "astro/time/nutation_1980.h"
 #include "common/fp.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -41,15 +42,8 @@ constexpr Columns widen() {
     return c;
 }
 constexpr Columns kCol = widen();
+static_assert(kTerms == zenqauv::kNutationTerms, "the memo holds one value per term");
 
-// The sines and cosines of the 106 arguments for the last set of
-// fundamental arguments. Sidereal time and the place reductions ask for the
-// nutation at the TT and at the TDB date in turn; funarg_ serves both with
-// the same arguments (its tolerance is 1e-12 century), so only the rate
-// terms differ and the 212 function values can be reused as they are.
-bool haveTrig = false;
-double trigKey[5];
-double sines[kTerms], cosines[kTerms];
 
 }  // namespace
 
@@ -57,8 +51,16 @@ extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
     const double tc = *t;
     double el, elp, f, d, om;
     funarg_(&tc, &el, &elp, &f, &d, &om);
+    // Sidereal time and the place reductions ask for the nutation at the TT
+    // and at the TDB date in turn; funarg_ serves both with the same
+    // arguments (its tolerance is 1e-12 century), so only the rate terms
+    // differ and the 212 function values can be reused as they are.
+    zenqauv::NutationTrigMemo &memo = zenqauv::gState.memos.nutationTrig;
+    double *trigKey = memo.key;
+    double *sines = memo.sines;
+    double *cosines = memo.cosines;
     const double key[5] = {el, elp, f, d, om};
-    bool same = haveTrig;
+    bool same = memo.stored;
     for (int k = 0; k < 5 && same; ++k) same = zenqauv::sameBits(trigKey[k], key[k]);
     if (!same) {
         double args[kTerms];
@@ -70,7 +72,7 @@ extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
             cosines[i] = std::cos(args[i]);
         }
         for (int k = 0; k < 5; ++k) trigKey[k] = key[k];
-        haveTrig = true;
+        memo.stored = true;
     }
 
     double psiTerms[kTerms], epsTerms[kTerms];

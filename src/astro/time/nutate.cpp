@@ -12,15 +12,8 @@
 #include <cmath>
 
 #include "common/rotation.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
-
-namespace {
-// The matrix of the last tilt: one reduction turns several vectors with the
-// same nutation, and the matrix is a pure function of the three angles.
-bool haveMatrix = false;
-double lastAngles[3];
-double lastMatrix[3][3];
-}  // namespace
 
 extern "C" ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], double pos2[3]) {
     constexpr double kArcsecPerRadian = 206264.8062470964;
@@ -29,7 +22,13 @@ extern "C" ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], dou
     double oblm, oblt, eqeq, dpsi, deps;
     etilt_(&absDate, &oblm, &oblt, &eqeq, &dpsi, &deps);
 
-    if (!(haveMatrix && lastAngles[0] == oblm && lastAngles[1] == oblt && lastAngles[2] == dpsi)) {
+    // The matrix of the last tilt is kept: one reduction turns several
+    // vectors with the same nutation, and the matrix is a pure function of
+    // the three angles.
+    zenqauv::NutationMatrixMemo &memo = zenqauv::gState.memos.nutationMatrix;
+    double *lastAngles = memo.angles;
+    double (&lastMatrix)[3][3] = memo.matrix;
+    if (!(memo.stored && lastAngles[0] == oblm && lastAngles[1] == oblt && lastAngles[2] == dpsi)) {
         const double mean = oblm * 3600.0 / kArcsecPerRadian;
         const double trueObl = oblt * 3600.0 / kArcsecPerRadian;
         const double psi = dpsi / kArcsecPerRadian;
@@ -47,7 +46,7 @@ extern "C" ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], dou
         lastAngles[0] = oblm;
         lastAngles[1] = oblt;
         lastAngles[2] = dpsi;
-        haveMatrix = true;
+        memo.stored = true;
     }
     const double (&n)[3][3] = lastMatrix;
     if (date < 0.0) {
