@@ -14,6 +14,7 @@
 // Moon's node (0.00264" sin Omega + 0.000063" sin 2 Omega).
 #include <cmath>
 
+#include "astro/time/time_internal.h"
 #include "common/fp.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
@@ -26,28 +27,26 @@ constexpr double kArcsecPerRadian = 206264.8062470964;
 
 }  // namespace
 
-extern "C" {
+namespace zenqauv {
 
-ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *eqeq,
-                        double *dpsi, double *deps) {
-    const double date = *tjd;
+Tilt earthTilt(double tjd) {
+    const double date = tjd;
     const double t = (date - kJ2000) / kDaysPerCentury;
     const double t2 = t * t;
     const double t3 = t2 * t;
-    zenqauv::NutationCache &cache = zenqauv::gState.caches.nutation;
-    const zenqauv::PoleOffsets &pole = zenqauv::gState.poleOffsets;
+    NutationCache &cache = gState.caches.nutation;
+    const PoleOffsets &pole = gState.poleOffsets;
     // The three function values of the equation of the equinoxes are kept
     // with the arguments they belong to: one reduction asks for the tilt at
     // the same date several times over, and the values depend on nothing else.
-    zenqauv::TiltTrigMemo &memo = zenqauv::gState.memos.tiltTrig;
+    TiltTrigMemo &memo = gState.memos.tiltTrig;
 
     // A NaN date never matches, so it is computed (and gives NaN) rather than
     // served from the cache.
     if (!(cache.stored && std::fabs(date - cache.date) < 1e-8)) {
-        double el, elp, f, d, om;
-        funarg_(&t, &el, &elp, &f, &d, &om);
-        double psi, eps;
-        nod_(&t, &psi, &eps);
+        const double om = fundamentalArguments(t).om;
+        const Nutation n = nutation1980(t);
+        const double psi = n.dpsi, eps = n.deps;
         cache.date = date;
         cache.node = om;
         cache.psi = psi;
@@ -60,13 +59,13 @@ ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *e
     const double mean = ((84381.448 - t * 46.815) - t2 * 0.00059) + t3 * 0.001813;
     const double trueObl = mean + eps;
     const double meanRadians = mean / kArcsecPerRadian;
-    if (!(memo.haveCosMean && zenqauv::sameBits(meanRadians, memo.meanRadians))) {
+    if (!(memo.haveCosMean && sameBits(meanRadians, memo.meanRadians))) {
         memo.cosMean = std::cos(meanRadians);
         memo.meanRadians = meanRadians;
         memo.haveCosMean = true;
     }
     const double node = cache.node;
-    if (!(memo.haveSinNode && zenqauv::sameBits(node, memo.node))) {
+    if (!(memo.haveSinNode && sameBits(node, memo.node))) {
         memo.sinNode = std::sin(node);
         memo.sin2Node = std::sin(node + node);
         memo.node = node;
@@ -74,16 +73,30 @@ ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *e
     }
     const double ee = psi * memo.cosMean + memo.sinNode * 0.00264 + memo.sin2Node * 0.000063;
 
-    *oblm = mean / 3600.0;
-    *oblt = trueObl / 3600.0;
-    *eqeq = ee / 15.0;
-    *dpsi = psi;
-    *deps = eps;
+    return {mean / 3600.0, trueObl / 3600.0, ee / 15.0, psi, eps};
+}
+
+void setPoleOffsets(double dpsi, double deps) {
+    gState.poleOffsets.psi = dpsi;
+    gState.poleOffsets.eps = deps;
+}
+
+}  // namespace zenqauv
+
+extern "C" {
+
+ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *eqeq,
+                        double *dpsi, double *deps) {
+    const zenqauv::Tilt tilt = zenqauv::earthTilt(*tjd);
+    *oblm = tilt.meanObliquity;
+    *oblt = tilt.trueObliquity;
+    *eqeq = tilt.equationOfEquinoxes;
+    *dpsi = tilt.dpsi;
+    *deps = tilt.deps;
 }
 
 ZENQAUV_API void celpol_(const double *dpsi, const double *deps) {
-    zenqauv::gState.poleOffsets.psi = *dpsi;
-    zenqauv::gState.poleOffsets.eps = *deps;
+    zenqauv::setPoleOffsets(*dpsi, *deps);
 }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 // a T within 1e-12 centuries of the previous one returns it unchanged.
 #include <cmath>
 
+#include "astro/time/time_internal.h"
 #include "common/remainder.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
@@ -28,9 +29,10 @@ double toRadians(double arcsec) {
 
 }  // namespace
 
-extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, double *f,
-                                    double *d, double *omega) {
-    const double tc = *t;
+namespace zenqauv {
+
+FundamentalArguments fundamentalArguments(double t) {
+    const double tc = t;
     zenqauv::ArgumentsCache &cache = zenqauv::gState.caches.funarg;
     double *cachedArgs = cache.args;
     if (!(cache.stored && std::fabs(tc - cache.t) < 1e-12)) {
@@ -52,9 +54,17 @@ extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, do
         cache.t = tc;
         cache.stored = true;
     }
-    *el = cachedArgs[0];
-    *elp = cachedArgs[1];
-    *f = cachedArgs[2];
-    *d = cachedArgs[3];
-    *omega = cachedArgs[4];
+    return {cachedArgs[0], cachedArgs[1], cachedArgs[2], cachedArgs[3], cachedArgs[4]};
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, double *f,
+                                    double *d, double *omega) {
+    const zenqauv::FundamentalArguments a = zenqauv::fundamentalArguments(*t);
+    *el = a.l;
+    *elp = a.lp;
+    *f = a.f;
+    *d = a.d;
+    *omega = a.om;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "astro/time/nutation_1980.h"
+#include "astro/time/time_internal.h"
 #include "common/fp.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
@@ -47,21 +48,23 @@ static_assert(kTerms == zenqauv::kNutationTerms, "the memo holds one value per t
 
 }  // namespace
 
-extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
-    const double tc = *t;
-    double el, elp, f, d, om;
-    funarg_(&tc, &el, &elp, &f, &d, &om);
+namespace zenqauv {
+
+Nutation nutation1980(double t) {
+    const double tc = t;
+    const FundamentalArguments fa = fundamentalArguments(tc);
+    const double el = fa.l, elp = fa.lp, f = fa.f, d = fa.d, om = fa.om;
     // Sidereal time and the place reductions ask for the nutation at the TT
     // and at the TDB date in turn; funarg_ serves both with the same
     // arguments (its tolerance is 1e-12 century), so only the rate terms
     // differ and the 212 function values can be reused as they are.
-    zenqauv::NutationTrigMemo &memo = zenqauv::gState.memos.nutationTrig;
+    NutationTrigMemo &memo = gState.memos.nutationTrig;
     double *trigKey = memo.key;
     double *sines = memo.sines;
     double *cosines = memo.cosines;
     const double key[5] = {el, elp, f, d, om};
     bool same = memo.stored;
-    for (int k = 0; k < 5 && same; ++k) same = zenqauv::sameBits(trigKey[k], key[k]);
+    for (int k = 0; k < 5 && same; ++k) same = sameBits(trigKey[k], key[k]);
     if (!same) {
         double args[kTerms];
         for (int i = 0; i < kTerms; ++i) {
@@ -88,6 +91,13 @@ extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
     }
     const double psi = sumPsi * 0.0001;
     const double eps = sumEps * 0.0001;
-    *dpsi = psi;
-    *deps = eps;
+    return {psi, eps};
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
+    const zenqauv::Nutation n = zenqauv::nutation1980(*t);
+    *dpsi = n.dpsi;
+    *deps = n.deps;
 }

@@ -15,6 +15,7 @@
 // vectors may share storage.
 #include <cmath>
 
+#include "astro/time/time_internal.h"
 #include "common/rotation.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
@@ -64,11 +65,12 @@ void build(zenqauv::PrecessionCache &cache, double tjd1, double tjd2) {
 
 }  // namespace
 
-extern "C" ZENQAUV_API void preces_(const double *tjd1, const double pos1[3], const double *tjd2,
-                                    double pos2[3]) {
-    const double t1 = *tjd1;
-    const double t2 = *tjd2;
-    zenqauv::PrecessionCache &cache = zenqauv::gState.caches.precession;
+namespace zenqauv {
+
+void precess(double tjd1, const double pos1[3], double tjd2, double pos2[3]) {
+    const double t1 = tjd1;
+    const double t2 = tjd2;
+    PrecessionCache &cache = gState.caches.precession;
     bool inverse = false;
     if (cache.stored && near(t1, cache.from) && near(t2, cache.to)) {
         inverse = false;
@@ -80,8 +82,15 @@ extern "C" ZENQAUV_API void preces_(const double *tjd1, const double pos1[3], co
     const double (&p)[3][3] = cache.matrix;
 
     if (inverse) {
-        zenqauv::rotateInverse(p, pos1, pos2);
+        rotateInverse(p, pos1, pos2);
     } else {
-        zenqauv::rotate(p, pos1, pos2);
+        rotate(p, pos1, pos2);
     }
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void preces_(const double *tjd1, const double pos1[3], const double *tjd2,
+                                    double pos2[3]) {
+    zenqauv::precess(*tjd1, pos1, *tjd2, pos2);
 }

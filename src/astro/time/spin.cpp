@@ -8,13 +8,16 @@
 // reduction turns several vectors by the same angle (within 1e-12 hours).
 #include <cmath>
 
+#include "astro/time/time_internal.h"
 #include "common/rotation.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" ZENQAUV_API void spin_(const double *st, const double pos1[3], double pos2[3]) {
-    const double angle = *st;
-    zenqauv::SpinCache &cache = zenqauv::gState.caches.spin;
+namespace zenqauv {
+
+void spin(double st, const double pos1[3], double pos2[3]) {
+    const double angle = st;
+    SpinCache &cache = gState.caches.spin;
     double (&r)[3][3] = cache.matrix;
     if (!(cache.stored && std::fabs(angle - cache.angle) < 1e-12)) {
         const double theta = angle * 15.0 * 3600.0 / 206264.8062470964;
@@ -26,5 +29,11 @@ extern "C" ZENQAUV_API void spin_(const double *st, const double pos1[3], double
         cache.angle = angle;
         cache.stored = true;
     }
-    zenqauv::rotate(r, pos1, pos2);
+    rotate(r, pos1, pos2);
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void spin_(const double *st, const double pos1[3], double pos2[3]) {
+    zenqauv::spin(*st, pos1, pos2);
 }

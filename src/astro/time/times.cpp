@@ -13,6 +13,7 @@
 // of the dividend (no shift to positive angles), then turned into radians.
 #include <cmath>
 
+#include "astro/time/time_internal.h"
 #include "common/remainder.h"
 #include "zenqauv/zenqauv.h"
 
@@ -29,15 +30,24 @@ double angle(double degrees) {
 
 }  // namespace
 
-extern "C" ZENQAUV_API void times_(const double *tdbjd, double *ttjd, double *secdiff) {
-    const double t = *tdbjd - kJ2000;
+namespace zenqauv {
+
+TimeScales timeScales(double tdbjd) {
+    const double t = tdbjd - kJ2000;
     const double m = angle(t * 0.985599987 + 357.51716);   // Earth's mean anomaly
     const double ls = angle(t * 0.9856091 + 280.46435);    // Sun's mean longitude
     const double lj = angle(t * 0.083086762 + 34.40438);   // Jupiter's mean longitude
     const double e = (kEccentricity * std::sin(m) + m) +
                      (kEccentricity * kEccentricity * 0.5) * std::sin(m + m);
     const double diff = 0.001658 * std::sin(e) + 0.00002073 * std::sin(ls - lj);
-    const double tdb = *tdbjd;
-    *secdiff = diff;
-    *ttjd = tdb - diff / 86400.0;
+    const double tdb = tdbjd;
+    return {tdb - diff / 86400.0, diff};
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void times_(const double *tdbjd, double *ttjd, double *secdiff) {
+    const zenqauv::TimeScales s = zenqauv::timeScales(*tdbjd);
+    *secdiff = s.tdbMinusTT;
+    *ttjd = s.tt;
 }
