@@ -11,21 +11,17 @@
 // the half-hour offsets on either side and the two elevations are averaged.
 #include <cmath>
 
+#include "sunpos/sunpos_internal.h"
 #include "uv/uv_internal.h"
 
 namespace {
 
-struct SunPlace {
-    double elevation, azimuth, distance, rightAscension, declination;
-};
+using SunPlace = zenqauv::SunPosition;
 
 SunPlace sunAt(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
                double hours, double zone) {
-    SunPlace s{};
     const int32_t refracted = 1;
-    sunpos_(&latitude, &longitude, &year, &month, &day, &hours, &zone, &refracted, &s.elevation,
-            &s.azimuth, &s.distance, &s.rightAscension, &s.declination);
-    return s;
+    return zenqauv::sunPosition(latitude, longitude, year, month, day, hours, zone, refracted);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 // while the date stays within 1e-6 day of the last barycentric request.
 #include <cmath>
 
+#include "astro/ephem/ephem_internal.h"
+#include "astro/time/time_internal.h"
 #include "common/remainder.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
@@ -83,13 +85,14 @@ void placeBarycentre(zenqauv::BarycentreMemo &memo, double date, double offset[3
 
 }  // namespace
 
-extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const int32_t *k,
-                                    double pos[3], double vel[3], int32_t *err) {
-    const double date = *tjd;
-    const int32_t body = *m;
-    const int32_t origin = *k;
+namespace zenqauv {
 
-    zenqauv::BarycentreMemo &barycentres = zenqauv::gState.memos.barycentres;
+int32_t bodyVectors(double tjd, int32_t m, int32_t k, double pos[3], double vel[3]) {
+    const double date = tjd;
+    const int32_t body = m;
+    const int32_t origin = k;
+
+    BarycentreMemo &barycentres = gState.memos.barycentres;
     if (!barycentres.constantsReady) {
         const double obliquity = 23.43929111 * kTwoPi / 360.0;
         barycentres.sinObliquity = std::sin(obliquity);
@@ -99,10 +102,10 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
         barycentres.constantsReady = true;
     }
 
-    *err = 0;
-    if (date < kFirstDate) *err = 1;
-    if (date > kLastDate) *err = 2;
-    if (*err != 0) return;
+    int32_t err = 0;
+    if (date < kFirstDate) err = 1;
+    if (date > kLastDate) err = 2;
+    if (err != 0) return err;
 
     if (body >= 2 && body <= 9) {
         const double j2000 = kJ2000;
@@ -111,16 +114,16 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
         // it again would change nothing: same date, and precession still
         // holding the rotation the last sample left (which evaluating would
         // rebuild, bit for bit, ending in the same state).
-        zenqauv::EarthTableMemo &table = zenqauv::gState.memos.earthTable;
-        const zenqauv::PrecessionCache &precession = zenqauv::gState.caches.precession;
+        EarthTableMemo &table = gState.memos.earthTable;
+        const PrecessionCache &precession = gState.caches.precession;
         double (&earth)[3][3] = table.earth;
         const bool reuse = table.stored && table.date == date && precession.stored &&
                            precession.from == date + 0.1 && precession.to == j2000;
         for (int i = 0; i < 3 && !reuse; ++i) {
             const double sample = date + static_cast<double>(i - 1) * 0.1;
             double elements[21], sunPlace[13];
-            sun_(&sample, elements, sunPlace);
-            preces_(&sample, &sunPlace[10], &j2000, pos);
+            sunSeries(sample, elements, sunPlace);
+            precess(sample, &sunPlace[10], j2000, pos);
             for (int j = 0; j < 3; ++j) earth[i][j] = -pos[j];
         }
         table.date = date;
@@ -136,9 +139,9 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
         }
     }
 
-    if (origin > 0) return;
+    if (origin > 0) return 0;
 
-    zenqauv::BarycentreCache &barycentre = zenqauv::gState.caches.barycentre;
+    BarycentreCache &barycentre = gState.caches.barycentre;
     if (!(barycentre.stored && std::fabs(date - barycentre.date) < 1e-6)) {
         placeBarycentre(barycentres, date, barycentre.offset, barycentre.velocity);
         barycentre.date = date;
@@ -149,4 +152,12 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
         pos[j] = pos[j] - barycentre.offset[j];
         vel[j] = vel[j] - barycentre.velocity[j];
     }
+    return 0;
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const int32_t *k,
+                                    double pos[3], double vel[3], int32_t *err) {
+    *err = zenqauv::bodyVectors(*tjd, *m, *k, pos, vel);
 }

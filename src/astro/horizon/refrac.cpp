@@ -15,39 +15,49 @@
 // give zero.
 #include <cmath>
 
+#include "astro/horizon/horizon_internal.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" {
+namespace zenqauv {
 
-ZENQAUV_API void refrac_(const double *ht, const double *zdobs, double *refr) {
+double refraction(double height, double zd_obs) {
     const double degrad = 3.141592653589793 / 180.0;
-    const double zd = *zdobs;
-    if (!(zd >= 0.1 && zd <= 91.0)) {
-        *refr = 0.0;
-        return;
-    }
-    const zenqauv::Atmosphere &air = zenqauv::gState.atmosphere;
+    const double zd = zd_obs;
+    if (!(zd >= 0.1 && zd <= 91.0)) return 0.0;
+    const Atmosphere &air = gState.atmosphere;
     double p, t;
     if (air.pressure >= 1.0 && air.temperature > -100.0) {
         p = air.pressure;
         t = air.temperature;
     } else {
-        p = std::exp(-(*ht / 9100.0)) * 1010.0;
+        p = std::exp(-(height / 9100.0)) * 1010.0;
         t = 10.0;
     }
     const double h = 90.0 - zd;
     const double r = 0.016667 / std::tan((7.31 / (h + 4.4) + h) * degrad);
-    *refr = ((p * 0.28) / (t + 273.0)) * r;
+    return ((p * 0.28) / (t + 273.0)) * r;
+}
+
+void setAtmosphere(double pressure, double temperature, double value3, double value4) {
+    Atmosphere &air = gState.atmosphere;
+    air.pressure = pressure;
+    air.temperature = temperature;
+    air.value3 = value3;
+    air.value4 = value4;
+}
+
+}  // namespace zenqauv
+
+extern "C" {
+
+ZENQAUV_API void refrac_(const double *height, const double *zd_obs, double *refr) {
+    *refr = zenqauv::refraction(*height, *zd_obs);
 }
 
 ZENQAUV_API void refdat_(const double *pressure, const double *temperature, const double *value3,
                          const double *value4) {
-    zenqauv::Atmosphere &air = zenqauv::gState.atmosphere;
-    air.pressure = *pressure;
-    air.temperature = *temperature;
-    air.value3 = *value3;
-    air.value4 = *value4;
+    zenqauv::setAtmosphere(*pressure, *temperature, *value3, *value4);
 }
 
 }  // extern "C"

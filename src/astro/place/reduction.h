@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "astro/place/place_internal.h"
 #include "common/state.h"
 
 namespace zenqauv {
@@ -12,7 +13,7 @@ namespace zenqauv {
 constexpr double kJ2000 = 2451545.0;
 constexpr double kLightAuPerDay = 173.14463348;
 
-// TDB Julian date for a TT one (TDB - TT from times_).
+// TDB Julian date for a TT one (TDB - TT from times_ fed the TT date).
 double tdbFromTT(double jdTT);
 
 // The Earth's barycentric (and, with helio, heliocentric) vectors at the TDB
@@ -31,20 +32,13 @@ void observerAtGeocentre(PairState &s);
 // TDB date.
 void observerOnSurface(PairState &s, double ujd, double glon, double glat, double ht);
 
-// Which corrections a place gets after light time.
-enum class Place {
-    Apparent,     // deflection, aberration, precession and nutation to date
-    Virtual,      // deflection and aberration, left on J2000.0
-    Astrometric,  // none
-};
-
 // The place of p (the object relative to the pair's observer, light time
 // tau) as right ascension (hours) and declination (degrees).
 void finishPlace(const PairState &s, Place kind, const double p[3], double tau, double *ra,
                  double *dec);
 
-// Writes a failed place: exactly zero, and the pair forgets its Earth.
-void failPlace(PairState &s, double *ra, double *dec, double *dist);
+// A failed place: exactly zero, and the pair forgets its Earth.
+SkyPlace failPlace(PairState &s);
 
 }  // namespace zenqauv
 
