@@ -13,6 +13,7 @@
 // while the date stays within 1e-6 day of the last barycentric request.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/ephem/ephem_internal.h"
 #include "astro/time/time_internal.h"
 #include "common/remainder.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kJ2000 = 2451545.0;
+using zenqauv::kJ2000;
+using zenqauv::kTwoPi;
 constexpr double kFirstDate = 2340000.5;
 constexpr double kLastDate = 2560000.5;
 

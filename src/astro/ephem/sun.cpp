@@ -21,6 +21,7 @@
 // it joins the double sums of longitude, radius and latitude.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/ephem/sun_table.h"
 #include "common/fp.h"
 #include "common/remainder.h"
@@ -79,7 +80,7 @@ void sunSeries(double date, double el[21], double rs[13]) {
     const double jd = date;
     const double t1900 = (jd - 2415020.0) / 36525.0;
     const double y = (jd - 2396758.0) / 365.25;
-    const double t = (jd - 2451545.0) / 36525.0;
+    const double t = (jd - kJ2000) / kDaysPerJulianCentury;
 
     el[0] = 1.00000030007166;
     el[1] = 0.01670832 + (-4.2229e-05 - 1.26e-07 * t) * t;

@@ -15,6 +15,7 @@
 // give zero.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/horizon/horizon_internal.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
@@ -22,7 +23,7 @@
 namespace zenqauv {
 
 double refraction(double height, double zd_obs) {
-    const double degrad = 3.141592653589793 / 180.0;
+    const double degrad = kPi / 180.0;
     const double zd = zd_obs;
     if (!(zd >= 0.1 && zd <= 91.0)) return 0.0;
     const Atmosphere &air = gState.atmosphere;

@@ -20,6 +20,7 @@
 // The outputs may share storage with ra and dec: both are read first.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/horizon/horizon_internal.h"
 #include "astro/time/time_internal.h"
 #include "common/vector3.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using zenqauv::kPi;
 constexpr int kRefractionPasses = 50;
 
 }  // namespace

@@ -9,6 +9,7 @@
 // between position and velocity (callers pass that of the geometric vector).
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/place/place_internal.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
@@ -16,7 +17,7 @@
 namespace zenqauv {
 
 void aberrate(const double pos1[3], const double ve[3], double tlight, double pos2[3]) {
-    constexpr double c = 173.14463348;  // AU/day
+    constexpr double c = kLightAuPerDay;
     double tl = tlight;
     double pm = tl * c;
     if (tl == 0.0) {

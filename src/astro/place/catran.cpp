@@ -15,6 +15,7 @@
 // inputs are read first, so the outputs may share storage with them.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/place/place_internal.h"
 #include "astro/time/time_internal.h"
 #include "common/vector3.h"
@@ -23,7 +24,7 @@
 namespace {
 
 double epochDate(double epoch) {
-    return epoch < 10000.0 ? ((epoch - 2000.0) * 365.25) + 2451545.0 : epoch;
+    return epoch < 10000.0 ? ((epoch - 2000.0) * 365.25) + zenqauv::kJ2000 : epoch;
 }
 
 }  // namespace
@@ -31,7 +32,7 @@ double epochDate(double epoch) {
 namespace zenqauv {
 
 Catalogue transformCatalogue(int32_t option, double date1, const Catalogue &in, double date2) {
-    constexpr double k = 206264.8062470964;
+    constexpr double k = kArcsecPerRadian;
     const int32_t opt = option;
     const double jd1 = epochDate(date1);
     const double jd2 = epochDate(date2);
@@ -68,9 +69,9 @@ Catalogue transformCatalogue(int32_t option, double date1, const Catalogue &in, 
     const double pmd = -(vx * cra * sdc) - vy * sra * sdc + vz * cdc;
     const double rvl = vx * cra * cdc + vy * sra * cdc + vz * sdc;
 
-    const double pmraOut = ((pmr * parallax) * 36525.0) / (cdc * 15.0);
-    const double pmdecOut = (pmd * parallax) * 36525.0;
-    double rvOut = (149597870.0 * rvl) / 86400.0;
+    const double pmraOut = ((pmr * parallax) * kDaysPerJulianCentury) / (cdc * 15.0);
+    const double pmdecOut = (pmd * parallax) * kDaysPerJulianCentury;
+    double rvOut = (kKmPerAu * rvl) / kSecondsPerDay;
     if (parallax <= 1.01e-7) {
         parallax = 0.0;
         rvOut = radialVelocity;

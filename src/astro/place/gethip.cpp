@@ -9,6 +9,7 @@
 // uses for J2000.0, so only the space motion is applied.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/place/place_internal.h"
 #include "zenqauv/zenqauv.h"
 
@@ -25,7 +26,7 @@ extern "C" ZENQAUV_API void gethip_(const double *ra_deg, const double *dec_deg,
     const double rv = *rad_vel;
     const int32_t spaceMotion = 1;
     const double hipparcosEpoch = 2448349.0625;  // J1991.25
-    const double j2000 = 2451545.0;
+    const double j2000 = zenqauv::kJ2000;
     const zenqauv::Catalogue out = zenqauv::transformCatalogue(
         spaceMotion, hipparcosEpoch, {ra, dec, pmra, pmdec, parallax, rv}, j2000);
     *ra2 = out.ra;

@@ -1,5 +1,6 @@
 // reduction.cpp - the stored Earth of a place pair, the observer built from
 // it, and the light corrections common to the places of bodies and stars.
+#include "common/constants.h"
 #include "astro/place/reduction.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ double tdbFromTT(double jdTT) {
     // (beyond 1e300 days, or infinite) the term is NaN; the date itself is
     // kept so that the ephemeris rejects it as out of range.
     if (std::isnan(secdiff) && !std::isnan(jdTT)) return jdTT;
-    return jdTT + secdiff / 86400.0;
+    return jdTT + secdiff / kSecondsPerDay;
 }
 
 bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio) {

@@ -5,13 +5,11 @@
 
 #include <cstdint>
 
+#include "common/constants.h"
 #include "astro/place/place_internal.h"
 #include "common/state.h"
 
 namespace zenqauv {
-
-constexpr double kJ2000 = 2451545.0;
-constexpr double kLightAuPerDay = 173.14463348;
 
 // TDB Julian date for a TT one (TDB - TT from times_ fed the TT date).
 double tdbFromTT(double jdTT);

@@ -10,13 +10,13 @@
 // terms too.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/place/place_internal.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
 
 void starVectors(const Catalogue &c, double pos[3], double vel[3]) {
-    constexpr double kArcsecPerRadian = 206264.8062470964;
     double p = c.parallax;
     if (!(p > 0.0)) p = 1.0e-7;
     const double dist = kArcsecPerRadian / p;
@@ -29,9 +29,9 @@ void starVectors(const Catalogue &c, double pos[3], double vel[3]) {
     pos[1] = (dist * cdc) * sra;
     pos[2] = dist * sdc;
 
-    const double pmr = ((c.pmRa * 15.0) * cdc) / (p * 36525.0);
-    const double pmd = c.pmDec / (p * 36525.0);
-    const double rvl = (c.radVel * 86400.0) / 149597870.0;
+    const double pmr = ((c.pmRa * 15.0) * cdc) / (p * kDaysPerJulianCentury);
+    const double pmd = c.pmDec / (p * kDaysPerJulianCentury);
+    const double rvl = (c.radVel * kSecondsPerDay) / kKmPerAu;
     vel[0] = -(pmr * sra) - (pmd * sdc) * cra + (rvl * cdc) * cra;
     vel[1] = pmr * cra - (pmd * sdc) * sra + (rvl * cdc) * sra;
     vel[2] = pmd * cdc + rvl * sdc;

@@ -14,6 +14,7 @@
 // Moon's node (0.00264" sin Omega + 0.000063" sin 2 Omega).
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "common/fp.h"
 #include "common/state.h"
@@ -21,9 +22,9 @@
 
 namespace {
 
-constexpr double kJ2000 = 2451545.0;
-constexpr double kDaysPerCentury = 36525.0;
-constexpr double kArcsecPerRadian = 206264.8062470964;
+using zenqauv::kArcsecPerRadian;
+using zenqauv::kJ2000;
+constexpr double kDaysPerCentury = zenqauv::kDaysPerJulianCentury;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 // a T within 1e-12 centuries of the previous one returns it unchanged.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "common/remainder.h"
 #include "common/state.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr double kRevolution = 1296000.0;  // arcseconds
-constexpr double kArcsecPerRadian = 206264.8062470964;
+constexpr double kRevolution = zenqauv::kArcsecPerRevolution;
+using zenqauv::kArcsecPerRadian;
 
 double toRadians(double arcsec) {
     double x = zenqauv::remainderByWhole(arcsec, kRevolution);

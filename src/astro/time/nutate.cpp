@@ -11,6 +11,7 @@
 // vector is touched; the inverse is the transpose.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "common/rotation.h"
 #include "common/state.h"
@@ -19,7 +20,6 @@
 namespace zenqauv {
 
 void nutate(double tjd, const double pos1[3], double pos2[3]) {
-    constexpr double kArcsecPerRadian = 206264.8062470964;
     const double date = tjd;
     const double absDate = std::fabs(date);
     const Tilt tilt = earthTilt(absDate);

@@ -11,6 +11,7 @@
 // precession (date to J2000.0). A stage whose inputs are exactly zero is
 // skipped and leaves the caches of its routine alone. Every stage works on
 // its own copy, so the output may be the input array.
+#include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "zenqauv/zenqauv.h"
 
@@ -22,7 +23,7 @@ void terrestrialToCelestial(double tjd, double gast, double x, double y, const d
     double tdb = 0.0;
     if (date != 0.0) {
         const double secdiff = timeScales(date).tdbMinusTT;
-        tdb = date + secdiff / 86400.0;
+        tdb = date + secdiff / kSecondsPerDay;
     }
 
     double pole[3];
@@ -51,7 +52,7 @@ void terrestrialToCelestial(double tjd, double gast, double x, double y, const d
     }
     double mean[3];
     nutate(-tdb, rotated, mean);
-    precess(tdb, mean, 2451545.0, vecc);
+    precess(tdb, mean, kJ2000, vecc);
 }
 
 }  // namespace zenqauv

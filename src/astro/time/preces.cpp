@@ -15,6 +15,7 @@
 // vectors may share storage.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "common/rotation.h"
 #include "common/state.h"
@@ -22,14 +23,16 @@
 
 namespace {
 
-constexpr double kArcsecPerRadian = 206264.8062470964;
+using zenqauv::kArcsecPerRadian;
+using zenqauv::kDaysPerJulianCentury;
+using zenqauv::kJ2000;
 
 bool near(double a, double b) { return std::fabs(a - b) < 1e-8; }
 
 void build(zenqauv::PrecessionCache &cache, double tjd1, double tjd2) {
     double (&p)[3][3] = cache.matrix;
-    const double tt = (tjd1 - 2451545.0) / 36525.0;
-    const double t = (tjd2 - tjd1) / 36525.0;
+    const double tt = (tjd1 - kJ2000) / kDaysPerJulianCentury;
+    const double t = (tjd2 - tjd1) / kDaysPerJulianCentury;
     const double tt2 = tt * tt;
     const double t2 = t * t;
     const double t3 = t2 * t;

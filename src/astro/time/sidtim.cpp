@@ -14,6 +14,7 @@
 // revolutions per century (3155760000 s = 36525 days) last.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "common/remainder.h"
 #include "common/vector3.h"
@@ -25,8 +26,8 @@ double siderealTime(double jdhigh, double jdlow, bool apparent) {
     const double high = jdhigh;
     const double low = jdlow;
     const double d = high + low;
-    const double th = (high - 2451545.0) / 36525.0;
-    const double tl = low / 36525.0;
+    const double th = (high - kJ2000) / kDaysPerJulianCentury;
+    const double tl = low / kDaysPerJulianCentury;
     const double t = th + tl;
     const double t2 = t * t;
     const double t3 = t2 * t;

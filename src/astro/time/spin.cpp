@@ -8,6 +8,7 @@
 // reduction turns several vectors by the same angle (within 1e-12 hours).
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "common/rotation.h"
 #include "common/state.h"
@@ -20,7 +21,7 @@ void spin(double st, const double pos1[3], double pos2[3]) {
     SpinCache &cache = gState.caches.spin;
     double (&r)[3][3] = cache.matrix;
     if (!(cache.stored && std::fabs(angle - cache.angle) < 1e-12)) {
-        const double theta = angle * 15.0 * 3600.0 / 206264.8062470964;
+        const double theta = angle * 15.0 * 3600.0 / kArcsecPerRadian;
         const double c = std::cos(theta);
         const double s = std::sin(theta);
         r[0][0] = c;   r[0][1] = -s;  r[0][2] = 0.0;

@@ -10,6 +10,7 @@
 // 7.292115e-5 rad/s.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "zenqauv/zenqauv.h"
 
@@ -19,8 +20,6 @@ void observerVectors(double glon, double glat, double ht, double st, double pos[
     constexpr double kEquatorialRadius = 6378.14;  // km
     constexpr double kFlattening = 0.00335281;
     constexpr double kRotationRate = 7.292115e-5;  // rad/s
-    constexpr double kKmPerAu = 149597870.0;
-    constexpr double kArcsecPerRadian = 206264.8062470964;
 
     const double g = (1.0 - kFlattening) * (1.0 - kFlattening);
     const double phi = glat * 3600.0 / kArcsecPerRadian;
@@ -41,7 +40,7 @@ void observerVectors(double glon, double glat, double ht, double st, double pos[
     const double v[3] = {-(kRotationRate * dc * cphi * sl), kRotationRate * dc * cphi * cl, 0.0};
     for (int i = 0; i < 3; ++i) {
         pos[i] = p[i] / kKmPerAu;
-        vel[i] = v[i] / kKmPerAu * 86400.0;
+        vel[i] = v[i] / kKmPerAu * kSecondsPerDay;
     }
 }
 

@@ -13,15 +13,16 @@
 // of the dividend (no shift to positive angles), then turned into radians.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "common/remainder.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
 
-constexpr double kJ2000 = 2451545.0;
-constexpr double kRevolution = 1296000.0;          // arcseconds
-constexpr double kArcsecPerRadian = 206264.8062470964;
+using zenqauv::kArcsecPerRadian;
+using zenqauv::kJ2000;
+constexpr double kRevolution = zenqauv::kArcsecPerRevolution;
 constexpr double kEccentricity = 0.01671022;
 
 double angle(double degrees) {
@@ -41,7 +42,7 @@ TimeScales timeScales(double tdbjd) {
                      (kEccentricity * kEccentricity * 0.5) * std::sin(m + m);
     const double diff = 0.001658 * std::sin(e) + 0.00002073 * std::sin(ls - lj);
     const double tdb = tdbjd;
-    return {tdb - diff / 86400.0, diff};
+    return {tdb - diff / zenqauv::kSecondsPerDay, diff};
 }
 
 }  // namespace zenqauv
