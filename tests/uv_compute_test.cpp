@@ -24,7 +24,8 @@ struct Measurement {
     int32_t normalize;
 };
 
-// The measurement of the first worked example: a June noon at 45 N.
+// A June noon at 45 N with the Sun 60 degrees high and an ordinary sensor
+// reading: the measurement whose every intermediate value is checked below.
 constexpr Measurement kJune45{2000, 800000, 5000, 25.0, 45.0, 6, 15, 60.0, 0};
 // No light at all on any channel.
 constexpr Measurement kDark{0, 0, 0, 25.0, 45.0, 6, 15, 60.0, 0};
@@ -112,6 +113,31 @@ TEST_F(UVCompute, ReadingBelowDarkSignalStillStoresTheFactor) {
     }
     EXPECT_EQ(2.0, r.correctionFactor);
     EXPECT_EQ(2.0, zenqauv::gState.uvRun.previousFactor);
+}
+
+TEST_F(UVCompute, LimiterActsJustOutsideItsBoundsAndNotJustInside) {
+    UVTrace t;
+    run(kJune45, &t);
+    const float free = t.ceiledFactor;  // the factor this measurement gives unlimited
+    ASSERT_GT(free, 0.0f);
+    struct Row {
+        double ratio;  // free factor / previous factor
+        bool limited;
+        double expectedOverPrevious;  // final factor / previous factor
+    } rows[] = {
+        {1.19, false, 1.19}, {1.21, true, 1.2}, {0.81, false, 0.81}, {0.79, true, 0.8},
+    };
+    for (const Row &row : rows) {
+        initAlgorithm();
+        run(kJune45);  // a measurement in the run, so the next one is limited
+        const double previous = static_cast<double>(free) / row.ratio;
+        zenqauv::gState.uvRun.previousFactor = previous;
+        const UVAlgResult r = run(kJune45, &t);
+        EXPECT_EQ(row.limited, t.limited) << "ratio " << row.ratio;
+        // The factor is a float: 1e-7 of it.
+        EXPECT_NEAR(row.expectedOverPrevious, r.correctionFactor / previous, 2e-7)
+            << "ratio " << row.ratio << " got factor " << r.correctionFactor;
+    }
 }
 
 TEST_F(UVCompute, FactorChangesAtMostTwentyPercentBetweenMeasurements) {
