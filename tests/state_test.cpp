@@ -2,8 +2,10 @@
 // skips work on the strength of another routine's cache.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
+#include "astro/place/reduction.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
@@ -46,6 +48,20 @@ TEST(State, EarthTableIsReusedOnlyWhenPrecessionIsAsEvaluationLeavesIt) {
     solsys_(&date, &earth, &sun, pos, vel, &err);
     EXPECT_TRUE(sameBits(fresh, precess(nearFrom, to)))
         << "the repeated solsys_ left another caller's rotation in preces_";
+}
+
+// A stored Earth without its heliocentric position never serves a request
+// that needs one. (Each routine set makes one kind of request today; the key
+// keeps it so if two kinds ever share a set.)
+TEST(State, StoredEarthWithoutHeliocentricVectorIsLoadedAgainForOne) {
+    zenqauv::resetLibraryState();
+    zenqauv::PairState s;
+    const double date = 2460000.5;
+    s.tdb = zenqauv::tdbFromTT(date);
+    ASSERT_TRUE(zenqauv::loadEarth(s, date, 3, false));
+    EXPECT_EQ(0.0, s.earthHelio[0]);
+    ASSERT_TRUE(zenqauv::loadEarth(s, date, 3, true));
+    EXPECT_GT(std::fabs(s.earthHelio[0]) + std::fabs(s.earthHelio[1]), 0.9);
 }
 
 TEST(State, ResetGivesTheJustLoadedLibrary) {

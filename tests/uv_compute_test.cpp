@@ -2,6 +2,7 @@
 // internal entry point.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "support.h"
@@ -113,6 +114,31 @@ TEST_F(UVCompute, ReadingBelowDarkSignalStillStoresTheFactor) {
     }
     EXPECT_EQ(2.0, r.correctionFactor);
     EXPECT_EQ(2.0, zenqauv::gState.uvRun.previousFactor);
+}
+
+TEST_F(UVCompute, CeilingIsOneFromIndexNineOn) {
+    // No HR light: the floor lifts the factor to 2, so the ceiling applies.
+    const Measurement m{2000, 0, 0, 25.0, 45.0, 6, 15, 60.0, 0};
+    UVTrace t;
+    run(m, &t);
+    ASSERT_GT(t.flooredFactor, 1.0f);
+    const double perScale = t.rawIndex / static_cast<double>(t.tuning.indexScale);
+    for (double target : {8.9, 9.2, 9.45}) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", target / perScale);
+        setenv("znquv_uvindex", text, 1);
+        initAlgorithm();
+        run(m, &t);
+        ASSERT_NEAR(target, t.rawIndex, 1e-4);
+        EXPECT_TRUE(t.ceilingApplied) << "index " << t.rawIndex;
+        if (target > 9.0) {
+            EXPECT_EQ(1.0, t.ceiling) << "index " << t.rawIndex;
+        } else {
+            // Just below 9 the ceiling is a hair above 1 (0.05 % at 8.9).
+            EXPECT_GT(t.ceiling, 1.0);
+            EXPECT_LT(t.ceiling, 1.001);
+        }
+    }
 }
 
 TEST_F(UVCompute, LimiterActsJustOutsideItsBoundsAndNotJustInside) {
