@@ -306,7 +306,6 @@ void BM_erfa_sun_random(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_erfa_sun_random);
-BENCHMARK(BM_erfa_sun);
 
 // libnova: VSOP87 Sun, then equatorial to horizontal coordinates.
 double libnovaSun(double jd, double lon, double lat) {
@@ -335,7 +334,6 @@ void BM_libnova_sun_random(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_libnova_sun_random);
-BENCHMARK(BM_libnova_sun);
 
 // `zenqauv replay` over a log of 20,000 measurements (one run, a new minute
 // each row), written to /dev/null: measurements per second of the whole
