@@ -385,7 +385,8 @@ Call randomCall(Generator &g, Pair &pairSetter, Pair &observerOf) {
         const double t = g.date();
         std::snprintf(text, sizeof text, "sun_(%.9f)", t);
         return {text, Agreement::Exact, [=] {
-                    double el[21], rs[13];
+                    // sun_ writes only some elements: the rest keep these.
+                    double el[21] = {}, rs[13] = {};
                     sun_(&t, el, rs);
                     std::vector<double> out(el, el + 21);
                     out.insert(out.end(), rs, rs + 13);
