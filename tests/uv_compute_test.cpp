@@ -303,26 +303,31 @@ TEST_F(UVCompute, CompanionRatioSkippedWhenNetHrIsZero) {
 TEST_F(UVCompute, OutputScales) {
     Measurement bright = kJune45;
     bright.uv = 20000;  // index about 24
+    // (measurement, output flag, clamped?): below the caps the index is the
+    // unscaled one, or a fifth of it; above them exactly 12, or exactly 1.
     struct Row {
         Measurement m;
-    } rows[] = {{kJune45}, {bright}};
+        int32_t normalize;
+        bool capped;
+    } rows[] = {
+        {kJune45, 0, false}, {kJune45, 1, false}, {kJune45, -7, false},
+        {bright, 0, true},   {bright, 1, true},   {bright, -7, true},
+    };
     for (const Row &row : rows) {
-        for (int32_t normalize : {0, 1, -7}) {
-            Measurement m = row.m;
-            m.normalize = normalize;
-            UVTrace t;
-            initAlgorithm();
-            const double uv = run(m, &t).uvIndex;
-            const double raw = t.uvIndexUnscaled;
-            if (normalize == 0) {
-                EXPECT_EQ(raw > 12.0 ? 12.0 : raw, uv);
-            } else {
-                EXPECT_EQ(raw / 5.0 > 1.0 ? 1.0 : raw / 5.0, uv);
-            }
+        Measurement m = row.m;
+        m.normalize = row.normalize;
+        UVTrace t;
+        initAlgorithm();
+        const double uv = run(m, &t).uvIndex;
+        const double raw = t.uvIndexUnscaled;
+        if (row.capped) {
+            EXPECT_GT(raw, 12.0);
+            EXPECT_EQ(row.normalize == 0 ? 12.0 : 1.0, uv) << "flag " << row.normalize;
+        } else {
+            EXPECT_LT(raw, 5.0);
+            EXPECT_DOUBLE_EQ(row.normalize == 0 ? raw : raw * 0.2, uv) << "flag " << row.normalize;
         }
     }
-    initAlgorithm();
-    EXPECT_EQ(12.0, run(bright).uvIndex);
 }
 
 TEST_F(UVCompute, TuningFromTheEnvironment) {
