@@ -57,10 +57,10 @@ TEST(State, StoredEarthWithoutHeliocentricVectorIsLoadedAgainForOne) {
     zenqauv::resetLibraryState();
     zenqauv::PairState s;
     const double date = 2460000.5;
-    s.tdb = zenqauv::tdbFromTT(date);
-    ASSERT_TRUE(zenqauv::loadEarth(s, date, 3, false));
+    const double tdb = zenqauv::tdbFromTT(date);
+    ASSERT_TRUE(zenqauv::loadEarth(s, date, tdb, 3, false));
     EXPECT_EQ(0.0, s.earthHelio[0]);
-    ASSERT_TRUE(zenqauv::loadEarth(s, date, 3, true));
+    ASSERT_TRUE(zenqauv::loadEarth(s, date, tdb, 3, true));
     EXPECT_GT(std::fabs(s.earthHelio[0]) + std::fabs(s.earthHelio[1]), 0.9);
 }
 

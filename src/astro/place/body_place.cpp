@@ -45,8 +45,7 @@ PairState &pairOf(Place kind) {
 // Position of the body relative to the pair's observer at TDB date t,
 // corrected for light time. Returns false when the ephemeris fails or the
 // iteration does not settle.
-bool bodyPlace(PairState &s, Place kind, double *ra, double *dec, double *dist) {
-    const double t = s.tdb;
+bool bodyPlace(PairState &s, Place kind, double t, double *ra, double *dec, double *dist) {
     const int32_t barycentre = 0;
     double pb[3], vb[3], p[3], tau;
 
@@ -78,12 +77,12 @@ bool bodyPlace(PairState &s, Place kind, double *ra, double *dec, double *dist) 
 SkyPlace geocentricBodyPlace(Place kind, double jdTT, int32_t bodyId, int32_t earthId) {
     PairState &s = pairOf(kind);
     if (bodyId == earthId) return failPlace(s);
-    s.tdb = tdbFromTT(jdTT);
-    if (!loadEarth(s, jdTT, earthId, kind != Place::Astrometric)) return failPlace(s);
+    const double tdb = tdbFromTT(jdTT);
+    if (!loadEarth(s, jdTT, tdb, earthId, kind != Place::Astrometric)) return failPlace(s);
     observerAtGeocentre(s);
     s.body = bodyId;
     SkyPlace out;
-    if (!bodyPlace(s, kind, &out.ra, &out.dec, &out.dist)) return failPlace(s);
+    if (!bodyPlace(s, kind, tdb, &out.ra, &out.dec, &out.dist)) return failPlace(s);
     return out;
 }
 
@@ -91,8 +90,9 @@ SkyPlace observerBodyPlace(Place kind, double jdUt1, double glon, double glat, d
     PairState &s = pairOf(kind);
     if (!s.earthStored) return failPlace(s);
     observerOnSurface(s, jdUt1, glon, glat, height);
+    // The date is the partner's: the observer call serves its last body.
     SkyPlace out;
-    if (!bodyPlace(s, kind, &out.ra, &out.dec, &out.dist)) return failPlace(s);
+    if (!bodyPlace(s, kind, s.tdb, &out.ra, &out.dec, &out.dist)) return failPlace(s);
     return out;
 }
 

@@ -21,7 +21,8 @@ double tdbFromTT(double jdTT) {
     return jdTT + secdiff / kSecondsPerDay;
 }
 
-bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio) {
+bool loadEarth(PairState &s, double jdTT, double tdb, int32_t earthId, bool helio) {
+    s.tdb = tdb;
     // The observer number picks the Earth or the Sun, so vectors stored for
     // one never serve the other; a heliocentric request needs the vector
     // that a barycentric-only load did not compute.
@@ -31,11 +32,11 @@ bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio) {
     }
     s.earthStored = false;
     const int32_t barycentre = 0;
-    if (bodyVectors(s.tdb, earthId, barycentre, s.earthBary, s.earthBaryVel) != 0) return false;
+    if (bodyVectors(tdb, earthId, barycentre, s.earthBary, s.earthBaryVel) != 0) return false;
     if (helio) {
         const int32_t sun = 1;
         double unusedVelocity[3];
-        if (bodyVectors(s.tdb, earthId, sun, s.earthHelio, unusedVelocity) != 0) return false;
+        if (bodyVectors(tdb, earthId, sun, s.earthHelio, unusedVelocity) != 0) return false;
     }
     s.ephemerisDate = jdTT;
     s.earthId = earthId;

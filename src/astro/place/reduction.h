@@ -15,10 +15,10 @@ namespace zenqauv {
 double tdbFromTT(double jdTT);
 
 // The Earth's barycentric (and, with helio, heliocentric) vectors at the TDB
-// date, reused while the TT date stays within 1e-8 day of the stored one and
+// date tdb of the TT date jdTT, stored as the pair's date and reused while the TT date stays within 1e-8 day of the stored one and
 // the observer number and the request are those the vectors were computed
 // for. Returns false when the ephemeris rejects the date.
-bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio);
+bool loadEarth(PairState &s, double jdTT, double tdb, int32_t earthId, bool helio);
 
 // Observer at the Earth's centre: copies of the stored Earth vectors.
 void observerAtGeocentre(PairState &s);

@@ -53,8 +53,9 @@ SkyPlace starPlace(const StarPair &s, Place kind) {
 
 SkyPlace geocentricStarPlace(Place kind, double jdTT, int32_t earthId, const Catalogue &c) {
     StarPair &s = pairOf(kind);
-    s.pair.tdb = tdbFromTT(jdTT);
-    if (!loadEarth(s.pair, jdTT, earthId, kind != Place::Astrometric)) return failPlace(s.pair);
+    if (!loadEarth(s.pair, jdTT, tdbFromTT(jdTT), earthId, kind != Place::Astrometric)) {
+        return failPlace(s.pair);
+    }
     observerAtGeocentre(s.pair);
     const double catalogue[6] = {c.ra, c.dec, c.pmRa, c.pmDec, c.parallax, c.radVel};
     for (int i = 0; i < 6; ++i) s.catalogue[i] = catalogue[i];
