@@ -5,8 +5,12 @@
 //       --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 //
 // Every iteration asks for a new instant (the caches of the library keep
-// only the last date, so each call does the full work). At the end a table
-// gives each benchmark as nanoseconds per call and as a ratio to sunpos_.
+// only the last date, so each call does the full work). Two walks: one site
+// stepping through a year (consecutive instants 37 minutes apart, so the
+// arguments of the series change little from call to call), and random
+// instants over two centuries at random places (seeded, the same on every
+// run), which is what a fleet of phones asks for. At the end a table gives
+// each benchmark as nanoseconds per call and as a ratio to sunpos_.
 #include <benchmark/benchmark.h>
 #include <erfa.h>
 #include <erfam.h>
@@ -17,9 +21,11 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <sstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -53,6 +59,50 @@ struct Instant {
 
 constexpr double kLat = 45.0, kLon = 7.0, kZone = 2.0;
 
+// Random instants (UT, 1900 to 2100) and places (latitude -70 to 70, any
+// longitude, the zone its nearest whole hour), drawn once with a fixed seed.
+struct RandomInstant {
+    int32_t year, month, day, hour, minute;
+    double hours, lat, lon, zone;
+    double jdUT;  // the Julian date of the UT instant
+};
+const std::vector<RandomInstant> &randomInstants() {
+    static const std::vector<RandomInstant> table = [] {
+        std::mt19937_64 rng(20261222);
+        std::uniform_int_distribution<int32_t> year(1900, 2099), month(1, 12), day(1, 28),
+            hour(0, 23), minute(0, 59);
+        std::uniform_real_distribution<double> lat(-70.0, 70.0), lon(-180.0, 180.0);
+        std::vector<RandomInstant> t(4096);
+        for (RandomInstant &r : t) {
+            r.year = year(rng);
+            r.month = month(rng);
+            r.day = day(rng);
+            r.hour = hour(rng);
+            r.minute = minute(rng);
+            r.hours = r.hour + r.minute / 60.0;
+            r.lat = lat(rng);
+            r.lon = lon(rng);
+            r.zone = std::round(r.lon / 15.0);
+            double local;
+            juldat_(&r.year, &r.month, &r.day, &r.hours, &local);
+            r.jdUT = local - r.zone / 24.0;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Cycles through the random instants.
+struct RandomWalk {
+    size_t i = 0;
+    const RandomInstant &next() {
+        const std::vector<RandomInstant> &t = randomInstants();
+        const RandomInstant &r = t[i];
+        i = (i + 1) % t.size();
+        return r;
+    }
+};
+
 void BM_sunpos(benchmark::State &state) {
     Instant t;
     const int32_t refr = 1;
@@ -64,6 +114,19 @@ void BM_sunpos(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_sunpos);
+
+void BM_sunpos_random(benchmark::State &state) {
+    RandomWalk w;
+    const int32_t refr = 1;
+    double e, a, d, ra, dec;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        sunpos_(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra,
+                &dec);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_sunpos_random);
 
 void uvAlg(benchmark::State &state, double zone) {
     Instant t;
@@ -81,6 +144,18 @@ void BM_uv_alg_whole_tenth_zone(benchmark::State &state) { uvAlg(state, 2.0); }
 void BM_uv_alg_fractional_zone(benchmark::State &state) { uvAlg(state, 1.75); }
 BENCHMARK(BM_uv_alg_whole_tenth_zone);
 BENCHMARK(BM_uv_alg_fractional_zone);
+
+void BM_uv_alg_random(benchmark::State &state) {
+    RandomWalk w;
+    UVAlgResult r;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        uv_alg(2000, 800000, 5000, t.year, t.month, t.day, t.hour, t.minute, 0.0, 25.0, t.lat, t.lon,
+               0.0, t.zone, 30, 0, 0, 0, 0, &r);
+        benchmark::DoNotOptimize(r.uvIndex);
+    }
+}
+BENCHMARK(BM_uv_alg_random);
 
 void BM_sun(benchmark::State &state) {
     Instant t;
@@ -143,6 +218,19 @@ void BM_apstar(benchmark::State &state) {
 }
 BENCHMARK(BM_apstar);
 
+void BM_apstar_random(benchmark::State &state) {
+    RandomWalk w;
+    const int32_t earth = 3;
+    const double c[6] = {6.7524769, -16.7161167, -3.8005, -122.307, 0.37921, -5.5};
+    double ra, dec;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        apstar_(&t.jdUT, &earth, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &ra, &dec);
+        benchmark::DoNotOptimize(ra);
+    }
+}
+BENCHMARK(BM_apstar_random);
+
 // The floor: the trigonometric libm evaluations one sunpos_ at a new instant
 // makes, timed alone on arguments of the same sizes. The counts were taken by
 // counting the calls (an LD_PRELOAD wrapper of libm) over 1000 new instants,
@@ -188,45 +276,69 @@ BENCHMARK(BM_libm_floor);
 // the astrometry parameters (apco13: IAU 2006/2000A, Earth rotation angle,
 // refraction constants), aberration for the Sun's natural direction, and
 // CIRS to observed (atioq).
+double erfaSun(double utc, double lon, double lat) {
+    eraASTROM astrom;
+    double eo;
+    eraApco13(utc, 0.0, 0.0, lon * ERFA_DD2R, lat * ERFA_DD2R, 0.0, 0.0, 0.0, 1010.0, 10.0, 0.5,
+              0.55, &astrom, &eo);
+    double pvh[2][3], pvb[2][3];
+    eraEpv00(utc + 69.184 / 86400.0, 0.0, pvh, pvb);
+    double q[3], dist, p[3], ci[3], ri, di;
+    for (int i = 0; i < 3; ++i) q[i] = -pvh[0][i];
+    eraPn(q, &dist, q);
+    eraAb(q, astrom.v, astrom.em, astrom.bm1, p);
+    eraRxp(astrom.bpn, p, ci);
+    eraC2s(ci, &ri, &di);
+    double aob, zob, hob, dob, rob;
+    eraAtioq(eraAnp(ri), di, &astrom, &aob, &zob, &hob, &dob, &rob);
+    return zob;
+}
+
 void BM_erfa_sun(benchmark::State &state) {
     Instant t;
     for (auto _ : state) {
         t.next();
-        const double utc = t.jd - kZone / 24.0;
-        eraASTROM astrom;
-        double eo;
-        eraApco13(utc, 0.0, 0.0, kLon * ERFA_DD2R, kLat * ERFA_DD2R, 0.0, 0.0, 0.0, 1010.0, 10.0,
-                  0.5, 0.55, &astrom, &eo);
-        double pvh[2][3], pvb[2][3];
-        eraEpv00(utc + 69.184 / 86400.0, 0.0, pvh, pvb);
-        double q[3], dist, p[3], ci[3], ri, di;
-        for (int i = 0; i < 3; ++i) q[i] = -pvh[0][i];
-        eraPn(q, &dist, q);
-        eraAb(q, astrom.v, astrom.em, astrom.bm1, p);
-        eraRxp(astrom.bpn, p, ci);
-        eraC2s(ci, &ri, &di);
-        double aob, zob, hob, dob, rob;
-        eraAtioq(eraAnp(ri), di, &astrom, &aob, &zob, &hob, &dob, &rob);
-        benchmark::DoNotOptimize(zob);
+        benchmark::DoNotOptimize(erfaSun(t.jd - kZone / 24.0, kLon, kLat));
     }
 }
 BENCHMARK(BM_erfa_sun);
 
+void BM_erfa_sun_random(benchmark::State &state) {
+    RandomWalk w;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        benchmark::DoNotOptimize(erfaSun(t.jdUT, t.lon, t.lat));
+    }
+}
+BENCHMARK(BM_erfa_sun_random);
+
 // libnova: VSOP87 Sun, then equatorial to horizontal coordinates.
+double libnovaSun(double jd, double lon, double lat) {
+    ln_lnlat_posn observer{lon, lat};
+    ln_equ_posn equ;
+    ln_get_solar_equ_coords(jd, &equ);
+    ln_hrz_posn hrz;
+    ln_get_hrz_from_equ(&equ, &observer, jd, &hrz);
+    return hrz.alt;
+}
+
 void BM_libnova_sun(benchmark::State &state) {
     Instant t;
-    ln_lnlat_posn observer{kLon, kLat};
     for (auto _ : state) {
         t.next();
-        const double jd = t.jd - kZone / 24.0;
-        ln_equ_posn equ;
-        ln_get_solar_equ_coords(jd, &equ);
-        ln_hrz_posn hrz;
-        ln_get_hrz_from_equ(&equ, &observer, jd, &hrz);
-        benchmark::DoNotOptimize(hrz.alt);
+        benchmark::DoNotOptimize(libnovaSun(t.jd - kZone / 24.0, kLon, kLat));
     }
 }
 BENCHMARK(BM_libnova_sun);
+
+void BM_libnova_sun_random(benchmark::State &state) {
+    RandomWalk w;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        benchmark::DoNotOptimize(libnovaSun(t.jdUT, t.lon, t.lat));
+    }
+}
+BENCHMARK(BM_libnova_sun_random);
 
 // `zenqauv replay` over a log of 20,000 measurements (one run, a new minute
 // each row), written to /dev/null: measurements per second of the whole

@@ -1,5 +1,6 @@
 # The library's sources, in one list that every build route reads.
 set(ZENQAUV_SOURCES
+  common/state.cpp
   platform/log.cpp
   platform/attr_file.cpp
   uv/lifecycle.cpp

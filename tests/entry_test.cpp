@@ -58,7 +58,7 @@ TEST_F(Entry, EndToEndMeasurement) {
     const UVAlgResult r = measure(Input{}, &rc);
     EXPECT_EQ(1, rc);
     const char *expected[13] = {"2.0750047", "0",         "2.6328267",  "6.4199042", "2.0750047",
-                                "1.0",       "2.0",       "68.340793",  "178.839216", "1.0157517",
+                                "1",         "2",         "68.340793",  "178.839216", "1.0157517",
                                 "5.6264022", "23.344135", "0"};
     for (int i = 0; i < 13; ++i) EXPECT_DIGITS(expected[i], fields(r)[i]) << "field " << i + 1;
     EXPECT_EQ(0.0, r.reserved);

@@ -26,10 +26,10 @@ TEST(Refrac, StandardAtmosphere) {
     EXPECT_GT(refraction(0.1), 0.0);
     EXPECT_LT(refraction(0.1), 1e-4);
     EXPECT_NEAR(30.9, refraction(90.0, 1000.0) * 60.0, 0.05);
-    // Bennett's formula with the 0.016667 arcminute factor.
-    const double h = 0.0, p = 1010.0, t = 10.0;
-    const double r = 0.016667 / std::tan((7.31 / (h + 4.4) + h) * (3.141592653589793 / 180.0));
-    EXPECT_EQ(((p * 0.28) / (t + 273.0)) * r, refraction(90.0));
+    // Bennett's formula with the 0.016667 arcminute factor at 1010 mbar and
+    // 10 C, evaluated in 40-digit decimal arithmetic.
+    EXPECT_DIGITS("0.5742309509732", refraction(90.0));
+    EXPECT_DIGITS("0.01656941296643", refraction(45.0));
 }
 
 TEST(Refrac, RangeBoundsAreRefracted) {
@@ -46,8 +46,8 @@ TEST(Refrac, StoredAtmosphereRules) {
     EXPECT_NEAR(32.9, refraction(90.0, 0.0) * 60.0, 0.05);
     EXPECT_EQ(refraction(90.0, 0.0), refraction(90.0, 3000.0));  // height not read
     setAtmosphere(1.0, -99.9);  // both just usable
-    const double r = 0.016667 / std::tan((7.31 / (0.0 + 4.4)) * (3.141592653589793 / 180.0));
-    EXPECT_EQ(((1.0 * 0.28) / (-99.9 + 273.0)) * r, refraction(90.0));
+    // Bennett's formula at 1 mbar and -99.9 C, in 40-digit decimal arithmetic.
+    EXPECT_DIGITS("0.0009295111228868", refraction(90.0));
     setAtmosphere(-999.0, -999.0, -999.0, -999.0);  // as at load
     const double fresh1000 = refraction(90.0, 1000.0);
     setAtmosphere(0.5, 20.0);

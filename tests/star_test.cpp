@@ -61,11 +61,15 @@ TEST(StarPlaces, FailureUntilThePartnerSucceedsAgain) {
     expectZero(place(asstar_, 2600000.5), "asstar_");
 }
 
-TEST(StarPlaces, CacheByDateAloneAndTheTdbDateFollowsEachCall) {
+TEST(StarPlaces, CacheByDateAndObserverAndTheTdbDateFollowsEachCall) {
     const RaDec a = place(apstar_, 2460000.5);
-    const RaDec b = place(apstar_, 2460000.5, kSirius, 42);  // Earth number not looked at
+    const RaDec b = place(apstar_, 2460000.5, kSirius, 4);  // another number for the Earth
     EXPECT_EQ(a.ra, b.ra);
     EXPECT_EQ(a.dec, b.dec);
+    // 42 names the Sun: the observer at the Sun's centre sees no deflection
+    // it can compute, so the place is not a number; never the Earth's place.
+    const RaDec sun = place(apstar_, 2460000.5, kSirius, 42);
+    EXPECT_TRUE(std::isnan(sun.dec));
     const RaDec c = place(apstar_, 2460000.5 + 0.5e-8);
     EXPECT_NEAR(a.ra, c.ra, 1e-11);
 }

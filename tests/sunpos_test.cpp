@@ -177,15 +177,16 @@ TEST(BodyPlaces, GeometricDistanceOfTheSun) {
     EXPECT_NE(topo.dist, geo.dist);
 }
 
-TEST(BodyPlaces, EarthCacheKeyedByDateAlone) {
+TEST(BodyPlaces, EarthCacheKeyedByDateAndObserver) {
     const Place a = applan(2455000.0);
-    // Within 1e-8 day the stored Earth serves, whatever Earth number is given;
-    // the TDB date and so the Sun's place follow the new date.
-    const Place b = applan(2455000.0 + 0.5e-8, 0, 42);
+    // Within 1e-8 day the stored Earth serves the same Earth number; the TDB
+    // date and so the Sun's place follow the new date.
+    const Place b = applan(2455000.0 + 0.5e-8);
     EXPECT_GT(b.dist, 0.0);
     EXPECT_NEAR(a.ra, b.ra, 1e-9);
-    // Beyond the tolerance the Earth number counts again: 42 names the Sun,
-    // and the Sun seen from the Sun is at distance 0.
+    // Another number is another observer, even at the same date: 42 names the
+    // Sun, and the Sun seen from the Sun is at distance 0.
+    EXPECT_EQ(0.0, applan(2455000.0 + 0.5e-8, 0, 42).dist);
     EXPECT_EQ(0.0, applan(2455000.0 + 1.0, 0, 42).dist);
 }
 

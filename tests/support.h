@@ -13,22 +13,37 @@
 
 namespace zqtest {
 
-// Tolerance of a reference value written with a given number of decimals:
-// half a unit in its last digit, so the value agrees to every digit shown.
+// Tolerance of a reference value as written: half a unit in its last digit,
+// so that the value agrees to every digit shown, with the exponent counted
+// ("2.8e-16" allows 0.05e-16, "6.4e3" 50). A whole number written without a
+// decimal point or exponent ("0", "12") is a value the library produces
+// exactly (a clamp, a zero level) and is expected exactly; write "0.000" for
+// a zero that is only zero to three decimals.
 inline double halfUlpOf(const char *text) {
-    const char *dot = std::strchr(text, '.');
+    const char *c = text;
+    if (*c == '+' || *c == '-') ++c;
     int decimals = 0;
-    if (dot != nullptr) {
-        for (const char *c = dot + 1; *c >= '0' && *c <= '9'; ++c) ++decimals;
+    bool fraction = false;
+    for (; (*c >= '0' && *c <= '9') || *c == '.'; ++c) {
+        if (*c == '.') {
+            fraction = true;
+        } else if (fraction) {
+            ++decimals;
+        }
     }
-    return 0.5 * std::pow(10.0, -decimals);
+    const bool hasExponent = *c == 'e' || *c == 'E';
+    if (!fraction && !hasExponent) return 0.0;
+    const int exponent = hasExponent ? std::atoi(c + 1) : 0;
+    return 0.5 * std::pow(10.0, exponent - decimals);
 }
 
 // Expects `actual` to round to the reference value `text` at its last digit.
 inline ::testing::AssertionResult agreesTo(const char *text, double actual) {
     const double expected = std::strtod(text, nullptr);
     const double tol = halfUlpOf(text);
-    if (std::fabs(actual - expected) <= tol * (1.0 + 1e-9)) return ::testing::AssertionSuccess();
+    if (actual == expected || std::fabs(actual - expected) <= tol * (1.0 + 1e-9)) {
+        return ::testing::AssertionSuccess();
+    }
     char got[64];
     std::snprintf(got, sizeof got, "%.12g", actual);
     return ::testing::AssertionFailure()

@@ -1,10 +1,14 @@
 // The shared library exports exactly the names of its public interface, each
-// with its kind: the functions as code, the tables as data.
+// with its kind: the functions as code, the tables as data. The list of names
+// is tests/data/exports.txt; the header's declarations and the version script
+// (which the device build reads too) are checked against it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <cctype>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -42,9 +46,60 @@ std::map<std::string, std::string> publicInterface() {
     return names;
 }
 
+std::string readAll(const char *path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The names the header declares with ZENQAUV_API at the start of a line: the
+// identifier just before the first '(' (a function) or '[' / ';' (data).
+std::map<std::string, std::string> headerNames() {
+    const std::string text = readAll(ZENQAUV_HEADER);
+    std::map<std::string, std::string> names;
+    const std::string marker = "\nZENQAUV_API ";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const size_t end = text.find_first_of("([;", at);
+        if (end == std::string::npos) break;
+        size_t last = end;
+        while (last > at && !isNameChar(text[last - 1])) --last;
+        size_t first = last;
+        while (first > at && isNameChar(text[first - 1])) --first;
+        names[text.substr(first, last - first)] = text[end] == '(' ? "FUNC" : "OBJECT";
+    }
+    return names;
+}
+
+// The names the version script lets out: every word ending in ';' between
+// "global:" and "local:".
+std::set<std::string> versionScriptNames() {
+    const std::string text = readAll(ZENQAUV_VERSION_SCRIPT);
+    const size_t from = text.find("global:"), to = text.find("local:");
+    std::set<std::string> names;
+    if (from == std::string::npos || to == std::string::npos) return names;
+    std::istringstream words(text.substr(from + 7, to - from - 7));
+    std::string w;
+    while (words >> w) {
+        if (!w.empty() && w.back() == ';') names.insert(w.substr(0, w.size() - 1));
+    }
+    return names;
+}
+
+TEST(Symbols, HeaderAndVersionScriptMatchTheInterfaceList) {
+    const auto expected = publicInterface();
+    ASSERT_FALSE(expected.empty()) << "the interface list " << ZENQAUV_EXPORTS;
+    EXPECT_EQ(expected, headerNames()) << ZENQAUV_HEADER;
+    std::set<std::string> listed;
+    for (const auto &entry : expected) listed.insert(entry.first);
+    EXPECT_EQ(listed, versionScriptNames()) << ZENQAUV_VERSION_SCRIPT;
+}
+
 TEST(Symbols, ExactlyThePublicInterface) {
     const auto expected = publicInterface();
-    ASSERT_EQ(67u, expected.size()) << "the interface list " << ZENQAUV_EXPORTS;
+    ASSERT_FALSE(expected.empty()) << "the interface list " << ZENQAUV_EXPORTS;
     const auto actual = exportedSymbols(ZENQAUV_LIBRARY);
     ASSERT_FALSE(actual.empty()) << "could not read " << ZENQAUV_LIBRARY;
     for (const auto &[name, kind] : expected) {

@@ -2,6 +2,7 @@
 // internal entry point.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "support.h"
@@ -24,7 +25,8 @@ struct Measurement {
     int32_t normalize;
 };
 
-// The measurement of the first worked example: a June noon at 45 N.
+// A June noon at 45 N with the Sun 60 degrees high and an ordinary sensor
+// reading: the measurement whose every intermediate value is checked below.
 constexpr Measurement kJune45{2000, 800000, 5000, 25.0, 45.0, 6, 15, 60.0, 0};
 // No light at all on any channel.
 constexpr Measurement kDark{0, 0, 0, 25.0, 45.0, 6, 15, 60.0, 0};
@@ -76,8 +78,8 @@ TEST_F(UVCompute, WorkedExampleJuneAt45North) {
     EXPECT_DIGITS("6.4199", r.uvLevel);
     EXPECT_EQ(r.uvLevelWeighted, r.uvLevelWeightedCopy);
     EXPECT_EQ(1.0, r.correctionFactor);
-    EXPECT_EQ(1, zenqauv::gMeasurementCount);
-    EXPECT_EQ(1.0, zenqauv::gPreviousFactor);
+    EXPECT_EQ(1, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
 }
 
 TEST_F(UVCompute, WorkedExampleHrFloorRaisesTheFactor) {
@@ -111,7 +113,57 @@ TEST_F(UVCompute, ReadingBelowDarkSignalStillStoresTheFactor) {
         EXPECT_EQ(0.0, v);
     }
     EXPECT_EQ(2.0, r.correctionFactor);
-    EXPECT_EQ(2.0, zenqauv::gPreviousFactor);
+    EXPECT_EQ(2.0, zenqauv::gState.uvRun.previousFactor);
+}
+
+TEST_F(UVCompute, CeilingIsOneFromIndexNineOn) {
+    // No HR light: the floor lifts the factor to 2, so the ceiling applies.
+    const Measurement m{2000, 0, 0, 25.0, 45.0, 6, 15, 60.0, 0};
+    UVTrace t;
+    run(m, &t);
+    ASSERT_GT(t.flooredFactor, 1.0f);
+    const double perScale = t.rawIndex / static_cast<double>(t.tuning.indexScale);
+    for (double target : {8.9, 9.2, 9.45}) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", target / perScale);
+        setenv("znquv_uvindex", text, 1);
+        initAlgorithm();
+        run(m, &t);
+        ASSERT_NEAR(target, t.rawIndex, 1e-4);
+        EXPECT_TRUE(t.ceilingApplied) << "index " << t.rawIndex;
+        if (target > 9.0) {
+            EXPECT_EQ(1.0, t.ceiling) << "index " << t.rawIndex;
+        } else {
+            // Just below 9 the ceiling is a hair above 1 (0.05 % at 8.9).
+            EXPECT_GT(t.ceiling, 1.0);
+            EXPECT_LT(t.ceiling, 1.001);
+        }
+    }
+}
+
+TEST_F(UVCompute, LimiterActsJustOutsideItsBoundsAndNotJustInside) {
+    UVTrace t;
+    run(kJune45, &t);
+    const float free = t.ceiledFactor;  // the factor this measurement gives unlimited
+    ASSERT_GT(free, 0.0f);
+    struct Row {
+        double ratio;  // free factor / previous factor
+        bool limited;
+        double expectedOverPrevious;  // final factor / previous factor
+    } rows[] = {
+        {1.19, false, 1.19}, {1.21, true, 1.2}, {0.81, false, 0.81}, {0.79, true, 0.8},
+    };
+    for (const Row &row : rows) {
+        initAlgorithm();
+        run(kJune45);  // a measurement in the run, so the next one is limited
+        const double previous = static_cast<double>(free) / row.ratio;
+        zenqauv::gState.uvRun.previousFactor = previous;
+        const UVAlgResult r = run(kJune45, &t);
+        EXPECT_EQ(row.limited, t.limited) << "ratio " << row.ratio;
+        // The factor is a float: 1e-7 of it.
+        EXPECT_NEAR(row.expectedOverPrevious, r.correctionFactor / previous, 2e-7)
+            << "ratio " << row.ratio << " got factor " << r.correctionFactor;
+    }
 }
 
 TEST_F(UVCompute, FactorChangesAtMostTwentyPercentBetweenMeasurements) {
@@ -130,7 +182,7 @@ TEST_F(UVCompute, FactorChangesAtMostTwentyPercentBetweenMeasurements) {
     // above 1.92f).
     EXPECT_EQ(static_cast<double>(static_cast<float>(static_cast<double>(1.6f) * 1.2)), fourth);
     EXPECT_DIGITS("1.92", fourth);
-    EXPECT_EQ(4, zenqauv::gMeasurementCount);
+    EXPECT_EQ(4, zenqauv::gState.uvRun.measurementCount);
 }
 
 TEST_F(UVCompute, SunBelowHorizonLeavesFactorAndRunState) {
@@ -144,8 +196,8 @@ TEST_F(UVCompute, SunBelowHorizonLeavesFactorAndRunState) {
         EXPECT_EQ(0.0, v);
     }
     EXPECT_EQ(123.0, r.correctionFactor);
-    EXPECT_EQ(1, zenqauv::gMeasurementCount);
-    EXPECT_EQ(2.0, zenqauv::gPreviousFactor);
+    EXPECT_EQ(1, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(2.0, zenqauv::gState.uvRun.previousFactor);
 }
 
 TEST_F(UVCompute, ZenithAngleLimits) {
@@ -251,26 +303,31 @@ TEST_F(UVCompute, CompanionRatioSkippedWhenNetHrIsZero) {
 TEST_F(UVCompute, OutputScales) {
     Measurement bright = kJune45;
     bright.uv = 20000;  // index about 24
+    // (measurement, output flag, clamped?): below the caps the index is the
+    // unscaled one, or a fifth of it; above them exactly 12, or exactly 1.
     struct Row {
         Measurement m;
-    } rows[] = {{kJune45}, {bright}};
+        int32_t normalize;
+        bool capped;
+    } rows[] = {
+        {kJune45, 0, false}, {kJune45, 1, false}, {kJune45, -7, false},
+        {bright, 0, true},   {bright, 1, true},   {bright, -7, true},
+    };
     for (const Row &row : rows) {
-        for (int32_t normalize : {0, 1, -7}) {
-            Measurement m = row.m;
-            m.normalize = normalize;
-            UVTrace t;
-            initAlgorithm();
-            const double uv = run(m, &t).uvIndex;
-            const double raw = t.uvIndexUnscaled;
-            if (normalize == 0) {
-                EXPECT_EQ(raw > 12.0 ? 12.0 : raw, uv);
-            } else {
-                EXPECT_EQ(raw / 5.0 > 1.0 ? 1.0 : raw / 5.0, uv);
-            }
+        Measurement m = row.m;
+        m.normalize = row.normalize;
+        UVTrace t;
+        initAlgorithm();
+        const double uv = run(m, &t).uvIndex;
+        const double raw = t.uvIndexUnscaled;
+        if (row.capped) {
+            EXPECT_GT(raw, 12.0);
+            EXPECT_EQ(row.normalize == 0 ? 12.0 : 1.0, uv) << "flag " << row.normalize;
+        } else {
+            EXPECT_LT(raw, 5.0);
+            EXPECT_DOUBLE_EQ(row.normalize == 0 ? raw : raw * 0.2, uv) << "flag " << row.normalize;
         }
     }
-    initAlgorithm();
-    EXPECT_EQ(12.0, run(bright).uvIndex);
 }
 
 TEST_F(UVCompute, TuningFromTheEnvironment) {

@@ -75,8 +75,8 @@ TEST(Lifecycle, ResetIntoAnEmptyFile) {
 
 TEST(Lifecycle, MissingAttributeFileIsNotCreatedAndTheResetStillHappens) {
     const std::string path = std::string(TempPath().c_str()) + "-absent";
-    zenqauv::gMeasurementCount = 5;
-    zenqauv::gPreviousFactor = 1.7;
+    zenqauv::gState.uvRun.measurementCount = 5;
+    zenqauv::gState.uvRun.previousFactor = 1.7;
     ::testing::internal::CaptureStderr();
     zenqauv::resetState(path.c_str());
     const std::string log = ::testing::internal::GetCapturedStderr();
@@ -85,36 +85,36 @@ TEST(Lifecycle, MissingAttributeFileIsNotCreatedAndTheResetStillHappens) {
     EXPECT_NE(std::string::npos, log.find("ZenqaUV")) << log;
     struct stat st;
     EXPECT_NE(0, stat(path.c_str(), &st));
-    EXPECT_EQ(0, zenqauv::gMeasurementCount);
-    EXPECT_EQ(1.0, zenqauv::gPreviousFactor);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
 }
 
 TEST(Lifecycle, ExportedResetLogsOneLineAndResets) {
-    zenqauv::gMeasurementCount = 3;
+    zenqauv::gState.uvRun.measurementCount = 3;
     ::testing::internal::CaptureStderr();
     uv_reset_state(42, stdout);  // arguments ignored; the sysfs file is absent here
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
     EXPECT_NE(std::string::npos, log.find("called VERSION 1.7E!!"));
-    EXPECT_EQ(0, zenqauv::gMeasurementCount);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
 }
 
 TEST(Lifecycle, InitAlgorithmResetsSilently) {
-    zenqauv::gMeasurementCount = 9;
-    zenqauv::gPreviousFactor = 0.25;
+    zenqauv::gState.uvRun.measurementCount = 9;
+    zenqauv::gState.uvRun.previousFactor = 0.25;
     ::testing::internal::CaptureStderr();
     initAlgorithm();
     EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
-    EXPECT_EQ(0, zenqauv::gMeasurementCount);
-    EXPECT_EQ(1.0, zenqauv::gPreviousFactor);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
 }
 
 TEST(Lifecycle, CloseChangesNothing) {
-    zenqauv::gMeasurementCount = 4;
-    zenqauv::gPreviousFactor = 1.5;
+    zenqauv::gState.uvRun.measurementCount = 4;
+    zenqauv::gState.uvRun.previousFactor = 1.5;
     uv_close_state();
-    EXPECT_EQ(4, zenqauv::gMeasurementCount);
-    EXPECT_EQ(1.5, zenqauv::gPreviousFactor);
+    EXPECT_EQ(4, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(1.5, zenqauv::gState.uvRun.previousFactor);
 }
 
 TEST(Lifecycle, VersionTouchesExactlyFiveBytes) {
@@ -127,8 +127,8 @@ TEST(Lifecycle, VersionTouchesExactlyFiveBytes) {
 }
 
 TEST(Lifecycle, StateAtLoadIsThatOfAReset) {
-    EXPECT_EQ(0, zenqauv::gMeasurementCount);
-    EXPECT_EQ(1.0, zenqauv::gPreviousFactor);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
 }
 
 }  // namespace

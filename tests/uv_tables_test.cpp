@@ -52,9 +52,15 @@ TEST(Interp2d, BadArgumentsGiveNaNWithoutReading) {
 }
 
 TEST(Tables, AxesAndPointers) {
-    for (int i = 0; i < 18; ++i) EXPECT_EQ(-85.0f + 10.0f * static_cast<float>(i), gLatitudes[i]);
-    for (int i = 0; i < 14; ++i) EXPECT_EQ(-0.5f + static_cast<float>(i), gDateIndexes[i]);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(-0.5f + 0.5f * static_cast<float>(i), gAltitudes[i]);
+    const float latitudes[18] = {-85, -75, -65, -55, -45, -35, -25, -15, -5,
+                                 5,   15,  25,  35,  45,  55,  65,  75,  85};
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(latitudes[i], gLatitudes[i]) << i;
+    const float dates[14] = {-0.5f, 0.5f, 1.5f, 2.5f, 3.5f,  4.5f,  5.5f,
+                             6.5f,  7.5f, 8.5f, 9.5f, 10.5f, 11.5f, 12.5f};
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(dates[i], gDateIndexes[i]) << i;
+    const float altitudes[12] = {-0.5f, 0.0f, 0.5f, 1.0f, 1.5f, 2.0f,
+                                 2.5f,  3.0f, 3.5f, 4.0f, 4.5f, 5.0f};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(altitudes[i], gAltitudes[i]) << i;
     const float angles[24] = {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55,
                               60, 64, 67, 70, 72, 74, 75, 76, 77, 78, 79, 80};
     for (int i = 0; i < 24; ++i) EXPECT_EQ(angles[i], gSolarAngles[i]);

@@ -21,14 +21,20 @@
  *    unless stated. Julian dates are days; each routine names its time scale.
  *
  * State and threads. The library holds process-wide state without locks: the
- * UV run state (measurement count, previous factor), the last-result caches of
- * funarg_, etilt_, preces_, spin_, solsys_, the stored pole offsets of
- * celpol_, the stored atmosphere of refdat_ and the shared state of each
- * routine pair (etilt_/celpol_, refrac_/refdat_, applan_/tpplan_,
- * vpplan_/lpplan_, asplan_).  The library serves ONE caller at a time: calls
- * from two threads at once are not supported, and the second routine of a
- * pair must follow its partner without another caller's use of the pair in
- * between.  Nothing is allocated and no handle is held between calls.
+ * UV run state (measurement count, previous factor); the last-result caches
+ * of funarg_, etilt_, preces_, spin_ and solsys_, reused within a tolerance,
+ * so that a result can depend in its last bits on earlier calls; the memos of
+ * nod_, etilt_, nutate_ and solsys_, kept with the exact arguments and never
+ * changing a result; the stored pole offsets of celpol_, the stored
+ * atmosphere of refdat_ and the shared state of each routine pair
+ * (etilt_/celpol_, refrac_/refdat_, applan_/tpplan_, vpplan_/lpplan_,
+ * apstar_/tpstar_, vpstar_/lpstar_) and of asplan_ and asstar_. A place
+ * routine's stored Earth serves only a call with the same TT date (within
+ * 1e-8 day) and the same Earth number.  The library serves ONE caller at a
+ * time: calls from two threads at once are not supported, and the second
+ * routine of a pair must follow its partner without another caller's use of
+ * the pair in between.  Nothing is allocated and no handle is held between
+ * calls.
  *
  * Input outside the physical range. No routine crashes, hangs, or reads or
  * writes outside the arrays it is given (of the sizes documented), whatever

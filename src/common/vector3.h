@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "common/constants.h"
+
 namespace zenqauv {
 
 // Euclidean length, sum of squares taken x, y, z in turn.
@@ -35,7 +37,6 @@ inline double wrapTurn(double x, double full) {
 // has r = 0. A tiny negative angle that becomes exactly 24 h after the shift
 // is taken to 0.
 inline void direction(const double v[3], double &r, double &d, double &hours, double &degrees) {
-    constexpr double kArcsecPerRadian = 206264.8062470964;
     const double xyproj = std::sqrt(v[0] * v[0] + v[1] * v[1]);
     r = xyproj > 0.0 ? std::atan2(v[1], v[0]) : 0.0;
     hours = wrapTurn((r * kArcsecPerRadian) / 54000.0, 24.0);

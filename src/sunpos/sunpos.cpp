@@ -8,34 +8,52 @@
 // declination (degrees), refracted when refraction applies.
 //
 // One Julian date serves as the TT date of the Sun's place and as the UT1
-// date of the sidereal time: no difference between UT, UT1 and TT is applied
-// (about a minute of time, a quarter of a degree of hour angle at most), so
-// the result is a function of the civil time alone and needs no tables of
+// date of the sidereal time: UT is taken for both. For the sidereal time that
+// is right to UT1 - UTC (under a second). For the Sun's place it ignores
+// delta-T (TT - UT, about 69 s in the 2020s): the Sun is placed where it
+// stood delta-T earlier, about 2.5 arcseconds along the ecliptic per minute
+// of delta-T, some 3 arcseconds today, far below what the UV tables resolve.
+// So the result is a function of the civil time alone and needs no tables of
 // the Earth's rotation.
+#include "astro/horizon/horizon_internal.h"
+#include "astro/place/place_internal.h"
+#include "astro/time/time_internal.h"
+#include "sunpos/sunpos_internal.h"
 #include "zenqauv/zenqauv.h"
+
+namespace zenqauv {
+
+SunPosition sunPosition(double glat, double glon, int32_t year, int32_t month, int32_t day,
+                        double hour, double zone, int32_t refr_opt) {
+    const double local = julianDate(year, month, day, hour);
+    const double jd = local - zone / 24.0;
+
+    const int32_t sun = 0;
+    const int32_t earth = 3;
+    geocentricBodyPlace(Place::Apparent, jd, sun, earth);
+
+    const double gast = siderealTime(jd, 0.0, true);
+
+    const double height = 0.0;
+    const SkyPlace topo = observerBodyPlace(Place::Apparent, gast, glon, glat, height);
+
+    const double noPole = 0.0;
+    const HorizonPlace h =
+        horizonPlace(gast, noPole, noPole, glon, glat, height, topo.ra, topo.dec, refr_opt);
+    return {90.0 - h.zd, h.az, topo.dist, h.ra, h.dec};
+}
+
+}  // namespace zenqauv
 
 extern "C" ZENQAUV_API void sunpos_(const double *glat, const double *glon, const int32_t *year,
                                     const int32_t *month, const int32_t *day, const double *hour,
                                     const double *zone, const int32_t *refr_opt, double *elev,
                                     double *az, double *dist, double *ra, double *dec) {
-    double local;
-    juldat_(year, month, day, hour, &local);
-    const double jd = local - *zone / 24.0;
-
-    const int32_t sun = 0;
-    const int32_t earth = 3;
-    applan_(&jd, &sun, &earth, ra, dec, dist);
-
-    const double low = 0.0;
-    const int32_t apparent = 1;
-    double gast;
-    sidtim_(&jd, &low, &apparent, &gast);
-
-    const double height = 0.0;
-    tpplan_(&gast, glon, glat, &height, ra, dec, dist);
-
-    const double noPole = 0.0;
-    double zd;
-    zdaz_(&gast, &noPole, &noPole, glon, glat, &height, ra, dec, refr_opt, &zd, az, ra, dec);
-    *elev = 90.0 - zd;
+    const zenqauv::SunPosition s =
+        zenqauv::sunPosition(*glat, *glon, *year, *month, *day, *hour, *zone, *refr_opt);
+    *elev = s.elevation;
+    *az = s.azimuth;
+    *dist = s.distance;
+    *ra = s.rightAscension;
+    *dec = s.declination;
 }

@@ -202,21 +202,21 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
     tr.ceiledFactor = factor;
 
     // At most 20 per cent change from the previous computed measurement.
-    if (gMeasurementCount != 0 && gPreviousFactor != 0.0) {
-        double r = static_cast<double>(factor) / gPreviousFactor;
+    if (gState.uvRun.measurementCount != 0 && gState.uvRun.previousFactor != 0.0) {
+        double r = static_cast<double>(factor) / gState.uvRun.previousFactor;
         if (r > 1.2) {
-            factor = toFloat(gPreviousFactor * 1.2);
-            r = static_cast<double>(factor) / gPreviousFactor;
+            factor = toFloat(gState.uvRun.previousFactor * 1.2);
+            r = static_cast<double>(factor) / gState.uvRun.previousFactor;
             tr.limited = true;
         }
         if (r < 0.8) {
-            factor = toFloat(gPreviousFactor * 0.8);
+            factor = toFloat(gState.uvRun.previousFactor * 0.8);
             tr.limited = true;
         }
     }
     tr.finalFactor = factor;
 
-    gPreviousFactor = static_cast<double>(factor);
+    gState.uvRun.previousFactor = static_cast<double>(factor);
     result->correctionFactor = static_cast<double>(factor);
 
     const double uv = index * static_cast<double>(factor);
@@ -236,7 +236,7 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
         result->uvIndex = uv > 12.0 ? 12.0 : uv;
     }
 
-    if (gMeasurementCount < std::numeric_limits<int32_t>::max()) ++gMeasurementCount;
+    if (gState.uvRun.measurementCount < std::numeric_limits<int32_t>::max()) ++gState.uvRun.measurementCount;
 }
 
 }  // namespace zenqauv

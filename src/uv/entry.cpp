@@ -9,23 +9,21 @@
 // an offset from UT that is not a whole number of tenths of an hour (a
 // fractional zone, or a clock skew folded into the offset) is bracketed by
 // the half-hour offsets on either side and the two elevations are averaged.
+// Only the elevation is averaged: the azimuth, right ascension, declination
+// and distance written then are those of the upper offset's Sun alone.
 #include <cmath>
 
+#include "sunpos/sunpos_internal.h"
 #include "uv/uv_internal.h"
 
 namespace {
 
-struct SunPlace {
-    double elevation, azimuth, distance, rightAscension, declination;
-};
+using SunPlace = zenqauv::SunPosition;
 
 SunPlace sunAt(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
                double hours, double zone) {
-    SunPlace s{};
     const int32_t refracted = 1;
-    sunpos_(&latitude, &longitude, &year, &month, &day, &hours, &zone, &refracted, &s.elevation,
-            &s.azimuth, &s.distance, &s.rightAscension, &s.declination);
-    return s;
+    return zenqauv::sunPosition(latitude, longitude, year, month, day, hours, zone, refracted);
 }
 
 }  // namespace
@@ -59,6 +57,7 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
         sun = sunAt(latitude, longitude, year, month, day, hours, st.zoneHigh);
         st.elevationLow = first.elevation;
         st.elevationHigh = sun.elevation;
+        // The rest of the Sun's figures stay those of the upper offset.
         sun.elevation = (first.elevation + sun.elevation) * 0.5;
     }
     if (sunTrace != nullptr) *sunTrace = st;

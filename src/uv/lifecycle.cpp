@@ -5,13 +5,11 @@
 // library that is never reset behaves like one that was.
 #include <cstring>
 
+#include "common/state.h"
 #include "platform/platform.h"
 #include "uv/uv_internal.h"
 
 namespace zenqauv {
-
-int32_t gMeasurementCount = 0;
-double gPreviousFactor = 1.0;
 
 void resetState(const char *attributePath) {
     char buffer[kVersionBufferSize];
@@ -39,8 +37,7 @@ ZENQAUV_API void getUVAlgVersion(char *buf) {
 }
 
 ZENQAUV_API void initAlgorithm(void) {
-    zenqauv::gMeasurementCount = 0;
-    zenqauv::gPreviousFactor = 1.0;
+    zenqauv::gState.uvRun = zenqauv::UVRun{};
 }
 
 }  // extern "C"

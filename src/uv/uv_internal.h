@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
 
-// Run state carried from one computed measurement to the next.
-extern int32_t gMeasurementCount;  // computed measurements since the last reset
-extern double gPreviousFactor;     // correction factor of the last computed one
+// The run state carried from one computed measurement to the next is
+// gState.uvRun (common/state.h).
 
 // Version text published by the engine.
 constexpr char kVersionText[] = "1.7E";
@@ -37,29 +37,29 @@ Tuning readTuning();
 
 // Every intermediate value of one UV computation, for tuning engineers.
 struct UVTrace {
-    double darkSignal, level;           // step 0
-    bool belowHorizon;                  // step 1
-    double zenith;                      // step 2
-    float latitude, timeOfYear, ozone;  // step 3
-    int lowerClass, upperClass;         // step 4
+    double darkSignal, level;           // dark signal, corrected level
+    bool belowHorizon;                  // Sun below the horizon: zero index
+    double zenith;                      // zenith angle of the tables
+    float latitude, timeOfYear, ozone;  // climatology lookup
+    int lowerClass, upperClass;         // ozone classes either side
     double ozoneClass;
-    float coefficientLow, coefficientHigh, coefficient;  // step 5
-    Tuning tuning;                                       // step 6
-    double darkHR, darkGesture;                          // step 7
-    float hrNet, gestureNet;                             // step 8
+    float coefficientLow, coefficientHigh, coefficient;  // conversion coefficient
+    Tuning tuning;                                       // tunings in force
+    double darkHR, darkGesture;                          // companion dark signals
+    float hrNet, gestureNet;                             // companion net counts
     bool ratioSkipped;
     double ratio, cappedRatio;
     float companionFactor;
-    float fadedFactor;              // step 9
-    double levelA, levelB;          // step 10
-    float hrFloor, flooredFactor;   // step 11
-    double rawIndex;                // step 12
-    bool ceilingApplied;            // step 13
+    float fadedFactor;              // factor faded by the tuning
+    double levelA, levelB;          // the two UV levels
+    float hrFloor, flooredFactor;   // HR floor and factor after it
+    double rawIndex;                // index before the factor
+    bool ceilingApplied;            // factor ceiling by index
     double ceiling;
     float ceiledFactor;
-    bool limited;                   // step 14
-    float finalFactor;              // step 15
-    double uvIndexUnscaled;         // step 16
+    bool limited;                   // limited against the previous factor
+    float finalFactor;              // factor written and kept
+    double uvIndexUnscaled;         // index x factor, before the output scale
 };
 
 // Corrected UV level from the raw count and the sensor temperature; the dark

@@ -12,17 +12,18 @@
 // circular orbits in the ecliptic of J2000.0, weighted by mass, and is reused
 // while the date stays within 1e-6 day of the last barycentric request.
 #include <cmath>
-#include <limits>
 
-#include "astro/internal/caches.h"
-
+#include "common/constants.h"
+#include "astro/ephem/ephem_internal.h"
+#include "astro/time/time_internal.h"
 #include "common/remainder.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kJ2000 = 2451545.0;
+using zenqauv::kJ2000;
+using zenqauv::kTwoPi;
 constexpr double kFirstDate = 2340000.5;
 constexpr double kLastDate = 2560000.5;
 
@@ -41,36 +42,13 @@ constexpr GiantPlanet kGiants[] = {
 };
 static_assert(sizeof(kGiants) / sizeof(kGiants[0]) == 4, "four giant planets");
 
-// 0.0 (or less): not yet initialised; 1.0 after initialisation; then the date
-// of the stored barycentre offset.
-double storedDate = 0.0;
-double sinObliquity = 0.0;
-double cosObliquity = 0.0;
-double totalMass = 0.0;
-double offset[3];
-double offsetVelocity[3];
-double earth[3][3];
-double elements[21];
-double sunPlace[13];
-// The date the Earth table belongs to (NaN: none yet).
-double earthDate = std::numeric_limits<double>::quiet_NaN();
-
-// Barycentre offsets of the last two dates computed, so that a light-time
-// iteration going back and forth between two dates does not redo the four
+// The barycentre's offset from the Sun and its velocity at a date: from the
+// two most recent dates when it is one of them, otherwise from the four
 // planets. A stored offset is the one the computation gives, bit for bit.
-struct Barycentre {
-    double date = std::numeric_limits<double>::quiet_NaN();
-    double offset[3], velocity[3];
-};
-Barycentre recent[2];
-int newest = 0;
-
-// The barycentre's offset from the Sun and its velocity at a date, into the
-// stored offset: from the two most recent dates when it is one of them,
-// otherwise from the four planets.
-void placeBarycentre(double date) {
-    for (const Barycentre &b : recent) {
-        if (b.date == date) {
+void placeBarycentre(zenqauv::BarycentreMemo &memo, double date, double offset[3],
+                     double offsetVelocity[3]) {
+    for (const zenqauv::BarycentreMemo::Entry &b : memo.recent) {
+        if (b.stored && b.date == date) {
             for (int j = 0; j < 3; ++j) {
                 offset[j] = b.offset[j];
                 offsetVelocity[j] = b.velocity[j];
@@ -88,43 +66,47 @@ void placeBarycentre(double date) {
         const double n = planet.motion;
         const double sl = std::sin(l);
         const double cl = std::cos(l);
-        const double p[3] = {a * cl, a * sl * cosObliquity, a * sl * sinObliquity};
-        const double v[3] = {-a * n * sl, a * n * cl * cosObliquity, a * n * cl * sinObliquity};
-        const double weight = 1.0 / (planet.inverseMass * totalMass);
+        const double p[3] = {a * cl, a * sl * memo.cosObliquity, a * sl * memo.sinObliquity};
+        const double v[3] = {-a * n * sl, a * n * cl * memo.cosObliquity, a * n * cl * memo.sinObliquity};
+        const double weight = 1.0 / (planet.inverseMass * memo.totalMass);
         for (int j = 0; j < 3; ++j) {
             offset[j] += weight * p[j];
             offsetVelocity[j] += weight * v[j];
         }
     }
-    newest = 1 - newest;
-    recent[newest].date = date;
+    memo.newest = 1 - memo.newest;
+    zenqauv::BarycentreMemo::Entry &entry = memo.recent[memo.newest];
+    entry.date = date;
+    entry.stored = true;
     for (int j = 0; j < 3; ++j) {
-        recent[newest].offset[j] = offset[j];
-        recent[newest].velocity[j] = offsetVelocity[j];
+        entry.offset[j] = offset[j];
+        entry.velocity[j] = offsetVelocity[j];
     }
 }
 
 }  // namespace
 
-extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const int32_t *k,
-                                    double pos[3], double vel[3], int32_t *err) {
-    const double date = *tjd;
-    const int32_t body = *m;
-    const int32_t origin = *k;
+namespace zenqauv {
 
-    if (storedDate <= 0.0) {
+int32_t bodyVectors(double tjd, int32_t m, int32_t k, double pos[3], double vel[3]) {
+    const double date = tjd;
+    const int32_t body = m;
+    const int32_t origin = k;
+
+    BarycentreMemo &barycentres = gState.memos.barycentres;
+    if (!barycentres.constantsReady) {
         const double obliquity = 23.43929111 * kTwoPi / 360.0;
-        sinObliquity = std::sin(obliquity);
-        cosObliquity = std::cos(obliquity);
-        totalMass = 1.0;
-        for (const GiantPlanet &planet : kGiants) totalMass += 1.0 / planet.inverseMass;
-        storedDate = 1.0;
+        barycentres.sinObliquity = std::sin(obliquity);
+        barycentres.cosObliquity = std::cos(obliquity);
+        barycentres.totalMass = 1.0;
+        for (const GiantPlanet &planet : kGiants) barycentres.totalMass += 1.0 / planet.inverseMass;
+        barycentres.constantsReady = true;
     }
 
-    *err = 0;
-    if (date < kFirstDate) *err = 1;
-    if (date > kLastDate) *err = 2;
-    if (*err != 0) return;
+    int32_t err = 0;
+    if (date < kFirstDate) err = 1;
+    if (date > kLastDate) err = 2;
+    if (err != 0) return err;
 
     if (body >= 2 && body <= 9) {
         const double j2000 = kJ2000;
@@ -133,14 +115,20 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
         // it again would change nothing: same date, and precession still
         // holding the rotation the last sample left (which evaluating would
         // rebuild, bit for bit, ending in the same state).
-        const bool reuse = date == earthDate && zenqauv::precessionCached(date + 0.1, j2000);
+        EarthTableMemo &table = gState.memos.earthTable;
+        const PrecessionCache &precession = gState.caches.precession;
+        double (&earth)[3][3] = table.earth;
+        const bool reuse = table.stored && table.date == date && precession.stored &&
+                           precession.from == date + 0.1 && precession.to == j2000;
         for (int i = 0; i < 3 && !reuse; ++i) {
             const double sample = date + static_cast<double>(i - 1) * 0.1;
-            sun_(&sample, elements, sunPlace);
-            preces_(&sample, &sunPlace[10], &j2000, pos);
+            double elements[21], sunPlace[13];
+            sunSeries(sample, elements, sunPlace);
+            precess(sample, &sunPlace[10], j2000, pos);
             for (int j = 0; j < 3; ++j) earth[i][j] = -pos[j];
         }
-        earthDate = date;
+        table.date = date;
+        table.stored = true;
         for (int j = 0; j < 3; ++j) {
             pos[j] = earth[1][j];
             vel[j] = (earth[2][j] - earth[0][j]) / 0.2;
@@ -152,15 +140,25 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
         }
     }
 
-    if (origin > 0) return;
+    if (origin > 0) return 0;
 
-    if (!(std::fabs(date - storedDate) < 1e-6)) {
-        placeBarycentre(date);
-        storedDate = date;
+    BarycentreCache &barycentre = gState.caches.barycentre;
+    if (!(barycentre.stored && std::fabs(date - barycentre.date) < 1e-6)) {
+        placeBarycentre(barycentres, date, barycentre.offset, barycentre.velocity);
+        barycentre.date = date;
+        barycentre.stored = true;
     }
 
     for (int j = 0; j < 3; ++j) {
-        pos[j] = pos[j] - offset[j];
-        vel[j] = vel[j] - offsetVelocity[j];
+        pos[j] = pos[j] - barycentre.offset[j];
+        vel[j] = vel[j] - barycentre.velocity[j];
     }
+    return 0;
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const int32_t *k,
+                                    double pos[3], double vel[3], int32_t *err) {
+    *err = zenqauv::bodyVectors(*tjd, *m, *k, pos, vel);
 }

@@ -21,9 +21,11 @@
 // it joins the double sums of longitude, radius and latitude.
 #include <cmath>
 
+#include "common/constants.h"
 #include "astro/ephem/sun_table.h"
 #include "common/fp.h"
 #include "common/remainder.h"
+#include "astro/ephem/ephem_internal.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -71,12 +73,14 @@ double f64(float x) { return static_cast<double>(x); }
 
 }  // namespace
 
-extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13]) {
+namespace zenqauv {
+
+void sunSeries(double date, double el[21], double rs[13]) {
     const double k = 1000.0 / kMasPerRadian;  // radians per arcsecond
-    const double jd = *date;
+    const double jd = date;
     const double t1900 = (jd - 2415020.0) / 36525.0;
     const double y = (jd - 2396758.0) / 365.25;
-    const double t = (jd - 2451545.0) / 36525.0;
+    const double t = (jd - kJ2000) / kDaysPerJulianCentury;
 
     el[0] = 1.00000030007166;
     el[1] = 0.01670832 + (-4.2229e-05 - 1.26e-07 * t) * t;
@@ -195,4 +199,10 @@ extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13
     rs[10] = r * cb * cl;
     rs[11] = r * (cb * slm * ce - sb * se);
     rs[12] = r * (cb * slm * se + sb * ce);
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13]) {
+    zenqauv::sunSeries(*date, el, rs);
 }

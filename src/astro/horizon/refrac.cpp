@@ -15,43 +15,50 @@
 // give zero.
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/horizon/horizon_internal.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
-namespace {
-double storedPressure = -999.0;
-double storedTemperature = -999.0;
-double storedValue3 = -999.0;  // kept for callers; no formula reads it
-double storedValue4 = -999.0;  // kept for callers; no formula reads it
-}  // namespace
+namespace zenqauv {
 
-extern "C" {
-
-ZENQAUV_API void refrac_(const double *ht, const double *zdobs, double *refr) {
-    const double degrad = 3.141592653589793 / 180.0;
-    const double zd = *zdobs;
-    if (!(zd >= 0.1 && zd <= 91.0)) {
-        *refr = 0.0;
-        return;
-    }
+double refraction(double height, double zd_obs) {
+    const double degrad = kPi / 180.0;
+    const double zd = zd_obs;
+    if (!(zd >= 0.1 && zd <= 91.0)) return 0.0;
+    const Atmosphere &air = gState.atmosphere;
     double p, t;
-    if (storedPressure >= 1.0 && storedTemperature > -100.0) {
-        p = storedPressure;
-        t = storedTemperature;
+    if (air.pressure >= 1.0 && air.temperature > -100.0) {
+        p = air.pressure;
+        t = air.temperature;
     } else {
-        p = std::exp(-(*ht / 9100.0)) * 1010.0;
+        p = std::exp(-(height / 9100.0)) * 1010.0;
         t = 10.0;
     }
     const double h = 90.0 - zd;
     const double r = 0.016667 / std::tan((7.31 / (h + 4.4) + h) * degrad);
-    *refr = ((p * 0.28) / (t + 273.0)) * r;
+    return ((p * 0.28) / (t + 273.0)) * r;
+}
+
+void setAtmosphere(double pressure, double temperature, double value3, double value4) {
+    Atmosphere &air = gState.atmosphere;
+    air.pressure = pressure;
+    air.temperature = temperature;
+    air.value3 = value3;
+    air.value4 = value4;
+}
+
+}  // namespace zenqauv
+
+extern "C" {
+
+ZENQAUV_API void refrac_(const double *height, const double *zd_obs, double *refr) {
+    *refr = zenqauv::refraction(*height, *zd_obs);
 }
 
 ZENQAUV_API void refdat_(const double *pressure, const double *temperature, const double *value3,
                          const double *value4) {
-    storedPressure = *pressure;
-    storedTemperature = *temperature;
-    storedValue3 = *value3;
-    storedValue4 = *value4;
+    zenqauv::setAtmosphere(*pressure, *temperature, *value3, *value4);
 }
 
 }  // extern "C"

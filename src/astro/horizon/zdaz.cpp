@@ -20,39 +20,39 @@
 // The outputs may share storage with ra and dec: both are read first.
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/horizon/horizon_internal.h"
+#include "astro/time/time_internal.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using zenqauv::kPi;
 constexpr int kRefractionPasses = 50;
 
 }  // namespace
 
-extern "C" ZENQAUV_API void zdaz_(const double *ujd, const double *xp, const double *yp,
-                                  const double *glon, const double *glat, const double *ht,
-                                  const double *ra, const double *dec, const int32_t *refr,
-                                  double *zd, double *az, double *rar, double *decr) {
+namespace zenqauv {
+
+HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double glat, double ht,
+                          double ra, double dec, int32_t refr) {
     const double degrad = kPi / 180.0;
     const double raddeg = 180.0 / kPi;
 
     double gast;
-    if (*ujd > 100.0) {
-        const double low = 0.0;
-        const int32_t apparent = 1;
-        sidtim_(ujd, &low, &apparent, &gast);
+    if (argumentIsDate(ujd)) {
+        gast = siderealTime(ujd, 0.0, true);
     } else {
-        gast = std::fmod(*ujd, 24.0);
+        gast = siderealHoursOf(ujd);
     }
 
-    const double raIn = *ra;
-    const double decIn = *dec;
-    *rar = raIn;
-    *decr = decIn;
+    const double raIn = ra;
+    const double decIn = dec;
+    HorizonPlace out{0.0, 0.0, raIn, decIn};
 
-    const double sinlat = std::sin(*glat * degrad), coslat = std::cos(*glat * degrad);
-    const double sinlon = std::sin(*glon * degrad), coslon = std::cos(*glon * degrad);
+    const double sinlat = std::sin(glat * degrad), coslat = std::cos(glat * degrad);
+    const double sinlon = std::sin(glon * degrad), coslon = std::cos(glon * degrad);
     const double sinra = std::sin(raIn * 15.0 * degrad), cosra = std::cos(raIn * 15.0 * degrad);
     const double sindc = std::sin(decIn * degrad), cosdc = std::cos(decIn * degrad);
 
@@ -62,36 +62,36 @@ extern "C" ZENQAUV_API void zdaz_(const double *ujd, const double *xp, const dou
 
     const double ofDate = 0.0;
     double uz[3], un[3], uw[3];
-    pnsw_(&ofDate, &gast, xp, yp, zenith, uz);
-    pnsw_(&ofDate, &gast, xp, yp, north, un);
-    pnsw_(&ofDate, &gast, xp, yp, west, uw);
+    terrestrialToCelestial(ofDate, gast, xp, yp, zenith, uz);
+    terrestrialToCelestial(ofDate, gast, xp, yp, north, un);
+    terrestrialToCelestial(ofDate, gast, xp, yp, west, uw);
 
     const double p[3] = {cosdc * cosra, cosdc * sinra, sindc};
-    const double pz = zenqauv::dot3(p, uz);
-    const double pn = zenqauv::dot3(p, un);
-    const double pw = zenqauv::dot3(p, uw);
+    const double pz = dot3(p, uz);
+    const double pn = dot3(p, un);
+    const double pw = dot3(p, uw);
 
     double proj = std::sqrt(pn * pn + pw * pw);
     double azimuth = 0.0;
     if (proj > 0.0) azimuth = -(std::atan2(pw, pn) * raddeg);
-    azimuth = zenqauv::wrapTurn(azimuth, 360.0);
+    azimuth = wrapTurn(azimuth, 360.0);
 
     double zenithDistance = std::atan2(proj, pz) * raddeg;
-    *zd = zenithDistance;
-    *az = azimuth;
-    if (*refr != 1) return;
+    out.zd = zenithDistance;
+    out.az = azimuth;
+    if (refr != 1) return out;
 
     const double zd0 = zenithDistance;
     double refraction = 0.0;
     for (int pass = 0; pass < kRefractionPasses; ++pass) {
         const double zlast = zenithDistance;
-        refrac_(ht, &zenithDistance, &refraction);
+        refraction = zenqauv::refraction(ht, zenithDistance);
         zenithDistance = zd0 - refraction;
         if (!(std::fabs(zenithDistance - zlast) > 5.0e-5)) break;
     }
-    *zd = zenithDistance;
+    out.zd = zenithDistance;
 
-    if (!(refraction > 0.0 && zenithDistance > 0.01)) return;
+    if (!(refraction > 0.0 && zenithDistance > 0.01)) return out;
 
     // Move the object towards the zenith by the refraction, within its
     // vertical circle, keeping the unit length.
@@ -103,6 +103,23 @@ extern "C" ZENQAUV_API void zdaz_(const double *ujd, const double *xp, const dou
     proj = std::sqrt(pr[0] * pr[0] + pr[1] * pr[1]);
     double raRefracted = 0.0;
     if (proj > 0.0) raRefracted = (std::atan2(pr[1], pr[0]) * raddeg) / 15.0;
-    *rar = zenqauv::wrapTurn(raRefracted, 24.0);
-    *decr = std::atan2(pr[2], proj) * raddeg;
+    out.ra = wrapTurn(raRefracted, 24.0);
+    out.dec = std::atan2(pr[2], proj) * raddeg;
+    return out;
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void zdaz_(const double *jd_or_gast, const double *xp, const double *yp,
+                                  const double *glon, const double *glat, const double *height,
+                                  const double *ra, const double *dec, const int32_t *refr_opt,
+                                  double *zd, double *az, double *ra_refr, double *dec_refr) {
+    // Every input is read before an output is written: ra_refr and dec_refr
+    // may be ra and dec themselves.
+    const zenqauv::HorizonPlace h = zenqauv::horizonPlace(*jd_or_gast, *xp, *yp, *glon, *glat,
+                                                          *height, *ra, *dec, *refr_opt);
+    *zd = h.zd;
+    *az = h.az;
+    *ra_refr = h.ra;
+    *dec_refr = h.dec;
 }

@@ -9,26 +9,36 @@
 // between position and velocity (callers pass that of the geometric vector).
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/place/place_internal.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" ZENQAUV_API void aberat_(const double pos1[3], const double ve[3], const double *tlight,
-                                    double pos2[3]) {
-    constexpr double c = 173.14463348;  // AU/day
-    double tl = *tlight;
+namespace zenqauv {
+
+void aberrate(const double pos1[3], const double ve[3], double tlight, double pos2[3]) {
+    constexpr double c = kLightAuPerDay;
+    double tl = tlight;
     double pm = tl * c;
     if (tl == 0.0) {
-        pm = zenqauv::length3(pos1);
+        pm = length3(pos1);
         tl = pm / c;
     }
-    const double vm = zenqauv::length3(ve);
+    const double vm = length3(ve);
     const double beta = vm / c;
-    const double cosd = zenqauv::dot3(pos1, ve) / (pm * vm);
+    const double cosd = dot3(pos1, ve) / (pm * vm);
     const double gammai = std::sqrt(1.0 - beta * beta);
     const double p = beta * cosd;
     const double q = (1.0 + p / (1.0 + gammai)) * tl;
     const double r = 1.0 + p;
     const double out[3] = {(gammai * pos1[0] + q * ve[0]) / r, (gammai * pos1[1] + q * ve[1]) / r,
                            (gammai * pos1[2] + q * ve[2]) / r};
-    zenqauv::copy3(out, pos2);
+    copy3(out, pos2);
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void aberat_(const double pos1[3], const double ve[3], const double *tlight,
+                                    double pos2[3]) {
+    zenqauv::aberrate(pos1, ve, *tlight, pos2);
 }

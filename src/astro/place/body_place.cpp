@@ -20,39 +20,44 @@
 // date) gives exactly 0, 0, 0 and forgets the pair's stored Earth.
 #include <cmath>
 
+#include "astro/ephem/ephem_internal.h"
+#include "astro/place/place_internal.h"
 #include "astro/place/reduction.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
 namespace {
 
-
-PairState apparentPair;
-PairState virtualPair;
-PairState astrometricState;
-
 constexpr int kLightTimePasses = 50;
+
+PairState &pairOf(Place kind) {
+    switch (kind) {
+    case Place::Apparent:
+        return gState.apparentBody;
+    case Place::Virtual:
+        return gState.virtualBody;
+    case Place::Astrometric:
+        break;
+    }
+    return gState.astrometricBody;
+}
 
 // Position of the body relative to the pair's observer at TDB date t,
 // corrected for light time. Returns false when the ephemeris fails or the
 // iteration does not settle.
-bool bodyPlace(PairState &s, Place kind, double *ra, double *dec, double *dist) {
-    const double t = s.tdb;
+bool bodyPlace(PairState &s, Place kind, double t, double *ra, double *dec, double *dist) {
     const int32_t barycentre = 0;
-    int32_t err = 0;
     double pb[3], vb[3], p[3], tau;
 
-    solsys_(&t, &s.body, &barycentre, pb, vb, &err);
-    if (err != 0) return false;
-    geocen_(pb, s.observerBary, p, &tau);
+    if (bodyVectors(t, s.body, barycentre, pb, vb) != 0) return false;
+    tau = shiftToObserver(pb, s.observerBary, p);
     const double geometric = tau * kLightAuPerDay;
 
     double t1 = t - tau;
     bool settled = false;
     for (int pass = 0; pass < kLightTimePasses; ++pass) {
-        solsys_(&t1, &s.body, &barycentre, pb, vb, &err);
-        if (err != 0) return false;
-        geocen_(pb, s.observerBary, p, &tau);
+        if (bodyVectors(t1, s.body, barycentre, pb, vb) != 0) return false;
+        tau = shiftToObserver(pb, s.observerBary, p);
         const double t2 = t - tau;
         if (std::fabs(t2 - t1) < 1e-8) {
             settled = true;
@@ -67,67 +72,72 @@ bool bodyPlace(PairState &s, Place kind, double *ra, double *dec, double *dist) 
     return true;
 }
 
-void geocentricPlace(PairState &s, Place kind, const double *tjd, const int32_t *l,
-                     const int32_t *n, double *ra, double *dec, double *dist) {
-    const double jdTT = *tjd;
-    const int32_t body = *l;
-    const int32_t earth = *n;
-    if (body == earth) {
-        failPlace(s, ra, dec, dist);
-        return;
-    }
-    s.tdb = tdbFromTT(jdTT);
-    if (!loadEarth(s, jdTT, earth, kind != Place::Astrometric)) {
-        failPlace(s, ra, dec, dist);
-        return;
-    }
+}  // namespace
+
+SkyPlace geocentricBodyPlace(Place kind, double jdTT, int32_t bodyId, int32_t earthId) {
+    PairState &s = pairOf(kind);
+    if (bodyId == earthId) return failPlace(s);
+    const double tdb = tdbFromTT(jdTT);
+    if (!loadEarth(s, jdTT, tdb, earthId, kind != Place::Astrometric)) return failPlace(s);
     observerAtGeocentre(s);
-    s.body = body;
-    if (!bodyPlace(s, kind, ra, dec, dist)) failPlace(s, ra, dec, dist);
+    s.body = bodyId;
+    SkyPlace out;
+    if (!bodyPlace(s, kind, tdb, &out.ra, &out.dec, &out.dist)) return failPlace(s);
+    return out;
 }
 
-void observerPlace(PairState &s, Place kind, const double *ujd, const double *glon,
-                   const double *glat, const double *ht, double *ra, double *dec, double *dist) {
-    if (s.ephemerisDate == 0.0) {
-        failPlace(s, ra, dec, dist);
-        return;
-    }
-    observerOnSurface(s, *ujd, *glon, *glat, *ht);
-    if (!bodyPlace(s, kind, ra, dec, dist)) failPlace(s, ra, dec, dist);
+SkyPlace observerBodyPlace(Place kind, double jdUt1, double glon, double glat, double height) {
+    PairState &s = pairOf(kind);
+    if (!s.earthStored) return failPlace(s);
+    observerOnSurface(s, jdUt1, glon, glat, height);
+    // The date is the partner's: the observer call serves its last body.
+    SkyPlace out;
+    if (!bodyPlace(s, kind, s.tdb, &out.ra, &out.dec, &out.dist)) return failPlace(s);
+    return out;
+}
+
+}  // namespace zenqauv
+
+namespace {
+
+void write(const zenqauv::SkyPlace &p, double *ra, double *dec, double *dist) {
+    *ra = p.ra;
+    *dec = p.dec;
+    *dist = p.dist;
 }
 
 }  // namespace
-}  // namespace zenqauv
-
 
 extern "C" {
 
-ZENQAUV_API void applan_(const double *tjd, const int32_t *l, const int32_t *n, double *ra,
-                         double *dec, double *dis) {
-    zenqauv::geocentricPlace(zenqauv::apparentPair, zenqauv::Place::Apparent, tjd, l, n, ra, dec, dis);
+ZENQAUV_API void applan_(const double *jd_tt, const int32_t *body_id, const int32_t *earth_id,
+                         double *ra, double *dec, double *dist) {
+    write(zenqauv::geocentricBodyPlace(zenqauv::Place::Apparent, *jd_tt, *body_id, *earth_id), ra,
+          dec, dist);
 }
 
-ZENQAUV_API void tpplan_(const double *ujd, const double *glon, const double *glat,
-                         const double *ht, double *ra, double *dec, double *dis) {
-    zenqauv::observerPlace(zenqauv::apparentPair, zenqauv::Place::Apparent, ujd, glon, glat, ht, ra, dec,
-                           dis);
+ZENQAUV_API void tpplan_(const double *jd_ut1, const double *glon, const double *glat,
+                         const double *height, double *ra, double *dec, double *dist) {
+    write(zenqauv::observerBodyPlace(zenqauv::Place::Apparent, *jd_ut1, *glon, *glat, *height), ra,
+          dec, dist);
 }
 
-ZENQAUV_API void vpplan_(const double *tjd, const int32_t *l, const int32_t *n, double *ra,
-                         double *dec, double *dis) {
-    zenqauv::geocentricPlace(zenqauv::virtualPair, zenqauv::Place::Virtual, tjd, l, n, ra, dec, dis);
+ZENQAUV_API void vpplan_(const double *jd_tt, const int32_t *body_id, const int32_t *earth_id,
+                         double *ra, double *dec, double *dist) {
+    write(zenqauv::geocentricBodyPlace(zenqauv::Place::Virtual, *jd_tt, *body_id, *earth_id), ra,
+          dec, dist);
 }
 
-ZENQAUV_API void lpplan_(const double *ujd, const double *glon, const double *glat,
-                         const double *ht, double *ra, double *dec, double *dis) {
-    zenqauv::observerPlace(zenqauv::virtualPair, zenqauv::Place::Virtual, ujd, glon, glat, ht, ra, dec,
-                           dis);
+ZENQAUV_API void lpplan_(const double *jd_ut1, const double *glon, const double *glat,
+                         const double *height, double *ra, double *dec, double *dist) {
+    write(zenqauv::observerBodyPlace(zenqauv::Place::Virtual, *jd_ut1, *glon, *glat, *height), ra,
+          dec, dist);
 }
 
-ZENQAUV_API void asplan_(const double *tjd, const int32_t *l, const int32_t *n, double *ra,
-                         double *dec, double *dis) {
-    zenqauv::geocentricPlace(zenqauv::astrometricState, zenqauv::Place::Astrometric, tjd, l, n, ra, dec,
-                             dis);
+ZENQAUV_API void asplan_(const double *jd_tt, const int32_t *body_id, const int32_t *earth_id,
+                         double *ra, double *dec, double *dist) {
+    write(zenqauv::geocentricBodyPlace(zenqauv::Place::Astrometric, *jd_tt, *body_id, *earth_id),
+          ra, dec, dist);
 }
 
 }  // extern "C"

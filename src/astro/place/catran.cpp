@@ -15,40 +15,41 @@
 // inputs are read first, so the outputs may share storage with them.
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/place/place_internal.h"
+#include "astro/time/time_internal.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
 
-double julianDate(double epoch) {
-    return epoch < 10000.0 ? ((epoch - 2000.0) * 365.25) + 2451545.0 : epoch;
+double epochDate(double epoch) {
+    return epoch < 10000.0 ? ((epoch - 2000.0) * 365.25) + zenqauv::kJ2000 : epoch;
 }
 
 }  // namespace
 
-extern "C" ZENQAUV_API void catran_(const int32_t *option, const double *date1, const double *ra1,
-                                    const double *dec1, const double *pmra1, const double *pmdec1,
-                                    const double *parx1, const double *rv1, const double *date2,
-                                    double *ra2, double *dec2, double *pmra2, double *pmdec2,
-                                    double *parx2, double *rv2) {
-    constexpr double k = 206264.8062470964;
-    const int32_t opt = *option;
-    const double jd1 = julianDate(*date1);
-    const double jd2 = julianDate(*date2);
-    const double radialVelocity = *rv1;
-    double p = *parx1;
+namespace zenqauv {
+
+Catalogue transformCatalogue(int32_t option, double date1, const Catalogue &in, double date2) {
+    constexpr double k = kArcsecPerRadian;
+    const int32_t opt = option;
+    const double jd1 = epochDate(date1);
+    const double jd2 = epochDate(date2);
+    const double radialVelocity = in.radVel;
+    double p = in.parallax;
     if (!(p > 0.0)) p = 1.0e-7;
 
     double pos[3], vel[3];
-    vectrs_(ra1, dec1, pmra1, pmdec1, &p, &radialVelocity, pos, vel);
+    starVectors({in.ra, in.dec, in.pmRa, in.pmDec, p, radialVelocity}, pos, vel);
 
     if (opt == 1 || opt == 3) {
         for (int j = 0; j < 3; ++j) pos[j] = pos[j] + vel[j] * (jd2 - jd1);
     }
     if (opt == 2 || opt == 3) {
         double pp[3], vv[3];
-        preces_(&jd1, pos, &jd2, pp);
-        preces_(&jd1, vel, &jd2, vv);
+        precess(jd1, pos, jd2, pp);
+        precess(jd1, vel, jd2, vv);
         for (int j = 0; j < 3; ++j) {
             pos[j] = pp[j];
             vel[j] = vv[j];
@@ -58,7 +59,7 @@ extern "C" ZENQAUV_API void catran_(const int32_t *option, const double *date1, 
     const double x = pos[0], y = pos[1], z = pos[2];
     const double vx = vel[0], vy = vel[1], vz = vel[2];
     double r, d, raOut, decOut;
-    zenqauv::direction(pos, r, d, raOut, decOut);
+    direction(pos, r, d, raOut, decOut);
     const double dist = std::sqrt((x * x + y * y) + z * z);
     double parallax = k / dist;
 
@@ -68,18 +69,31 @@ extern "C" ZENQAUV_API void catran_(const int32_t *option, const double *date1, 
     const double pmd = -(vx * cra * sdc) - vy * sra * sdc + vz * cdc;
     const double rvl = vx * cra * cdc + vy * sra * cdc + vz * sdc;
 
-    const double pmraOut = ((pmr * parallax) * 36525.0) / (cdc * 15.0);
-    const double pmdecOut = (pmd * parallax) * 36525.0;
-    double rvOut = (149597870.0 * rvl) / 86400.0;
+    const double pmraOut = ((pmr * parallax) * kDaysPerJulianCentury) / (cdc * 15.0);
+    const double pmdecOut = (pmd * parallax) * kDaysPerJulianCentury;
+    double rvOut = (kKmPerAu * rvl) / kSecondsPerDay;
     if (parallax <= 1.01e-7) {
         parallax = 0.0;
         rvOut = radialVelocity;
     }
 
-    *ra2 = raOut;
-    *dec2 = decOut;
-    *pmra2 = pmraOut;
-    *pmdec2 = pmdecOut;
-    *parx2 = parallax;
-    *rv2 = rvOut;
+    return {raOut, decOut, pmraOut, pmdecOut, parallax, rvOut};
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void catran_(const int32_t *option, const double *date1, const double *ra1,
+                                    const double *dec1, const double *pm_ra1, const double *pm_dec1,
+                                    const double *parallax1, const double *rad_vel1,
+                                    const double *date2, double *ra2, double *dec2, double *pm_ra2,
+                                    double *pm_dec2, double *parallax2, double *rad_vel2) {
+    // Every input is read before any output is written: they may share storage.
+    const zenqauv::Catalogue out = zenqauv::transformCatalogue(
+        *option, *date1, {*ra1, *dec1, *pm_ra1, *pm_dec1, *parallax1, *rad_vel1}, *date2);
+    *ra2 = out.ra;
+    *dec2 = out.dec;
+    *pm_ra2 = out.pmRa;
+    *pm_dec2 = out.pmDec;
+    *parallax2 = out.parallax;
+    *rad_vel2 = out.radVel;
 }

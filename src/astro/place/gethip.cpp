@@ -9,21 +9,30 @@
 // uses for J2000.0, so only the space motion is applied.
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/place/place_internal.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" ZENQAUV_API void gethip_(const double *rai, const double *deci, const double *pmrai,
-                                    const double *pmdeci, const double *parxi, const double *rvi,
-                                    double *ra2, double *dec2, double *pmra2, double *pmdec2,
-                                    double *parx2, double *rv2) {
-    const double ra = *rai / 15.0;
-    const double dec = *deci;
-    const double pmra = *pmrai / (std::cos(*deci * 0.0174532925199433) * 150.0);
-    const double pmdec = *pmdeci / 10.0;
-    const double parallax = *parxi / 1000.0;
-    const double rv = *rvi;
+extern "C" ZENQAUV_API void gethip_(const double *ra_deg, const double *dec_deg,
+                                    const double *pm_ra_mas, const double *pm_dec_mas,
+                                    const double *parallax_mas, const double *rad_vel, double *ra2,
+                                    double *dec2, double *pm_ra2, double *pm_dec2,
+                                    double *parallax2, double *rad_vel2) {
+    const double ra = *ra_deg / 15.0;
+    const double dec = *dec_deg;
+    const double pmra = *pm_ra_mas / (std::cos(*dec_deg * 0.0174532925199433) * 150.0);
+    const double pmdec = *pm_dec_mas / 10.0;
+    const double parallax = *parallax_mas / 1000.0;
+    const double rv = *rad_vel;
     const int32_t spaceMotion = 1;
     const double hipparcosEpoch = 2448349.0625;  // J1991.25
-    const double j2000 = 2451545.0;
-    catran_(&spaceMotion, &hipparcosEpoch, &ra, &dec, &pmra, &pmdec, &parallax, &rv, &j2000, ra2,
-            dec2, pmra2, pmdec2, parx2, rv2);
+    const double j2000 = zenqauv::kJ2000;
+    const zenqauv::Catalogue out = zenqauv::transformCatalogue(
+        spaceMotion, hipparcosEpoch, {ra, dec, pmra, pmdec, parallax, rv}, j2000);
+    *ra2 = out.ra;
+    *dec2 = out.dec;
+    *pm_ra2 = out.pmRa;
+    *pm_dec2 = out.pmDec;
+    *parallax2 = out.parallax;
+    *rad_vel2 = out.radVel;
 }

@@ -2,10 +2,20 @@
 //
 // Given: a position (AU) at tjd1, a velocity (AU/day), a date tjd2.
 // Returned: the position at tjd2 (linear motion; no light time).
+#include "astro/place/place_internal.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" ZENQAUV_API void propmo_(const double *tjd1, const double pos1[3], const double vel1[3],
-                                    const double *tjd2, double pos2[3]) {
-    const double dt = *tjd2 - *tjd1;
-    for (int i = 0; i < 3; ++i) pos2[i] = pos1[i] + vel1[i] * dt;
+namespace zenqauv {
+
+void properMotion(double jdFrom, const double pos[3], const double vel[3], double jdTo,
+                  double out[3]) {
+    const double dt = jdTo - jdFrom;
+    for (int i = 0; i < 3; ++i) out[i] = pos[i] + vel[i] * dt;
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void propmo_(const double *jd_from, const double pos_from[3],
+                                    const double vel[3], const double *jd_to, double pos_to[3]) {
+    zenqauv::properMotion(*jd_from, pos_from, vel, *jd_to, pos_to);
 }

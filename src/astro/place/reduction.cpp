@@ -1,38 +1,47 @@
 // reduction.cpp - the stored Earth of a place pair, the observer built from
 // it, and the light corrections common to the places of bodies and stars.
+#include "common/constants.h"
 #include "astro/place/reduction.h"
 
 #include <cmath>
 
+#include "astro/ephem/ephem_internal.h"
+#include "astro/time/time_internal.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
 
 double tdbFromTT(double jdTT) {
-    double tt, secdiff;
-    times_(&jdTT, &tt, &secdiff);
+    const double secdiff = timeScales(jdTT).tdbMinusTT;
     // For dates so far out that the angles of the periodic term overflow
     // (beyond 1e300 days, or infinite) the term is NaN; the date itself is
     // kept so that the ephemeris rejects it as out of range.
     if (std::isnan(secdiff) && !std::isnan(jdTT)) return jdTT;
-    return jdTT + secdiff / 86400.0;
+    return jdTT + secdiff / kSecondsPerDay;
 }
 
-bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio) {
-    // A stored date of 0 means no Earth at all, not the Earth at JD 0.
-    if (s.ephemerisDate != 0.0 && std::fabs(jdTT - s.ephemerisDate) < 1e-8) return true;
-    int32_t err = 0;
+bool loadEarth(PairState &s, double jdTT, double tdb, int32_t earthId, bool helio) {
+    s.tdb = tdb;
+    // The observer number picks the Earth or the Sun, so vectors stored for
+    // one never serve the other; a heliocentric request needs the vector
+    // that a barycentric-only load did not compute.
+    if (s.earthStored && std::fabs(jdTT - s.ephemerisDate) < 1e-8 && earthId == s.earthId &&
+        (s.helioStored || !helio)) {
+        return true;
+    }
+    s.earthStored = false;
     const int32_t barycentre = 0;
-    solsys_(&s.tdb, &earthId, &barycentre, s.earthBary, s.earthBaryVel, &err);
-    if (err != 0) return false;
+    if (bodyVectors(tdb, earthId, barycentre, s.earthBary, s.earthBaryVel) != 0) return false;
     if (helio) {
         const int32_t sun = 1;
         double unusedVelocity[3];
-        solsys_(&s.tdb, &earthId, &sun, s.earthHelio, unusedVelocity, &err);
-        if (err != 0) return false;
+        if (bodyVectors(tdb, earthId, sun, s.earthHelio, unusedVelocity) != 0) return false;
     }
     s.ephemerisDate = jdTT;
+    s.earthId = earthId;
+    s.helioStored = helio;
+    s.earthStored = true;
     return true;
 }
 
@@ -44,29 +53,24 @@ void observerAtGeocentre(PairState &s) {
 
 void observerOnSurface(PairState &s, double ujd, double glon, double glat, double ht) {
     double gast;
-    if (ujd > 100.0) {
-        const double low = 0.0;
-        const int32_t mean = 0;
-        double gmst;
-        sidtim_(&ujd, &low, &mean, &gmst);
-        double oblm, oblt, ee, dpsi, deps;
-        etilt_(&s.tdb, &oblm, &oblt, &ee, &dpsi, &deps);
+    if (argumentIsDate(ujd)) {
+        const double gmst = siderealTime(ujd, 0.0, false);
+        const double ee = earthTilt(s.tdb).equationOfEquinoxes;
         gast = ee / 3600.0 + gmst;
     } else {
-        gast = std::fmod(ujd, 24.0);
+        gast = siderealHoursOf(ujd);
     }
 
     double pos[3], vel[3];
-    terra_(&glon, &glat, &ht, &gast, pos, vel);
+    observerVectors(glon, glat, ht, gast, pos, vel);
 
     // From the true equator and equinox of date back to J2000.0.
     const double back = -s.tdb;
-    const double j2000 = kJ2000;
     double mean[3], pos2000[3], vel2000[3];
-    nutate_(&back, pos, mean);
-    preces_(&s.tdb, mean, &j2000, pos2000);
-    nutate_(&back, vel, mean);
-    preces_(&s.tdb, mean, &j2000, vel2000);
+    nutate(back, pos, mean);
+    precess(s.tdb, mean, kJ2000, pos2000);
+    nutate(back, vel, mean);
+    precess(s.tdb, mean, kJ2000, vel2000);
 
     for (int i = 0; i < 3; ++i) {
         s.observerBary[i] = s.earthBary[i] + pos2000[i];
@@ -82,24 +86,22 @@ void finishPlace(const PairState &s, Place kind, const double p[3], double tau, 
         return;
     }
     double deflected[3], aberrated[3];
-    sunfld_(p, s.observerHelio, deflected);
-    aberat_(deflected, s.observerBaryVel, &tau, aberrated);
+    deflect(p, s.observerHelio, deflected);
+    aberrate(deflected, s.observerBaryVel, tau, aberrated);
     if (kind == Place::Virtual) {
         angles_(aberrated, ra, dec);
         return;
     }
-    const double j2000 = kJ2000;
     double mean[3], trueOfDate[3];
-    preces_(&j2000, aberrated, &s.tdb, mean);
-    nutate_(&s.tdb, mean, trueOfDate);
+    precess(kJ2000, aberrated, s.tdb, mean);
+    nutate(s.tdb, mean, trueOfDate);
     angles_(trueOfDate, ra, dec);
 }
 
-void failPlace(PairState &s, double *ra, double *dec, double *dist) {
-    *ra = 0.0;
-    *dec = 0.0;
-    *dist = 0.0;
+SkyPlace failPlace(PairState &s) {
+    s.earthStored = false;
     s.ephemerisDate = 0.0;
+    return {0.0, 0.0, 0.0};
 }
 
 }  // namespace zenqauv

@@ -5,32 +5,20 @@
 
 #include <cstdint>
 
+#include "common/constants.h"
+#include "astro/place/place_internal.h"
+#include "common/state.h"
+
 namespace zenqauv {
 
-constexpr double kJ2000 = 2451545.0;
-constexpr double kLightAuPerDay = 173.14463348;
-
-// What a place routine pair keeps between its two routines.
-struct PairState {
-    double ephemerisDate = 0.0;  // TT date of the stored Earth; 0: none
-    double tdb = 0.0;            // TDB date of the last geocentric call
-    double earthBary[3] = {0.0, 0.0, 0.0};
-    double earthBaryVel[3] = {0.0, 0.0, 0.0};
-    double earthHelio[3] = {0.0, 0.0, 0.0};
-    int32_t body = 0;
-    // The observer: the Earth's centre, or a point on its surface.
-    double observerBary[3] = {0.0, 0.0, 0.0};
-    double observerBaryVel[3] = {0.0, 0.0, 0.0};
-    double observerHelio[3] = {0.0, 0.0, 0.0};
-};
-
-// TDB Julian date for a TT one (TDB - TT from times_).
+// TDB Julian date for a TT one (TDB - TT from times_ fed the TT date).
 double tdbFromTT(double jdTT);
 
 // The Earth's barycentric (and, with helio, heliocentric) vectors at the TDB
-// date, reused while the TT date stays within 1e-8 day of the stored one.
-// Returns false when the ephemeris rejects the date.
-bool loadEarth(PairState &s, double jdTT, int32_t earthId, bool helio);
+// date tdb of the TT date jdTT, stored as the pair's date and reused while the TT date stays within 1e-8 day of the stored one and
+// the observer number and the request are those the vectors were computed
+// for. Returns false when the ephemeris rejects the date.
+bool loadEarth(PairState &s, double jdTT, double tdb, int32_t earthId, bool helio);
 
 // Observer at the Earth's centre: copies of the stored Earth vectors.
 void observerAtGeocentre(PairState &s);
@@ -42,20 +30,13 @@ void observerAtGeocentre(PairState &s);
 // TDB date.
 void observerOnSurface(PairState &s, double ujd, double glon, double glat, double ht);
 
-// Which corrections a place gets after light time.
-enum class Place {
-    Apparent,     // deflection, aberration, precession and nutation to date
-    Virtual,      // deflection and aberration, left on J2000.0
-    Astrometric,  // none
-};
-
 // The place of p (the object relative to the pair's observer, light time
 // tau) as right ascension (hours) and declination (degrees).
 void finishPlace(const PairState &s, Place kind, const double p[3], double tau, double *ra,
                  double *dec);
 
-// Writes a failed place: exactly zero, and the pair forgets its Earth.
-void failPlace(PairState &s, double *ra, double *dec, double *dist);
+// A failed place: exactly zero, and the pair forgets its Earth.
+SkyPlace failPlace(PairState &s);
 
 }  // namespace zenqauv
 

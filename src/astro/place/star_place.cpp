@@ -18,97 +18,109 @@
 // Failure (the ephemeris rejects the date, or the partner has not succeeded)
 // gives exactly 0, 0 and forgets the pair's stored Earth. The outputs may be
 // the same storage as the catalogue place: the catalogue is stored first.
+#include "astro/place/place_internal.h"
 #include "astro/place/reduction.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
 namespace {
 
-
-struct StarPair {
-    PairState pair;
-    double catalogue[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-};
-
-StarPair apparentPair;
-StarPair virtualPair;
-StarPair astrometricState;
-
-void failStar(PairState &s, double *ra, double *dec) {
-    double dist;
-    failPlace(s, ra, dec, &dist);
+StarPair &pairOf(Place kind) {
+    switch (kind) {
+    case Place::Apparent:
+        return gState.apparentStar;
+    case Place::Virtual:
+        return gState.virtualStar;
+    case Place::Astrometric:
+        break;
+    }
+    return gState.astrometricStar;
 }
 
 // The stored star seen from the pair's observer at the stored TDB date.
-void starPlace(const StarPair &s, Place kind, double *ra, double *dec) {
+SkyPlace starPlace(const StarPair &s, Place kind) {
     const double *c = s.catalogue;
-    double pos[3], vel[3], moved[3], p[3], tau;
-    vectrs_(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], pos, vel);
-    const double j2000 = kJ2000;
-    propmo_(&j2000, pos, vel, &s.pair.tdb, moved);
-    geocen_(moved, s.pair.observerBary, p, &tau);
-    finishPlace(s.pair, kind, p, tau, ra, dec);
-}
-
-void geocentricStar(StarPair &s, Place kind, const double *tjd, const int32_t *n,
-                    const double catalogue[6], double *ra, double *dec) {
-    const double jdTT = *tjd;
-    s.pair.tdb = tdbFromTT(jdTT);
-    if (!loadEarth(s.pair, jdTT, *n, kind != Place::Astrometric)) {
-        failStar(s.pair, ra, dec);
-        return;
-    }
-    observerAtGeocentre(s.pair);
-    for (int i = 0; i < 6; ++i) s.catalogue[i] = catalogue[i];
-    starPlace(s, kind, ra, dec);
-}
-
-void observerStar(StarPair &s, Place kind, const double *ujd, const double *glon,
-                  const double *glat, const double *ht, double *ra, double *dec) {
-    if (s.pair.ephemerisDate == 0.0) {
-        failStar(s.pair, ra, dec);
-        return;
-    }
-    observerOnSurface(s.pair, *ujd, *glon, *glat, *ht);
-    starPlace(s, kind, ra, dec);
+    double pos[3], vel[3], moved[3], p[3];
+    starVectors({c[0], c[1], c[2], c[3], c[4], c[5]}, pos, vel);
+    properMotion(kJ2000, pos, vel, s.pair.tdb, moved);
+    const double tau = shiftToObserver(moved, s.pair.observerBary, p);
+    SkyPlace out{0.0, 0.0, 0.0};
+    finishPlace(s.pair, kind, p, tau, &out.ra, &out.dec);
+    return out;
 }
 
 }  // namespace
+
+SkyPlace geocentricStarPlace(Place kind, double jdTT, int32_t earthId, const Catalogue &c) {
+    StarPair &s = pairOf(kind);
+    if (!loadEarth(s.pair, jdTT, tdbFromTT(jdTT), earthId, kind != Place::Astrometric)) {
+        return failPlace(s.pair);
+    }
+    observerAtGeocentre(s.pair);
+    const double catalogue[6] = {c.ra, c.dec, c.pmRa, c.pmDec, c.parallax, c.radVel};
+    for (int i = 0; i < 6; ++i) s.catalogue[i] = catalogue[i];
+    return starPlace(s, kind);
+}
+
+SkyPlace observerStarPlace(Place kind, double jdUt1, double glon, double glat, double height) {
+    StarPair &s = pairOf(kind);
+    if (!s.pair.earthStored) return failPlace(s.pair);
+    observerOnSurface(s.pair, jdUt1, glon, glat, height);
+    return starPlace(s, kind);
+}
+
 }  // namespace zenqauv
 
+namespace {
+
+// The catalogue is read in full before the outputs are written, so ra and
+// dec may be the catalogue's own storage.
+zenqauv::Catalogue catalogueOf(const double *ra_cat, const double *dec_cat, const double *pm_ra,
+                               const double *pm_dec, const double *parallax,
+                               const double *rad_vel) {
+    return {*ra_cat, *dec_cat, *pm_ra, *pm_dec, *parallax, *rad_vel};
+}
+
+void write(const zenqauv::SkyPlace &p, double *ra, double *dec) {
+    *ra = p.ra;
+    *dec = p.dec;
+}
+
+}  // namespace
 
 extern "C" {
 
-ZENQAUV_API void apstar_(const double *tjd, const int32_t *n, const double *rai,
-                         const double *deci, const double *pmra, const double *pmdec,
-                         const double *parllx, const double *rv, double *ra, double *dec) {
-    const double catalogue[6] = {*rai, *deci, *pmra, *pmdec, *parllx, *rv};
-    zenqauv::geocentricStar(zenqauv::apparentPair, zenqauv::Place::Apparent, tjd, n, catalogue, ra, dec);
+ZENQAUV_API void apstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_cat,
+                         const double *dec_cat, const double *pm_ra, const double *pm_dec,
+                         const double *parallax, const double *rad_vel, double *ra, double *dec) {
+    const zenqauv::Catalogue c = catalogueOf(ra_cat, dec_cat, pm_ra, pm_dec, parallax, rad_vel);
+    write(zenqauv::geocentricStarPlace(zenqauv::Place::Apparent, *jd_tt, *earth_id, c), ra, dec);
 }
 
-ZENQAUV_API void tpstar_(const double *ujd, const double *glon, const double *glat,
-                         const double *ht, double *ra, double *dec) {
-    zenqauv::observerStar(zenqauv::apparentPair, zenqauv::Place::Apparent, ujd, glon, glat, ht, ra, dec);
+ZENQAUV_API void tpstar_(const double *jd_ut1, const double *glon, const double *glat,
+                         const double *height, double *ra, double *dec) {
+    write(zenqauv::observerStarPlace(zenqauv::Place::Apparent, *jd_ut1, *glon, *glat, *height), ra,
+          dec);
 }
 
-ZENQAUV_API void vpstar_(const double *tjd, const int32_t *n, const double *rai,
-                         const double *deci, const double *pmra, const double *pmdec,
-                         const double *parllx, const double *rv, double *ra, double *dec) {
-    const double catalogue[6] = {*rai, *deci, *pmra, *pmdec, *parllx, *rv};
-    zenqauv::geocentricStar(zenqauv::virtualPair, zenqauv::Place::Virtual, tjd, n, catalogue, ra, dec);
+ZENQAUV_API void vpstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_cat,
+                         const double *dec_cat, const double *pm_ra, const double *pm_dec,
+                         const double *parallax, const double *rad_vel, double *ra, double *dec) {
+    const zenqauv::Catalogue c = catalogueOf(ra_cat, dec_cat, pm_ra, pm_dec, parallax, rad_vel);
+    write(zenqauv::geocentricStarPlace(zenqauv::Place::Virtual, *jd_tt, *earth_id, c), ra, dec);
 }
 
-ZENQAUV_API void lpstar_(const double *ujd, const double *glon, const double *glat,
-                         const double *ht, double *ra, double *dec) {
-    zenqauv::observerStar(zenqauv::virtualPair, zenqauv::Place::Virtual, ujd, glon, glat, ht, ra, dec);
+ZENQAUV_API void lpstar_(const double *jd_ut1, const double *glon, const double *glat,
+                         const double *height, double *ra, double *dec) {
+    write(zenqauv::observerStarPlace(zenqauv::Place::Virtual, *jd_ut1, *glon, *glat, *height), ra,
+          dec);
 }
 
-ZENQAUV_API void asstar_(const double *tjd, const int32_t *n, const double *rai,
-                         const double *deci, const double *pmra, const double *pmdec,
-                         const double *parllx, const double *rv, double *ra, double *dec) {
-    const double catalogue[6] = {*rai, *deci, *pmra, *pmdec, *parllx, *rv};
-    zenqauv::geocentricStar(zenqauv::astrometricState, zenqauv::Place::Astrometric, tjd, n, catalogue, ra,
-                            dec);
+ZENQAUV_API void asstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_cat,
+                         const double *dec_cat, const double *pm_ra, const double *pm_dec,
+                         const double *parallax, const double *rad_vel, double *ra, double *dec) {
+    const zenqauv::Catalogue c = catalogueOf(ra_cat, dec_cat, pm_ra, pm_dec, parallax, rad_vel);
+    write(zenqauv::geocentricStarPlace(zenqauv::Place::Astrometric, *jd_tt, *earth_id, c), ra, dec);
 }
 
 }  // extern "C"

@@ -10,19 +10,22 @@
 // not applied and the position comes back unchanged.
 #include <cmath>
 
+#include "astro/place/place_internal.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" ZENQAUV_API void sunfld_(const double pos1[3], const double pe[3], double pos2[3]) {
+namespace zenqauv {
+
+void deflect(const double pos1[3], const double pe[3], double pos2[3]) {
     constexpr double kMetresPerAu = 149597870000.0;
     constexpr double kGmSun = 1.32712438e+20;  // m^3/s^2
     constexpr double c = 299792458.0;          // m/s
 
-    const double u1 = zenqauv::length3(pos1);
-    const double e = zenqauv::length3(pe);
+    const double u1 = length3(pos1);
+    const double e = length3(pe);
     const double u[3] = {pos1[0] / u1, pos1[1] / u1, pos1[2] / u1};
     const double eh[3] = {pe[0] / e, pe[1] / e, pe[2] / e};
-    const double cosd = -zenqauv::dot3(eh, u);
+    const double cosd = -dot3(eh, u);
 
     double dleng = 0.0;
     if (!(std::fabs(cosd) > 0.9999999999)) {
@@ -42,5 +45,11 @@ extern "C" ZENQAUV_API void sunfld_(const double pos1[3], const double pe[3], do
     const double out[3] = {pos1[0] + (u[0] * cosd + eh[0]) * dleng,
                            pos1[1] + (u[1] * cosd + eh[1]) * dleng,
                            pos1[2] + (u[2] * cosd + eh[2]) * dleng};
-    zenqauv::copy3(out, pos2);
+    copy3(out, pos2);
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void sunfld_(const double pos1[3], const double pe[3], double pos2[3]) {
+    zenqauv::deflect(pos1, pe, pos2);
 }

@@ -10,17 +10,18 @@
 // terms too.
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/place/place_internal.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" ZENQAUV_API void vectrs_(const double *ra, const double *dec, const double *pmra,
-                                    const double *pmdec, const double *parllx, const double *rv,
-                                    double pos[3], double vel[3]) {
-    constexpr double kArcsecPerRadian = 206264.8062470964;
-    double p = *parllx;
+namespace zenqauv {
+
+void starVectors(const Catalogue &c, double pos[3], double vel[3]) {
+    double p = c.parallax;
     if (!(p > 0.0)) p = 1.0e-7;
     const double dist = kArcsecPerRadian / p;
-    const double r = (*ra * 54000.0) / kArcsecPerRadian;
-    const double d = (*dec * 3600.0) / kArcsecPerRadian;
+    const double r = (c.ra * 54000.0) / kArcsecPerRadian;
+    const double d = (c.dec * 3600.0) / kArcsecPerRadian;
     const double cra = std::cos(r), sra = std::sin(r);
     const double cdc = std::cos(d), sdc = std::sin(d);
 
@@ -28,10 +29,18 @@ extern "C" ZENQAUV_API void vectrs_(const double *ra, const double *dec, const d
     pos[1] = (dist * cdc) * sra;
     pos[2] = dist * sdc;
 
-    const double pmr = ((*pmra * 15.0) * cdc) / (p * 36525.0);
-    const double pmd = *pmdec / (p * 36525.0);
-    const double rvl = (*rv * 86400.0) / 149597870.0;
+    const double pmr = ((c.pmRa * 15.0) * cdc) / (p * kDaysPerJulianCentury);
+    const double pmd = c.pmDec / (p * kDaysPerJulianCentury);
+    const double rvl = (c.radVel * kSecondsPerDay) / kKmPerAu;
     vel[0] = -(pmr * sra) - (pmd * sdc) * cra + (rvl * cdc) * cra;
     vel[1] = pmr * cra - (pmd * sdc) * sra + (rvl * cdc) * sra;
     vel[2] = pmd * cdc + rvl * sdc;
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void vectrs_(const double *ra, const double *dec, const double *pm_ra,
+                                    const double *pm_dec, const double *parallax,
+                                    const double *rad_vel, double pos[3], double vel[3]) {
+    zenqauv::starVectors({*ra, *dec, *pm_ra, *pm_dec, *parallax, *rad_vel}, pos, vel);
 }

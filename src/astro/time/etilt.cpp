@@ -14,88 +14,90 @@
 // Moon's node (0.00264" sin Omega + 0.000063" sin 2 Omega).
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/time/time_internal.h"
 #include "common/fp.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
 
-constexpr double kJ2000 = 2451545.0;
-constexpr double kDaysPerCentury = 36525.0;
-constexpr double kArcsecPerRadian = 206264.8062470964;
-
-// Shared by the pair.
-double poleOffsetPsi = 0.0;
-double poleOffsetEps = 0.0;
-bool nutationCached = false;
-double cachedDate = 0.0;
-double cachedPsi = 0.0;
-double cachedEps = 0.0;
-double cachedNode = 0.0;
-
-// The three function values of the equation of the equinoxes, kept with the
-// arguments they belong to: one reduction asks for the tilt at the same date
-// several times over, and the values depend on nothing else.
-bool haveCosMean = false;
-double lastMeanRadians = 0.0;
-double lastCosMean = 0.0;
-bool haveSinNode = false;
-double lastNode = 0.0;
-double lastSinNode = 0.0;
-double lastSin2Node = 0.0;
+using zenqauv::kArcsecPerRadian;
+using zenqauv::kJ2000;
+constexpr double kDaysPerCentury = zenqauv::kDaysPerJulianCentury;
 
 }  // namespace
+
+namespace zenqauv {
+
+Tilt earthTilt(double tjd) {
+    const double date = tjd;
+    const double t = (date - kJ2000) / kDaysPerCentury;
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    NutationCache &cache = gState.caches.nutation;
+    const PoleOffsets &pole = gState.poleOffsets;
+    // The three function values of the equation of the equinoxes are kept
+    // with the arguments they belong to: one reduction asks for the tilt at
+    // the same date several times over, and the values depend on nothing else.
+    TiltTrigMemo &memo = gState.memos.tiltTrig;
+
+    // A NaN date never matches, so it is computed (and gives NaN) rather than
+    // served from the cache.
+    if (!(cache.stored && std::fabs(date - cache.date) < 1e-8)) {
+        const double om = fundamentalArguments(t).om;
+        const Nutation n = nutation1980(t);
+        const double psi = n.dpsi, eps = n.deps;
+        cache.date = date;
+        cache.node = om;
+        cache.psi = psi;
+        cache.eps = eps;
+        cache.stored = true;
+    }
+
+    const double psi = cache.psi + pole.psi;
+    const double eps = cache.eps + pole.eps;
+    const double mean = ((84381.448 - t * 46.815) - t2 * 0.00059) + t3 * 0.001813;
+    const double trueObl = mean + eps;
+    const double meanRadians = mean / kArcsecPerRadian;
+    if (!(memo.haveCosMean && sameBits(meanRadians, memo.meanRadians))) {
+        memo.cosMean = std::cos(meanRadians);
+        memo.meanRadians = meanRadians;
+        memo.haveCosMean = true;
+    }
+    const double node = cache.node;
+    if (!(memo.haveSinNode && sameBits(node, memo.node))) {
+        memo.sinNode = std::sin(node);
+        memo.sin2Node = std::sin(node + node);
+        memo.node = node;
+        memo.haveSinNode = true;
+    }
+    const double ee = psi * memo.cosMean + memo.sinNode * 0.00264 + memo.sin2Node * 0.000063;
+
+    return {mean / 3600.0, trueObl / 3600.0, ee / 15.0, psi, eps};
+}
+
+void setPoleOffsets(double dpsi, double deps) {
+    gState.poleOffsets.psi = dpsi;
+    gState.poleOffsets.eps = deps;
+}
+
+}  // namespace zenqauv
 
 extern "C" {
 
 ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *eqeq,
                         double *dpsi, double *deps) {
-    const double date = *tjd;
-    const double t = (date - kJ2000) / kDaysPerCentury;
-    const double t2 = t * t;
-    const double t3 = t2 * t;
-
-    // A NaN date never matches, so it is computed (and gives NaN) rather than
-    // served from the cache.
-    if (!(nutationCached && std::fabs(date - cachedDate) < 1e-8)) {
-        double el, elp, f, d, om;
-        funarg_(&t, &el, &elp, &f, &d, &om);
-        double psi, eps;
-        nod_(&t, &psi, &eps);
-        cachedDate = date;
-        cachedNode = om;
-        cachedPsi = psi;
-        cachedEps = eps;
-        nutationCached = true;
-    }
-
-    const double psi = cachedPsi + poleOffsetPsi;
-    const double eps = cachedEps + poleOffsetEps;
-    const double mean = ((84381.448 - t * 46.815) - t2 * 0.00059) + t3 * 0.001813;
-    const double trueObl = mean + eps;
-    const double meanRadians = mean / kArcsecPerRadian;
-    if (!(haveCosMean && zenqauv::sameBits(meanRadians, lastMeanRadians))) {
-        lastCosMean = std::cos(meanRadians);
-        lastMeanRadians = meanRadians;
-        haveCosMean = true;
-    }
-    if (!(haveSinNode && zenqauv::sameBits(cachedNode, lastNode))) {
-        lastSinNode = std::sin(cachedNode);
-        lastSin2Node = std::sin(cachedNode + cachedNode);
-        lastNode = cachedNode;
-        haveSinNode = true;
-    }
-    const double ee = psi * lastCosMean + lastSinNode * 0.00264 + lastSin2Node * 0.000063;
-
-    *oblm = mean / 3600.0;
-    *oblt = trueObl / 3600.0;
-    *eqeq = ee / 15.0;
-    *dpsi = psi;
-    *deps = eps;
+    const zenqauv::Tilt tilt = zenqauv::earthTilt(*tjd);
+    *oblm = tilt.meanObliquity;
+    *oblt = tilt.trueObliquity;
+    *eqeq = tilt.equationOfEquinoxes;
+    *dpsi = tilt.dpsi;
+    *deps = tilt.deps;
 }
 
 ZENQAUV_API void celpol_(const double *dpsi, const double *deps) {
-    poleOffsetPsi = *dpsi;
-    poleOffsetEps = *deps;
+    zenqauv::setPoleOffsets(*dpsi, *deps);
 }
 
 }  // extern "C"

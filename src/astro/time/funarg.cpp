@@ -11,17 +11,16 @@
 // a T within 1e-12 centuries of the previous one returns it unchanged.
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/time/time_internal.h"
 #include "common/remainder.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
 
-constexpr double kRevolution = 1296000.0;  // arcseconds
-constexpr double kArcsecPerRadian = 206264.8062470964;
-
-bool cached = false;
-double cachedT = 0.0;
-double cachedArgs[5];
+constexpr double kRevolution = zenqauv::kArcsecPerRevolution;
+using zenqauv::kArcsecPerRadian;
 
 double toRadians(double arcsec) {
     double x = zenqauv::remainderByWhole(arcsec, kRevolution);
@@ -31,10 +30,13 @@ double toRadians(double arcsec) {
 
 }  // namespace
 
-extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, double *f,
-                                    double *d, double *omega) {
-    const double tc = *t;
-    if (!(cached && std::fabs(tc - cachedT) < 1e-12)) {
+namespace zenqauv {
+
+FundamentalArguments fundamentalArguments(double t) {
+    const double tc = t;
+    zenqauv::ArgumentsCache &cache = zenqauv::gState.caches.funarg;
+    double *cachedArgs = cache.args;
+    if (!(cache.stored && std::fabs(tc - cache.t) < 1e-12)) {
         const double l = ((0.064 * tc + 31.31) * tc + 715922.633) * tc + 485866.733 +
                          zenqauv::remainderByWhole(1325.0 * tc, 1.0) * kRevolution;
         const double lp = ((-(tc * 0.012) - 0.577) * tc + 1292581.224) * tc + 1287099.804 +
@@ -50,12 +52,20 @@ extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, do
         cachedArgs[2] = toRadians(ff);
         cachedArgs[3] = toRadians(dd);
         cachedArgs[4] = toRadians(om);
-        cachedT = tc;
-        cached = true;
+        cache.t = tc;
+        cache.stored = true;
     }
-    *el = cachedArgs[0];
-    *elp = cachedArgs[1];
-    *f = cachedArgs[2];
-    *d = cachedArgs[3];
-    *omega = cachedArgs[4];
+    return {cachedArgs[0], cachedArgs[1], cachedArgs[2], cachedArgs[3], cachedArgs[4]};
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, double *f,
+                                    double *d, double *omega) {
+    const zenqauv::FundamentalArguments a = zenqauv::fundamentalArguments(*t);
+    *el = a.l;
+    *elp = a.lp;
+    *f = a.f;
+    *d = a.d;
+    *omega = a.om;
 }

@@ -15,15 +15,24 @@
 // (every product of 32-bit inputs and these constants fits in 64 bits).
 #include <cstdint>
 
+#include "astro/time/time_internal.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" ZENQAUV_API void juldat_(const int32_t *year, const int32_t *month,
-                                    const int32_t *day, const double *hour, double *tjd) {
-    const int64_t y = *year;
-    const int64_t m = *month;
-    const int64_t d = *day;
+namespace zenqauv {
+
+double julianDate(int32_t year, int32_t month, int32_t day, double hour) {
+    const int64_t y = year;
+    const int64_t m = month;
+    const int64_t d = day;
     const int64_t a = (m - 14) / 12;
     const int64_t n = d - 32075 + 1461 * (y + 4800 + a) / 4 + 367 * (m - 2 - 12 * a) / 12 -
                       3 * ((y + 4900 + a) / 100) / 4;
-    *tjd = (static_cast<double>(n) - 0.5) + *hour / 24.0;
+    return (static_cast<double>(n) - 0.5) + hour / 24.0;
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void juldat_(const int32_t *year, const int32_t *month,
+                                    const int32_t *day, const double *hour, double *tjd) {
+    *tjd = zenqauv::julianDate(*year, *month, *day, *hour);
 }

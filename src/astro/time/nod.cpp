@@ -9,7 +9,9 @@
 #include <cmath>
 
 #include "astro/time/nutation_1980.h"
+#include "astro/time/time_internal.h"
 #include "common/fp.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -41,25 +43,28 @@ constexpr Columns widen() {
     return c;
 }
 constexpr Columns kCol = widen();
+static_assert(kTerms == zenqauv::kNutationTerms, "the memo holds one value per term");
 
-// The sines and cosines of the 106 arguments for the last set of
-// fundamental arguments. Sidereal time and the place reductions ask for the
-// nutation at the TT and at the TDB date in turn; funarg_ serves both with
-// the same arguments (its tolerance is 1e-12 century), so only the rate
-// terms differ and the 212 function values can be reused as they are.
-bool haveTrig = false;
-double trigKey[5];
-double sines[kTerms], cosines[kTerms];
 
 }  // namespace
 
-extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
-    const double tc = *t;
-    double el, elp, f, d, om;
-    funarg_(&tc, &el, &elp, &f, &d, &om);
+namespace zenqauv {
+
+Nutation nutation1980(double t) {
+    const double tc = t;
+    const FundamentalArguments fa = fundamentalArguments(tc);
+    const double el = fa.l, elp = fa.lp, f = fa.f, d = fa.d, om = fa.om;
+    // Sidereal time and the place reductions ask for the nutation at the TT
+    // and at the TDB date in turn; funarg_ serves both with the same
+    // arguments (its tolerance is 1e-12 century), so only the rate terms
+    // differ and the 212 function values can be reused as they are.
+    NutationTrigMemo &memo = gState.memos.nutationTrig;
+    double *trigKey = memo.key;
+    double *sines = memo.sines;
+    double *cosines = memo.cosines;
     const double key[5] = {el, elp, f, d, om};
-    bool same = haveTrig;
-    for (int k = 0; k < 5 && same; ++k) same = zenqauv::sameBits(trigKey[k], key[k]);
+    bool same = memo.stored;
+    for (int k = 0; k < 5 && same; ++k) same = sameBits(trigKey[k], key[k]);
     if (!same) {
         double args[kTerms];
         for (int i = 0; i < kTerms; ++i) {
@@ -70,7 +75,7 @@ extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
             cosines[i] = std::cos(args[i]);
         }
         for (int k = 0; k < 5; ++k) trigKey[k] = key[k];
-        haveTrig = true;
+        memo.stored = true;
     }
 
     double psiTerms[kTerms], epsTerms[kTerms];
@@ -86,6 +91,13 @@ extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
     }
     const double psi = sumPsi * 0.0001;
     const double eps = sumEps * 0.0001;
-    *dpsi = psi;
-    *deps = eps;
+    return {psi, eps};
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
+    const zenqauv::Nutation n = zenqauv::nutation1980(*t);
+    *dpsi = n.dpsi;
+    *deps = n.deps;
 }

@@ -11,25 +11,27 @@
 // vector is touched; the inverse is the transpose.
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/time/time_internal.h"
 #include "common/rotation.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
-namespace {
-// The matrix of the last tilt: one reduction turns several vectors with the
-// same nutation, and the matrix is a pure function of the three angles.
-bool haveMatrix = false;
-double lastAngles[3];
-double lastMatrix[3][3];
-}  // namespace
+namespace zenqauv {
 
-extern "C" ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], double pos2[3]) {
-    constexpr double kArcsecPerRadian = 206264.8062470964;
-    const double date = *tjd;
+void nutate(double tjd, const double pos1[3], double pos2[3]) {
+    const double date = tjd;
     const double absDate = std::fabs(date);
-    double oblm, oblt, eqeq, dpsi, deps;
-    etilt_(&absDate, &oblm, &oblt, &eqeq, &dpsi, &deps);
+    const Tilt tilt = earthTilt(absDate);
+    const double oblm = tilt.meanObliquity, oblt = tilt.trueObliquity, dpsi = tilt.dpsi;
 
-    if (!(haveMatrix && lastAngles[0] == oblm && lastAngles[1] == oblt && lastAngles[2] == dpsi)) {
+    // The matrix of the last tilt is kept: one reduction turns several
+    // vectors with the same nutation, and the matrix is a pure function of
+    // the three angles.
+    NutationMatrixMemo &memo = gState.memos.nutationMatrix;
+    double *lastAngles = memo.angles;
+    double (&lastMatrix)[3][3] = memo.matrix;
+    if (!(memo.stored && lastAngles[0] == oblm && lastAngles[1] == oblt && lastAngles[2] == dpsi)) {
         const double mean = oblm * 3600.0 / kArcsecPerRadian;
         const double trueObl = oblt * 3600.0 / kArcsecPerRadian;
         const double psi = dpsi / kArcsecPerRadian;
@@ -47,12 +49,18 @@ extern "C" ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], dou
         lastAngles[0] = oblm;
         lastAngles[1] = oblt;
         lastAngles[2] = dpsi;
-        haveMatrix = true;
+        memo.stored = true;
     }
     const double (&n)[3][3] = lastMatrix;
     if (date < 0.0) {
-        zenqauv::rotateInverse(n, pos1, pos2);
+        rotateInverse(n, pos1, pos2);
     } else {
-        zenqauv::rotate(n, pos1, pos2);
+        rotate(n, pos1, pos2);
     }
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], double pos2[3]) {
+    zenqauv::nutate(*tjd, pos1, pos2);
 }

@@ -11,34 +11,37 @@
 // precession (date to J2000.0). A stage whose inputs are exactly zero is
 // skipped and leaves the caches of its routine alone. Every stage works on
 // its own copy, so the output may be the input array.
+#include "common/constants.h"
+#include "astro/time/time_internal.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" ZENQAUV_API void pnsw_(const double *tjd, const double *gast, const double *x,
-                                  const double *y, const double vect[3], double vecc[3]) {
-    const double date = *tjd;
+namespace zenqauv {
+
+void terrestrialToCelestial(double tjd, double gast, double x, double y, const double vect[3],
+                            double vecc[3]) {
+    const double date = tjd;
     double tdb = 0.0;
     if (date != 0.0) {
-        double tt, secdiff;
-        times_(&date, &tt, &secdiff);
-        tdb = date + secdiff / 86400.0;
+        const double secdiff = timeScales(date).tdbMinusTT;
+        tdb = date + secdiff / kSecondsPerDay;
     }
 
     double pole[3];
-    if (*x == 0.0 && *y == 0.0) {
+    if (x == 0.0 && y == 0.0) {
         pole[0] = vect[0];
         pole[1] = vect[1];
         pole[2] = vect[2];
     } else {
-        wobble_(x, y, vect, pole);
+        wobble(x, y, vect, pole);
     }
 
     double rotated[3];
-    if (*gast == 0.0) {
+    if (gast == 0.0) {
         rotated[0] = pole[0];
         rotated[1] = pole[1];
         rotated[2] = pole[2];
     } else {
-        spin_(gast, pole, rotated);
+        spin(gast, pole, rotated);
     }
 
     if (date == 0.0) {
@@ -48,8 +51,13 @@ extern "C" ZENQAUV_API void pnsw_(const double *tjd, const double *gast, const d
         return;
     }
     double mean[3];
-    const double back = -tdb;
-    const double j2000 = 2451545.0;
-    nutate_(&back, rotated, mean);
-    preces_(&tdb, mean, &j2000, vecc);
+    nutate(-tdb, rotated, mean);
+    precess(tdb, mean, kJ2000, vecc);
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void pnsw_(const double *tjd, const double *gast, const double *x,
+                                  const double *y, const double vect[3], double vecc[3]) {
+    zenqauv::terrestrialToCelestial(*tjd, *gast, *x, *y, vect, vecc);
 }

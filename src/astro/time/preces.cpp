@@ -15,24 +15,24 @@
 // vectors may share storage.
 #include <cmath>
 
-#include "astro/internal/caches.h"
+#include "common/constants.h"
+#include "astro/time/time_internal.h"
 #include "common/rotation.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
 
-constexpr double kArcsecPerRadian = 206264.8062470964;
-
-bool cached = false;
-double epochFrom = 0.0;
-double epochTo = 0.0;
-double p[3][3];
+using zenqauv::kArcsecPerRadian;
+using zenqauv::kDaysPerJulianCentury;
+using zenqauv::kJ2000;
 
 bool near(double a, double b) { return std::fabs(a - b) < 1e-8; }
 
-void build(double tjd1, double tjd2) {
-    const double tt = (tjd1 - 2451545.0) / 36525.0;
-    const double t = (tjd2 - tjd1) / 36525.0;
+void build(zenqauv::PrecessionCache &cache, double tjd1, double tjd2) {
+    double (&p)[3][3] = cache.matrix;
+    const double tt = (tjd1 - kJ2000) / kDaysPerJulianCentury;
+    const double t = (tjd2 - tjd1) / kDaysPerJulianCentury;
     const double tt2 = tt * tt;
     const double t2 = t * t;
     const double t3 = t2 * t;
@@ -61,35 +61,39 @@ void build(double tjd1, double tjd2) {
     p[2][1] = -sz * st;
     p[2][2] = ct;
 
-    epochFrom = tjd1;
-    epochTo = tjd2;
-    cached = true;
+    cache.from = tjd1;
+    cache.to = tjd2;
+    cache.stored = true;
 }
 
 }  // namespace
 
 namespace zenqauv {
-bool precessionCached(double from, double to) {
-    return cached && epochFrom == from && epochTo == to;
+
+void precess(double tjd1, const double pos1[3], double tjd2, double pos2[3]) {
+    const double t1 = tjd1;
+    const double t2 = tjd2;
+    PrecessionCache &cache = gState.caches.precession;
+    bool inverse = false;
+    if (cache.stored && near(t1, cache.from) && near(t2, cache.to)) {
+        inverse = false;
+    } else if (cache.stored && near(t1, cache.to) && near(t2, cache.from)) {
+        inverse = true;
+    } else {
+        build(cache, t1, t2);
+    }
+    const double (&p)[3][3] = cache.matrix;
+
+    if (inverse) {
+        rotateInverse(p, pos1, pos2);
+    } else {
+        rotate(p, pos1, pos2);
+    }
 }
+
 }  // namespace zenqauv
 
 extern "C" ZENQAUV_API void preces_(const double *tjd1, const double pos1[3], const double *tjd2,
                                     double pos2[3]) {
-    const double t1 = *tjd1;
-    const double t2 = *tjd2;
-    bool inverse = false;
-    if (cached && near(t1, epochFrom) && near(t2, epochTo)) {
-        inverse = false;
-    } else if (cached && near(t1, epochTo) && near(t2, epochFrom)) {
-        inverse = true;
-    } else {
-        build(t1, t2);
-    }
-
-    if (inverse) {
-        zenqauv::rotateInverse(p, pos1, pos2);
-    } else {
-        zenqauv::rotate(p, pos1, pos2);
-    }
+    zenqauv::precess(*tjd1, pos1, *tjd2, pos2);
 }

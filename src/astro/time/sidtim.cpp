@@ -14,26 +14,26 @@
 // revolutions per century (3155760000 s = 36525 days) last.
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/time/time_internal.h"
 #include "common/remainder.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" ZENQAUV_API void sidtim_(const double *jdhigh, const double *jdlow, const int32_t *k,
-                                    double *gst) {
-    const double high = *jdhigh;
-    const double low = *jdlow;
+namespace zenqauv {
+
+double siderealTime(double jdhigh, double jdlow, bool apparent) {
+    const double high = jdhigh;
+    const double low = jdlow;
     const double d = high + low;
-    const double th = (high - 2451545.0) / 36525.0;
-    const double tl = low / 36525.0;
+    const double th = (high - kJ2000) / kDaysPerJulianCentury;
+    const double tl = low / kDaysPerJulianCentury;
     const double t = th + tl;
     const double t2 = t * t;
     const double t3 = t2 * t;
 
     double ee = 0.0;
-    if (*k == 1) {
-        double oblm, oblt, dpsi, deps;
-        etilt_(&d, &oblm, &oblt, &ee, &dpsi, &deps);
-    }
+    if (apparent) ee = earthTilt(d).equationOfEquinoxes;
 
     double s = ee - t3 * 6.2e-6;
     s = s + t2 * 0.093104;
@@ -45,5 +45,12 @@ extern "C" ZENQAUV_API void sidtim_(const double *jdhigh, const double *jdlow, c
 
     // A remainder a hair below zero becomes exactly 24 after the shift; the
     // second test of the wrap takes it to 0.
-    *gst = zenqauv::wrapTurn(zenqauv::remainderByWhole(s / 3600.0, 24.0), 24.0);
+    return wrapTurn(remainderByWhole(s / 3600.0, 24.0), 24.0);
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void sidtim_(const double *jdhigh, const double *jdlow, const int32_t *k,
+                                    double *gst) {
+    *gst = zenqauv::siderealTime(*jdhigh, *jdlow, *k == 1);
 }

@@ -8,26 +8,33 @@
 // reduction turns several vectors by the same angle (within 1e-12 hours).
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/time/time_internal.h"
 #include "common/rotation.h"
+#include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
-namespace {
-bool cached = false;
-double cachedAngle = 0.0;
-double r[3][3];
-}  // namespace
+namespace zenqauv {
 
-extern "C" ZENQAUV_API void spin_(const double *st, const double pos1[3], double pos2[3]) {
-    const double angle = *st;
-    if (!(cached && std::fabs(angle - cachedAngle) < 1e-12)) {
-        const double theta = angle * 15.0 * 3600.0 / 206264.8062470964;
+void spin(double st, const double pos1[3], double pos2[3]) {
+    const double angle = st;
+    SpinCache &cache = gState.caches.spin;
+    double (&r)[3][3] = cache.matrix;
+    if (!(cache.stored && std::fabs(angle - cache.angle) < 1e-12)) {
+        const double theta = angle * 15.0 * 3600.0 / kArcsecPerRadian;
         const double c = std::cos(theta);
         const double s = std::sin(theta);
         r[0][0] = c;   r[0][1] = -s;  r[0][2] = 0.0;
         r[1][0] = s;   r[1][1] = c;   r[1][2] = 0.0;
         r[2][0] = 0.0; r[2][1] = 0.0; r[2][2] = 1.0;
-        cachedAngle = angle;
-        cached = true;
+        cache.angle = angle;
+        cache.stored = true;
     }
-    zenqauv::rotate(r, pos1, pos2);
+    rotate(r, pos1, pos2);
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void spin_(const double *st, const double pos1[3], double pos2[3]) {
+    zenqauv::spin(*st, pos1, pos2);
 }

@@ -10,28 +10,29 @@
 // 7.292115e-5 rad/s.
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/time/time_internal.h"
 #include "zenqauv/zenqauv.h"
 
-extern "C" ZENQAUV_API void terra_(const double *glon, const double *glat, const double *ht,
-                                   const double *st, double pos[3], double vel[3]) {
+namespace zenqauv {
+
+void observerVectors(double glon, double glat, double ht, double st, double pos[3], double vel[3]) {
     constexpr double kEquatorialRadius = 6378.14;  // km
     constexpr double kFlattening = 0.00335281;
     constexpr double kRotationRate = 7.292115e-5;  // rad/s
-    constexpr double kKmPerAu = 149597870.0;
-    constexpr double kArcsecPerRadian = 206264.8062470964;
 
     const double g = (1.0 - kFlattening) * (1.0 - kFlattening);
-    const double phi = *glat * 3600.0 / kArcsecPerRadian;
+    const double phi = glat * 3600.0 / kArcsecPerRadian;
     const double sphi = std::sin(phi);
     const double cphi = std::cos(phi);
     const double cfac = 1.0 / std::sqrt(cphi * cphi + sphi * sphi * g);
     const double sfac = g * cfac;
-    const double heightKm = *ht / 1000.0;
+    const double heightKm = ht / 1000.0;
     const double dc = kEquatorialRadius * cfac + heightKm;
     const double ds = kEquatorialRadius * sfac + heightKm;
 
     // Local sidereal angle: 54000 arcseconds per hour of time.
-    const double lambda = (*st * 54000.0 + *glon * 3600.0) / kArcsecPerRadian;
+    const double lambda = (st * 54000.0 + glon * 3600.0) / kArcsecPerRadian;
     const double cl = std::cos(lambda);
     const double sl = std::sin(lambda);
 
@@ -39,6 +40,13 @@ extern "C" ZENQAUV_API void terra_(const double *glon, const double *glat, const
     const double v[3] = {-(kRotationRate * dc * cphi * sl), kRotationRate * dc * cphi * cl, 0.0};
     for (int i = 0; i < 3; ++i) {
         pos[i] = p[i] / kKmPerAu;
-        vel[i] = v[i] / kKmPerAu * 86400.0;
+        vel[i] = v[i] / kKmPerAu * kSecondsPerDay;
     }
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void terra_(const double *glon, const double *glat, const double *ht,
+                                   const double *st, double pos[3], double vel[3]) {
+    zenqauv::observerVectors(*glon, *glat, *ht, *st, pos, vel);
 }

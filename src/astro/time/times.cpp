@@ -13,14 +13,16 @@
 // of the dividend (no shift to positive angles), then turned into radians.
 #include <cmath>
 
+#include "common/constants.h"
+#include "astro/time/time_internal.h"
 #include "common/remainder.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
 
-constexpr double kJ2000 = 2451545.0;
-constexpr double kRevolution = 1296000.0;          // arcseconds
-constexpr double kArcsecPerRadian = 206264.8062470964;
+using zenqauv::kArcsecPerRadian;
+using zenqauv::kJ2000;
+constexpr double kRevolution = zenqauv::kArcsecPerRevolution;
 constexpr double kEccentricity = 0.01671022;
 
 double angle(double degrees) {
@@ -29,15 +31,24 @@ double angle(double degrees) {
 
 }  // namespace
 
-extern "C" ZENQAUV_API void times_(const double *tdbjd, double *ttjd, double *secdiff) {
-    const double t = *tdbjd - kJ2000;
+namespace zenqauv {
+
+TimeScales timeScales(double tdbjd) {
+    const double t = tdbjd - kJ2000;
     const double m = angle(t * 0.985599987 + 357.51716);   // Earth's mean anomaly
     const double ls = angle(t * 0.9856091 + 280.46435);    // Sun's mean longitude
     const double lj = angle(t * 0.083086762 + 34.40438);   // Jupiter's mean longitude
     const double e = (kEccentricity * std::sin(m) + m) +
                      (kEccentricity * kEccentricity * 0.5) * std::sin(m + m);
     const double diff = 0.001658 * std::sin(e) + 0.00002073 * std::sin(ls - lj);
-    const double tdb = *tdbjd;
-    *secdiff = diff;
-    *ttjd = tdb - diff / 86400.0;
+    const double tdb = tdbjd;
+    return {tdb - diff / zenqauv::kSecondsPerDay, diff};
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API void times_(const double *tdbjd, double *ttjd, double *secdiff) {
+    const zenqauv::TimeScales s = zenqauv::timeScales(*tdbjd);
+    *secdiff = s.tdbMinusTT;
+    *ttjd = s.tt;
 }

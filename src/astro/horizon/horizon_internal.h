@@ -1,0 +1,28 @@
+// horizon_internal.h - zenith distance, azimuth and refraction as plain C++
+// functions, for the Sun-elevation driver. zdaz_, refrac_ and refdat_ are
+// thin shims over these.
+#ifndef ZENQAUV_ASTRO_HORIZON_HORIZON_INTERNAL_H
+#define ZENQAUV_ASTRO_HORIZON_HORIZON_INTERNAL_H
+
+#include <cstdint>
+
+namespace zenqauv {
+
+// zdaz_: zenith distance and azimuth (degrees) of a topocentric place, and
+// the place after refraction (the place itself when not refracted).
+struct HorizonPlace {
+    double zd, az;   // degrees
+    double ra, dec;  // hours, degrees
+};
+HorizonPlace horizonPlace(double jdOrGast, double xp, double yp, double glon, double glat,
+                          double height, double ra, double dec, int32_t refrOpt);
+
+// refrac_: refraction (degrees) at an observed zenith distance (degrees).
+double refraction(double height, double zdObs);
+
+// refdat_: the atmosphere every later refraction uses when it is usable.
+void setAtmosphere(double pressure, double temperature, double value3, double value4);
+
+}  // namespace zenqauv
+
+#endif
