@@ -10,6 +10,8 @@
 #include <string>
 #include <cstring>
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <vector>
 
 #include "uv/uv_internal.h"
@@ -87,6 +89,64 @@ TEST(Lifecycle, MissingAttributeFileIsNotCreatedAndTheResetStillHappens) {
     EXPECT_NE(0, stat(path.c_str(), &st));
     EXPECT_EQ(0, zenqauv::gMeasurementCount);
     EXPECT_EQ(1.0, zenqauv::gPreviousFactor);
+}
+
+// What may sit at the attribute path instead of the driver's file. Only a
+// regular file is written; everything else is skipped like a missing file,
+// and the reset itself still happens.
+TEST(Lifecycle, AttributeSymlinkIsNotFollowed) {
+    TempPath target;
+    target.write(std::vector<char>(16, 'x'));
+    const std::string link = std::string(target.c_str()) + "-link";
+    ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+    zenqauv::gMeasurementCount = 5;
+    zenqauv::resetState(link.c_str());
+    EXPECT_EQ(std::vector<char>(16, 'x'), target.read());
+    EXPECT_EQ(0, zenqauv::gMeasurementCount);
+    unlink(link.c_str());
+}
+
+TEST(Lifecycle, AttributeDirectoryIsSkipped) {
+    const std::string dir = std::string(TempPath().c_str()) + "-dir";
+    ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+    zenqauv::gMeasurementCount = 5;
+    zenqauv::resetState(dir.c_str());
+    EXPECT_EQ(0, zenqauv::gMeasurementCount);
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    rmdir(dir.c_str());
+}
+
+// A FIFO without a reader would block a plain write-only open forever. The
+// reset runs on another thread under a watchdog; should it hang, the test
+// opens the reading end itself to set it free, then fails.
+TEST(Lifecycle, AttributeFifoWithoutReaderDoesNotBlock) {
+    const std::string fifo = std::string(TempPath().c_str()) + "-fifo";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    zenqauv::gMeasurementCount = 5;
+    auto reset = std::async(std::launch::async, [&] { zenqauv::resetState(fifo.c_str()); });
+    const bool finished = reset.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!finished) {
+        const int rd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        reset.wait();
+        if (rd >= 0) close(rd);
+    }
+    EXPECT_TRUE(finished) << "uv_reset_state blocked on a FIFO";
+    EXPECT_EQ(0, zenqauv::gMeasurementCount);
+    unlink(fifo.c_str());
+}
+
+TEST(Lifecycle, AttributeFifoWithReaderReceivesNothing) {
+    const std::string fifo = std::string(TempPath().c_str()) + "-fifo";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const int rd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(rd, 0);
+    zenqauv::resetState(fifo.c_str());
+    char buf[256];
+    EXPECT_EQ(0, read(rd, buf, sizeof buf)) << "bytes were written into the FIFO";
+    close(rd);
+    unlink(fifo.c_str());
 }
 
 TEST(Lifecycle, ExportedResetLogsOneLineAndResets) {

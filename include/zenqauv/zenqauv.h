@@ -114,8 +114,11 @@ ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, zoneAdjustEcho) == 96, "field 13");
 
 /* Start of a measurement run: resets the run state (as initAlgorithm), logs
  * one informational line (tag "ZenqaUV") and writes the 128-byte version text
- * "1.7E" + zero bytes into the UV sensor's version attribute file if it can be
- * opened. Both arguments are ignored. A missing file is skipped silently. */
+ * "1.7E" + zero bytes into the UV sensor's version attribute file if it is a
+ * regular file. Both arguments are ignored. A missing file, a symbolic link
+ * (its target is not written), a FIFO, device or directory is skipped
+ * silently; the file is never created or truncated and the call never
+ * blocks on it. */
 ZENQAUV_API void uv_reset_state(int unused, FILE *unusedStream);
 
 /* End of a run: does nothing (the run state is kept). */
