@@ -138,9 +138,15 @@ ZENQAUV_API void initAlgorithm(void);
  * otherwise index / 5 capped at 1. Fills result (fields 1..5 and 7..13
  * always; field 6 only when the Sun is at or above the horizon). Returns 1;
  * a null result is not written.
- * spareReal is ignored. Any int and finite or non-finite double is accepted:
- * a date outside 1694-08-08 .. 2296-12-10 gives the Sun's place 0 h / 0 deg
- * at distance 0, and non-finite inputs give NaN or zero values, never a crash.
+ * spareReal is ignored. Any int and finite or non-finite double is accepted;
+ * non-finite inputs give NaN or zero values, never a crash.
+ * The Sun's place is known for UT instants from 1694-08-08 00:08:26 to
+ * 2296-12-10 00:00:00 inclusive, in whole seconds (with an offset that is
+ * not a whole number of tenths of an hour, both half hours around it must
+ * lie inside). Otherwise the place fails, marked in one way: fields 8 to 12
+ * (elevation, azimuth, distance, right ascension, declination) are all
+ * exactly 0, and distance 0 never occurs otherwise; fields 1 to 5 are 0 and
+ * field 6 and the run state are left as they were, as at night.
  * result must point to a writable UVAlgResult. */
 ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t gestureCount,
                                    int32_t year, int32_t month, int32_t day,
@@ -205,7 +211,10 @@ ZENQAUV_API float interp2d(const float *rowAxis, const float *colAxis, const flo
  * an observer at glat/glon (degrees), a local civil date, hour of day and
  * offset of local time from UT (hours). refr_opt 1: refracted; otherwise
  * geometric. One Julian date serves as TT and UT1. Outside the ephemeris
- * range the place routines fail and the values are those of RA 0, Dec 0. */
+ * range the place routines fail and the values are those of RA 0, Dec 0 at
+ * distance 0: for instants (jd) before about 1694-08-08 00:08:25.5 UT, where
+ * the light time reaches back past the series' first date 2340000.5, or
+ * after 2296-12-10 00:00:00.0008 UT, where TDB passes its last, 2560000.5. */
 ZENQAUV_API void sunpos_(const double *glat, const double *glon,
                          const int32_t *year, const int32_t *month, const int32_t *day,
                          const double *hour, const double *zone, const int32_t *refr_opt,
