@@ -139,7 +139,11 @@ ZENQAUV_API void initAlgorithm(void);
  * always; field 6 only when the Sun is at or above the horizon). Returns 1;
  * a null result is not written.
  * spareReal is ignored. Any int and finite or non-finite double is accepted;
- * non-finite inputs give NaN or zero values, never a crash.
+ * non-finite inputs give NaN or zero values, never a crash. The seven
+ * znquv_* tuning variables are read at every measurement; a value that is
+ * NaN or infinite (for znquv_uvindex: beyond the 32-bit float range) counts
+ * as unset. Whatever the tunings, finite inputs give a finite factor of at
+ * least 1 and an index that is neither negative nor NaN.
  * The Sun's place is known for UT instants from 1694-08-08 00:08:26 to
  * 2296-12-10 00:00:00 inclusive, in whole seconds (with an offset that is
  * not a whole number of tenths of an hour, both half hours around it must
