@@ -325,8 +325,9 @@ ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const int32_t *k,
 /* Place reductions                                                          */
 /* ------------------------------------------------------------------------ */
 
-/* Right ascension (hours, 0 <= ra < 24) and declination (degrees) of a
- * rectangular vector; the zero vector gives 0, 0. */
+/* Right ascension (hours, 0 <= ra < 24) and declination (degrees, -90 to
+ * 90, exactly +-90 along the pole) of a rectangular vector; the zero vector
+ * gives 0, 0. */
 ZENQAUV_API void angles_(const double pos[3], double *ra, double *dec);
 
 /* Catalogue data (ra hours, dec degrees, proper motions s/cy and "/cy,
