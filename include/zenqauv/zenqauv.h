@@ -405,6 +405,7 @@ ZENQAUV_API void lpstar_(const double *jd_ut1, const double *glon, const double 
 /* Mean place at J2000.0 (ra hours in [0, 24), dec degrees) of a motionless
  * star whose apparent place at TT date jd_tt is ra_app, dec_app, by iterating
  * apstar_ (1e-10 h, 1e-9 deg); 0, 0 when it has not settled in 20 passes.
+ * ra_app may lie outside [0, 24): it is reduced to one turn first.
  * Leaves apstar_/tpstar_ holding the last trial star. */
 ZENQAUV_API void mpstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_app,
                          const double *dec_app, double *ra_mean, double *dec_mean);
