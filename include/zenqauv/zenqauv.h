@@ -229,9 +229,10 @@ ZENQAUV_API void sunpos_(const double *glat, const double *glon,
 /* ------------------------------------------------------------------------ */
 
 /* Proleptic Gregorian calendar date and hour to Julian date (days). Out-of-
- * range days/months roll over. Integer arithmetic is carried wide enough that
- * no input overflows; inside the 32-bit range the results are the classic
- * 32-bit ones. */
+ * range days/months roll over (month 15 is March of the next year, month 0
+ * December of the one before). Integer arithmetic is carried wide enough that
+ * no input overflows, and the day number is exact for every year; where the
+ * classic 32-bit algorithm is exact the results are its ones. */
 ZENQAUV_API void juldat_(const int32_t *year, const int32_t *month, const int32_t *day,
                          const double *hour, double *tjd);
 
