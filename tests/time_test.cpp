@@ -119,6 +119,95 @@ int64_t toDayNumber(int64_t year, int month, int day) {
 
 }  // namespace civil
 
+// Days just before the integer algorithm's own epoch, -4900-03-01, and the
+// two ends of the 32-bit day numbers.
+TEST(Caldat, DaysBeforeTheYearMinus4900) {
+    struct Row {
+        double tjd;
+        Calendar c;
+    } rows[] = {
+        {-68569.5, {-4900, 3, 1, -0.0}},  {-68570.5, {-4900, 2, 28, -0.0}},
+        {-68600.5, {-4900, 1, 29, -0.0}}, {-68569.0, {-4900, 3, 2, -12.0}},
+        {-2147483648.5, {-5884323, 5, 15, 0.0}}, {2147483646.5, {5874898, 6, 3, 0.0}},
+    };
+    for (const Row &r : rows) {
+        const Calendar c = cal(r.tjd);
+        EXPECT_EQ(r.c.year, c.year) << r.tjd;
+        EXPECT_EQ(r.c.month, c.month) << r.tjd;
+        EXPECT_EQ(r.c.day, c.day) << r.tjd;
+        EXPECT_EQ(r.c.hour, c.hour) << r.tjd;
+    }
+}
+
+// Over every day number caldat_ accepts (the 32-bit range): a real date, the
+// same instant again (day number - 0.5 + hour / 24, hour negative below
+// JD -0.5), and juldat_ of it gives the Julian date back; juldat_ of the
+// date at 0 h agrees with the independent count.
+TEST(Calendar, EveryDayNumberInTheThirtyTwoBitRange) {
+    std::vector<int64_t> days;
+    const int64_t windows[][2] = {{INT32_MIN, INT32_MIN + 800}, {-69500, -67500},
+                                  {-1100, 1100},                {INT32_MAX - 800, INT32_MAX}};
+    for (const auto &w : windows) {
+        for (int64_t j = w[0]; j <= w[1]; ++j) days.push_back(j);
+    }
+    uint64_t lcg = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        lcg = lcg * 6364136223846793005ull + 1442695040888963407ull;
+        days.push_back(static_cast<int32_t>(lcg >> 32));
+    }
+    int failures = 0;
+    for (const int64_t j : days) {
+        for (const double f : {-0.5, -0.25, 0.0, 0.25}) {
+            const double tjd = static_cast<double>(j) + f;
+            const Calendar c = cal(tjd);
+            const civil::Date want = civil::fromDayNumber(civil::toDayNumber(c.year, c.month, 1) + c.day - 1);
+            const bool real = c.month >= 1 && c.month <= 12 && c.day >= 1 && want.month == c.month &&
+                              want.day == c.day && want.year == c.year;
+            const double instant =
+                static_cast<double>(civil::toDayNumber(c.year, c.month, c.day)) - 0.5 + c.hour / 24.0;
+            const double back = jd(c.year, c.month, c.day, c.hour);
+            const double midnight = jd(c.year, c.month, c.day, 0.0);
+            const bool ok = real && instant == tjd && back == tjd &&
+                            midnight + 0.5 == static_cast<double>(civil::toDayNumber(c.year, c.month, c.day));
+            if (!ok && ++failures <= 10) {
+                ADD_FAILURE() << "JD " << tjd << ": " << c.year << "-" << c.month << "-" << c.day
+                              << " hour " << c.hour << ", instant " << instant << ", juldat_ "
+                              << back;
+            }
+        }
+        const civil::Date d = civil::fromDayNumber(j);
+        const double noon = static_cast<double>(j);
+        if (noon >= -0.5) {  // from here on the hour is not negative
+            const Calendar c = cal(noon);
+            if ((c.year != d.year || c.month != d.month || c.day != d.day) && ++failures <= 10) {
+                ADD_FAILURE() << "JD " << noon << ": " << c.year << "-" << c.month << "-" << c.day
+                              << ", expected " << d.year << "-" << d.month << "-" << d.day;
+            }
+        }
+    }
+    EXPECT_EQ(0, failures);
+    // The independent count itself, at known days.
+    EXPECT_EQ(2451545, civil::toDayNumber(2000, 1, 1));
+    EXPECT_EQ(0, civil::toDayNumber(-4713, 11, 24));
+    EXPECT_EQ(2299161, civil::toDayNumber(1582, 10, 15));
+}
+
+// Beyond the 32-bit range the day number is clamped: the dates of its ends.
+TEST(Caldat, ClampedDayNumbersGiveTheDatesOfTheEnds) {
+    for (double t : {-1e12, -HUGE_VAL, -2147483650.0}) {
+        const Calendar c = cal(t);
+        EXPECT_EQ(-5884323, c.year) << t;
+        EXPECT_EQ(5, c.month) << t;
+        EXPECT_EQ(15, c.day) << t;
+    }
+    for (double t : {1e12, HUGE_VAL}) {
+        const Calendar c = cal(t);
+        EXPECT_EQ(5874898, c.year) << t;
+        EXPECT_EQ(6, c.month) << t;
+        EXPECT_EQ(3, c.day) << t;
+    }
+}
+
 // juldat_ of years before -4799 and of months beyond 14 (2023-15-01 gave
 // 2024-03-02): compared with the independent count.
 TEST(Juldat, EarlyYearsAndLargeMonthsRollOverExactly) {

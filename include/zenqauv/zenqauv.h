@@ -239,7 +239,8 @@ ZENQAUV_API void juldat_(const int32_t *year, const int32_t *month, const int32_
 /* Julian date to calendar date and hour (hour negative below JD -0.5).
  * The day number is clamped to the 32-bit range (NaN counts as 0), so every
  * input gives a defined date; the hour is fmod(JD + 0.5, 1) x 24 (NaN for
- * non-finite input). */
+ * non-finite input). Every day number in that range gets its proleptic
+ * Gregorian date, from -5884323-05-15 to 5874898-06-03. */
 ZENQAUV_API void caldat_(const double *tjd, int32_t *year, int32_t *month, int32_t *day,
                          double *hour);
 
