@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <cstring>
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <vector>
 
 #include "uv/uv_internal.h"
@@ -119,21 +119,32 @@ TEST(Lifecycle, AttributeDirectoryIsSkipped) {
 }
 
 // A FIFO without a reader would block a plain write-only open forever. The
-// reset runs on another thread under a watchdog; should it hang, the test
-// opens the reading end itself to set it free, then fails.
+// reset runs in a child process under a watchdog (threads are not used: the
+// suite also runs under qemu-user); a child still blocked after 5 s is
+// killed and the test fails.
 TEST(Lifecycle, AttributeFifoWithoutReaderDoesNotBlock) {
     const std::string fifo = std::string(TempPath().c_str()) + "-fifo";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-    zenqauv::gMeasurementCount = 5;
-    auto reset = std::async(std::launch::async, [&] { zenqauv::resetState(fifo.c_str()); });
-    const bool finished = reset.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        zenqauv::gMeasurementCount = 5;
+        zenqauv::resetState(fifo.c_str());
+        _exit(zenqauv::gMeasurementCount == 0 ? 0 : 1);
+    }
+    int status = 0;
+    bool finished = false;
+    for (int waited = 0; waited < 500 && !finished; ++waited) {
+        finished = waitpid(child, &status, WNOHANG) == child;
+        if (!finished) usleep(10000);
+    }
     if (!finished) {
-        const int rd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-        reset.wait();
-        if (rd >= 0) close(rd);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
     }
     EXPECT_TRUE(finished) << "uv_reset_state blocked on a FIFO";
-    EXPECT_EQ(0, zenqauv::gMeasurementCount);
+    EXPECT_TRUE(!finished || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        << "the reset did not complete";
     unlink(fifo.c_str());
 }
 
