@@ -179,8 +179,8 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
     tr.levelB = levelB;
 
     // Floor from the raw HR count (2.0 at no light, 1.0 at 666,666 counts);
-    // the factor never goes below 1. The tests are written so that a NaN
-    // factor (an infinite one from absurd tunings, faded) also takes the floor.
+    // the factor never goes below 1. The comparisons are written so that a
+    // NaN factor (an infinite one from absurd tunings, faded) takes the floor.
     const float hrFloor = toFloat(1.0 / (static_cast<double>(hrCount) * 7.5e-7 + 0.5));
     if (hrFloor < 1.0f) {
         if (!(factor >= 1.0f)) factor = 1.0f;
