@@ -160,19 +160,20 @@ TEST(Calendar, EveryDayNumberInTheThirtyTwoBitRange) {
         for (const double f : {-0.5, -0.25, 0.0, 0.25}) {
             const double tjd = static_cast<double>(j) + f;
             const Calendar c = cal(tjd);
-            const civil::Date want = civil::fromDayNumber(civil::toDayNumber(c.year, c.month, 1) + c.day - 1);
-            const bool real = c.month >= 1 && c.month <= 12 && c.day >= 1 && want.month == c.month &&
-                              want.day == c.day && want.year == c.year;
-            const double instant =
-                static_cast<double>(civil::toDayNumber(c.year, c.month, c.day)) - 0.5 + c.hour / 24.0;
-            const double back = jd(c.year, c.month, c.day, c.hour);
-            const double midnight = jd(c.year, c.month, c.day, 0.0);
-            const bool ok = real && instant == tjd && back == tjd &&
-                            midnight + 0.5 == static_cast<double>(civil::toDayNumber(c.year, c.month, c.day));
+            bool ok = c.month >= 1 && c.month <= 12 && c.day >= 1 && c.day <= 31;
+            if (ok) {
+                // A real date is its own day number's date.
+                const int64_t n = civil::toDayNumber(c.year, c.month, c.day);
+                const civil::Date same = civil::fromDayNumber(n);
+                ok = same.year == c.year && same.month == c.month && same.day == c.day &&
+                     static_cast<double>(n) - 0.5 + c.hour / 24.0 == tjd &&
+                     jd(c.year, c.month, c.day, c.hour) == tjd &&
+                     jd(c.year, c.month, c.day, 0.0) + 0.5 == static_cast<double>(n);
+            }
             if (!ok && ++failures <= 10) {
                 ADD_FAILURE() << "JD " << tjd << ": " << c.year << "-" << c.month << "-" << c.day
-                              << " hour " << c.hour << ", instant " << instant << ", juldat_ "
-                              << back;
+                              << " hour " << c.hour << ", juldat_ of it "
+                              << jd(c.year, c.month, c.day, c.hour);
             }
         }
         const civil::Date d = civil::fromDayNumber(j);
@@ -215,15 +216,21 @@ TEST(Juldat, EarlyYearsAndLargeMonthsRollOverExactly) {
         int32_t y, m, d;
         int64_t jdn;  // of the date it rolls over to
     } rows[] = {
-        {2023, 15, 1, civil::toDayNumber(2024, 3, 1)},   {2023, 26, 1, civil::toDayNumber(2025, 2, 1)},
-        {2023, 27, 1, civil::toDayNumber(2025, 3, 1)},   {2023, 40, 31, civil::toDayNumber(2026, 5, 1)},
-        {-4800, 3, 1, civil::toDayNumber(-4800, 3, 1)}, {-4801, 2, 29, civil::toDayNumber(-4801, 3, 1)},
-        {-4900, 1, 29, -68600},                          {-2000000, 3, 1, civil::toDayNumber(-2000000, 3, 1)},
-        {2023, -100, 1, civil::toDayNumber(2014, 8, 1)}, {INT32_MIN, 1, 1, civil::toDayNumber(INT32_MIN, 1, 1)},
+        {2023, 15, 1, civil::toDayNumber(2024, 3, 1)},
+        {2023, 26, 1, civil::toDayNumber(2025, 2, 1)},
+        {2023, 27, 1, civil::toDayNumber(2025, 3, 1)},
+        {2023, 40, 31, civil::toDayNumber(2026, 5, 1)},
+        {2023, -100, 1, civil::toDayNumber(2014, 8, 1)},
+        {-4800, 3, 1, civil::toDayNumber(-4800, 3, 1)},
+        {-4801, 2, 29, civil::toDayNumber(-4801, 3, 1)},
+        {-4900, 1, 29, -68600},
+        {-2000000, 3, 1, civil::toDayNumber(-2000000, 3, 1)},
+        {INT32_MIN, 1, 1, civil::toDayNumber(INT32_MIN, 1, 1)},
         {INT32_MAX, INT32_MAX, 1, civil::toDayNumber(int64_t{INT32_MAX} + 178956970, 7, 1)},
     };
     for (const Row &r : rows) {
-        EXPECT_EQ(static_cast<double>(r.jdn), jd(r.y, r.m, r.d, 12.0)) << r.y << "-" << r.m << "-" << r.d;
+        EXPECT_EQ(static_cast<double>(r.jdn), jd(r.y, r.m, r.d, 12.0))
+            << r.y << "-" << r.m << "-" << r.d;
     }
     for (int32_t y = -5000000; y <= 5000000; y += 9973) {
         for (int32_t m = -13; m <= 26; ++m) {

@@ -368,7 +368,8 @@ TEST_F(UVCompute, NonFiniteTuningTextsCountAsUnset) {
 // first has set the previous factor; temperatures on both sides of the fade.
 TEST_F(UVCompute, AbsurdFiniteTuningsKeepIndexAndFactorInRange) {
     const char *texts[] = {"-1e5", "1e308", "-1e308", "3e38", "-3e38", "1e-45", "-0", "0"};
-    const Measurement measurements[] = {kJune45, kDark, {2000, 300000, 1500, 67.5, 35.0, 7, 1, 70.0, 0},
+    const Measurement measurements[] = {kJune45, kDark,
+                                        {2000, 300000, 1500, 67.5, 35.0, 7, 1, 70.0, 0},
                                         {2000, 300000, 1500, 75.0, 35.0, 7, 1, 70.0, 1}};
     for (const char *name : kTuningVariables) {
         for (const char *text : texts) {
