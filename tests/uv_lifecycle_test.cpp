@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -119,32 +118,28 @@ TEST(Lifecycle, AttributeDirectoryIsSkipped) {
 }
 
 // A FIFO without a reader would block a plain write-only open forever. The
-// reset runs in a child process under a watchdog (threads are not used: the
-// suite also runs under qemu-user); a child still blocked after 5 s is
-// killed and the test fails.
+// watchdog is an alarm whose handler is installed without SA_RESTART, so a
+// blocked open returns with EINTR after 5 s and the test fails instead of
+// hanging (no second thread or process: neither starts under qemu-user here).
+volatile sig_atomic_t gAlarmRang = 0;
+void onAlarm(int) { gAlarmRang = 1; }
+
 TEST(Lifecycle, AttributeFifoWithoutReaderDoesNotBlock) {
     const std::string fifo = std::string(TempPath().c_str()) + "-fifo";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        zenqauv::gMeasurementCount = 5;
-        zenqauv::resetState(fifo.c_str());
-        _exit(zenqauv::gMeasurementCount == 0 ? 0 : 1);
-    }
-    int status = 0;
-    bool finished = false;
-    for (int waited = 0; waited < 500 && !finished; ++waited) {
-        finished = waitpid(child, &status, WNOHANG) == child;
-        if (!finished) usleep(10000);
-    }
-    if (!finished) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
-    EXPECT_TRUE(finished) << "uv_reset_state blocked on a FIFO";
-    EXPECT_TRUE(!finished || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
-        << "the reset did not complete";
+    struct sigaction watchdog {}, previous {};
+    watchdog.sa_handler = onAlarm;
+    sigemptyset(&watchdog.sa_mask);
+    watchdog.sa_flags = 0;
+    ASSERT_EQ(0, sigaction(SIGALRM, &watchdog, &previous));
+    gAlarmRang = 0;
+    zenqauv::gMeasurementCount = 5;
+    alarm(5);
+    zenqauv::resetState(fifo.c_str());
+    alarm(0);
+    sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(0, gAlarmRang) << "uv_reset_state blocked on a FIFO";
+    EXPECT_EQ(0, zenqauv::gMeasurementCount);
     unlink(fifo.c_str());
 }
 
