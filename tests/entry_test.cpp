@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "support.h"
 #include "zenqauv/zenqauv.h"
@@ -149,12 +150,68 @@ TEST_F(Entry, LimitationRunsAcrossCloseButNotAcrossReset) {
     EXPECT_EQ(1.0, measure(Input{}).correctionFactor);  // first of a new run
 }
 
-TEST_F(Entry, OutOfRangeDateStillFillsTheRecord) {
-    Input in;
-    in.year = 2300;
-    const UVAlgResult r = measure(in);
-    EXPECT_EQ(0.0, r.sunDistance);
-    EXPECT_DIGITS("5.038174", r.sunElevation);
+// Outside the Sun series' range there is no Sun: its place is all zeros,
+// the levels and index are those of night, field 6 and the run state stay.
+// The rows are UT instants (zone 0 unless stated) on both sides of the first
+// and last seconds the library documents, and far outside.
+TEST_F(Entry, SunPlaceFailsOutsideTheSeriesRange) {
+    struct Row {
+        int32_t year, month, day, hour, minute, second;
+        double zone;
+        bool fails;
+    } rows[] = {
+        {2300, 6, 15, 12, 0, 0, 0.0, true},   {0, 6, 15, 12, 0, 0, 0.0, true},
+        {-4712, 1, 1, 12, 0, 0, 0.0, true},   {1694, 8, 8, 0, 8, 25, 0.0, true},
+        {1694, 8, 8, 0, 8, 26, 0.0, false},   {2296, 12, 10, 0, 0, 0, 0.0, false},
+        {2296, 12, 10, 0, 0, 1, 0.0, true},   {2296, 12, 10, 0, 0, 0, -0.25, true},  // 00:30 UT
+        {2296, 12, 10, 0, 0, 0, 0.25, false},  // 00:00 and 23:30 UT, both inside
+    };
+    for (const Row &row : rows) {
+        Input in;
+        in.year = row.year, in.month = row.month, in.day = row.day;
+        in.hour = row.hour, in.minute = row.minute, in.second = row.second;
+        in.zoneOffset = row.zone;
+        in.latitude = 0.0;  // the Sun is up near 00:00 UT somewhere: take the antimeridian
+        in.longitude = 180.0;
+        UVAlgResult r;
+        for (double &f : reinterpret_cast<double(&)[13]>(r)) f = 99.0;
+        EXPECT_EQ(1, runUVAlgorithm(in.uv, in.hr, in.gesture, in.year, in.month, in.day, in.hour,
+                                    in.minute, in.temperature, in.latitude, in.longitude, 0.0,
+                                    in.zoneOffset, in.second, in.zoneAdjust, in.normalize, &r));
+        const std::string when = std::to_string(row.year) + "-" + std::to_string(row.month) + "-" +
+                                 std::to_string(row.day) + " " + std::to_string(row.hour) + ":" +
+                                 std::to_string(row.minute) + ":" + std::to_string(row.second) +
+                                 " zone " + std::to_string(row.zone);
+        EXPECT_EQ(row.zone, r.zoneTotal) << when;
+        EXPECT_EQ(0.0, r.zoneAdjustEcho) << when;
+        if (row.fails) {
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(0.0, fields(r)[i]) << when << " field " << i + 1;
+            EXPECT_EQ(99.0, r.correctionFactor) << when;
+            for (int i = 7; i < 12; ++i) EXPECT_EQ(0.0, fields(r)[i]) << when << " field " << i + 1;
+        } else {
+            EXPECT_GT(r.sunDistance, 0.98) << when;
+            EXPECT_GT(r.sunElevation, 0.0) << when;  // a computed measurement
+            EXPECT_GT(r.uvIndex, 0.0) << when;
+            EXPECT_NE(99.0, r.correctionFactor) << when;
+        }
+        initAlgorithm();
+    }
+}
+
+// A failed measurement is not a measurement: neither the count nor the
+// previous factor moves, so the limiter compares with the last good one.
+TEST_F(Entry, FailedSunPlaceLeavesTheRunState) {
+    Input dark;
+    dark.uv = dark.hr = dark.gesture = 0;  // factor 2.0 when computed
+    Input far;
+    far.year = 2300;  // factor 1.0 were it computed
+    // After a reset the first good measurement is not limited even when a
+    // failed one came before it.
+    measure(far);
+    EXPECT_EQ(2.0, measure(dark).correctionFactor);
+    // Between two good ones: the second is limited against 2.0, giving 1.6.
+    EXPECT_EQ(0.0, measure(far).uvIndex);
+    EXPECT_EQ(static_cast<double>(1.6f), measure(Input{}).correctionFactor);
 }
 
 }  // namespace

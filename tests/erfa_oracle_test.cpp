@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "zenqauv/zenqauv.h"
 
@@ -110,6 +111,36 @@ TEST(ErfaOracle, Calendar) {
             }
         }
     }
+}
+
+// caldat_ over ERFA's whole range (from JD -68569.5, the year -4900): the
+// day caldat_ returns begins hour / 24 days before the Julian date (hour is
+// negative below JD -0.5), so ERFA at that midnight must give the same date
+// with no fraction of a day.
+TEST(ErfaOracle, CalendarDateFromTheYearMinus4900) {
+    std::vector<double> dates;
+    for (double t = -68569.5; t < -66000.0; t += 0.75) dates.push_back(t);
+    uint64_t lcg = 2024;
+    for (int k = 0; k < 20000; ++k) {
+        lcg = lcg * 6364136223846793005ull + 1442695040888963407ull;
+        // Whole quarter days up to about JD 1e9, where ERFA stops.
+        dates.push_back(-68569.5 + 0.25 * static_cast<double>((lcg >> 32) % 4000000000u));
+    }
+    int failures = 0;
+    for (const double t : dates) {
+        int32_t y, m, d;
+        double h;
+        caldat_(&t, &y, &m, &d, &h);
+        int ey, em, ed;
+        double ef;
+        const int status = eraJd2cal(t, -h / 24.0, &ey, &em, &ed, &ef);
+        const bool ok = status == 0 && ey == y && em == m && ed == d && std::fabs(ef) < 1e-12;
+        if (!ok && ++failures <= 10) {
+            ADD_FAILURE() << "JD " << t << ": " << y << "-" << m << "-" << d << " hour " << h
+                          << ", ERFA " << ey << "-" << em << "-" << ed << " + " << ef;
+        }
+    }
+    EXPECT_EQ(0, failures);
 }
 
 }  // namespace

@@ -20,6 +20,22 @@ RaDec angles(double x, double y, double z) {
     return r;
 }
 
+// Along the pole the declination is exactly +-90: the arcsecond constant,
+// one unit in the last place above 648000 / pi, takes atan2's pi/2 one unit
+// past 90 (90.000000000000014).
+TEST(Angles, PoleIsExactlyNinetyDegrees) {
+    struct Row {
+        double x, y, z, dec;
+    } rows[] = {{0, 0, 1, 90.0},      {0, 0, -1, -90.0},     {0, 0, 3e-300, 90.0},
+                {1e-300, 0, 1, 90.0}, {0, -1e-300, -1, -90.0}, {0, 0, 1e300, 90.0}};
+    for (const Row &r : rows) {
+        const RaDec a = angles(r.x, r.y, r.z);
+        EXPECT_EQ(r.dec, a.dec) << r.x << " " << r.y << " " << r.z << ": " << a.dec - r.dec;
+        EXPECT_GE(a.ra, 0.0);
+        EXPECT_LT(a.ra, 24.0);
+    }
+}
+
 TEST(Angles, SpecialDirections) {
     struct Row {
         double x, y, z, ra, dec;

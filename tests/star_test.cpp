@@ -150,6 +150,25 @@ TEST(Mpstar, FollowsTheStarAcrossZeroHours) {
     EXPECT_NEAR(23.99999, back.ra, 2e-10);
 }
 
+// Extra turns in the apparent right ascension are the same star: the mean
+// place comes back in [0, 24), that of the reduced start (a start of -24 h
+// gave -48.02 h, one of 48 h gave 47.98 h).
+TEST(Mpstar, StartOutsideOneTurnGivesTheReducedStarsPlace) {
+    const double date = 2458000.5;
+    struct Row {
+        double start, reduced;
+    } rows[] = {{-24.0, 0.0}, {48.0, 0.0}, {-1.0, 23.0}, {30.5, 6.5}, {-47.9999, 0.0001}};
+    for (const Row &row : rows) {
+        const RaDec given = mean(date, row.start, 10.0);
+        const RaDec reduced = mean(date, row.reduced, 10.0);
+        EXPECT_GE(given.ra, 0.0) << row.start;
+        EXPECT_LT(given.ra, 24.0) << row.start;
+        EXPECT_NEAR(reduced.ra, given.ra, 1e-10) << row.start;
+        EXPECT_NEAR(reduced.dec, given.dec, 1e-9) << row.start;
+        EXPECT_NE(0.0, given.dec) << row.start << ": the iteration did not settle";
+    }
+}
+
 TEST(Mpstar, FailsWhenApstarFailsAndLeavesTheLastTrialStar) {
     const RaDec none = mean(1.0e6, 5.0, 5.0);  // before the ephemeris
     EXPECT_EQ(0.0, none.ra);

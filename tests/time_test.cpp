@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "support.h"
 #include "zenqauv/zenqauv.h"
@@ -68,6 +70,174 @@ TEST(Caldat, ReferenceDatesAndRoundTrips) {
     for (double t = 2305447.5; t < 2597641.5; t += 1.0) {
         const Calendar c = cal(t + 0.25);
         ASSERT_EQ(t + 0.25, jd(c.year, c.month, c.day, c.hour)) << t;
+    }
+}
+
+// Independent calendar arithmetic for the checks below, in another form than
+// the library's: whole 400-year cycles by floor division, then years and
+// months counted one at a time from 1 March of year 0 (Julian day number
+// 1721120), the year starting in March so that February comes last.
+namespace civil {
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+bool leap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// Month 3 to 14 of the year beginning on 1 March of y (13 and 14 are the
+// January and February that follow).
+int monthLength(int64_t y, int m) {
+    static constexpr int kDays[12] = {31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 28};
+    return m == 14 && leap(y + 1) ? 29 : kDays[m - 3];
+}
+
+struct Date {
+    int64_t year;
+    int month, day;
+};
+
+Date fromDayNumber(int64_t jdn) {
+    const int64_t z = jdn - 1721120;
+    const int64_t cycle = floorDiv(z, 146097);
+    int64_t rest = z - 146097 * cycle;
+    int64_t y = 400 * cycle;
+    while (rest >= (leap(y + 1) ? 366 : 365)) rest -= leap(y++ + 1) ? 366 : 365;
+    int m = 3;
+    while (rest >= monthLength(y, m)) rest -= monthLength(y, m++);
+    return m > 12 ? Date{y + 1, m - 12, static_cast<int>(rest) + 1}
+                  : Date{y, m, static_cast<int>(rest) + 1};
+}
+
+int64_t toDayNumber(int64_t year, int month, int day) {
+    const int64_t y = month <= 2 ? year - 1 : year;
+    const int m = month <= 2 ? month + 12 : month;
+    const int64_t cycle = floorDiv(y, 400);
+    int64_t n = 146097 * cycle;
+    for (int64_t k = 400 * cycle; k < y; ++k) n += leap(k + 1) ? 366 : 365;
+    for (int k = 3; k < m; ++k) n += monthLength(y, k);
+    return 1721120 + n + day - 1;
+}
+
+}  // namespace civil
+
+// Days just before the integer algorithm's own epoch, -4900-03-01, and the
+// two ends of the 32-bit day numbers.
+TEST(Caldat, DaysBeforeTheYearMinus4900) {
+    struct Row {
+        double tjd;
+        Calendar c;
+    } rows[] = {
+        {-68569.5, {-4900, 3, 1, -0.0}},  {-68570.5, {-4900, 2, 28, -0.0}},
+        {-68600.5, {-4900, 1, 29, -0.0}}, {-68569.0, {-4900, 3, 2, -12.0}},
+        {-2147483648.5, {-5884323, 5, 15, 0.0}}, {2147483646.5, {5874898, 6, 3, 0.0}},
+    };
+    for (const Row &r : rows) {
+        const Calendar c = cal(r.tjd);
+        EXPECT_EQ(r.c.year, c.year) << r.tjd;
+        EXPECT_EQ(r.c.month, c.month) << r.tjd;
+        EXPECT_EQ(r.c.day, c.day) << r.tjd;
+        EXPECT_EQ(r.c.hour, c.hour) << r.tjd;
+    }
+}
+
+// Over every day number caldat_ accepts (the 32-bit range): a real date, the
+// same instant again (day number - 0.5 + hour / 24, hour negative below
+// JD -0.5), and juldat_ of it gives the Julian date back; juldat_ of the
+// date at 0 h agrees with the independent count.
+TEST(Calendar, EveryDayNumberInTheThirtyTwoBitRange) {
+    std::vector<int64_t> days;
+    const int64_t windows[][2] = {{INT32_MIN, INT32_MIN + 800}, {-69500, -67500},
+                                  {-1100, 1100},                {INT32_MAX - 800, INT32_MAX}};
+    for (const auto &w : windows) {
+        for (int64_t j = w[0]; j <= w[1]; ++j) days.push_back(j);
+    }
+    uint64_t lcg = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        lcg = lcg * 6364136223846793005ull + 1442695040888963407ull;
+        days.push_back(static_cast<int32_t>(lcg >> 32));
+    }
+    int failures = 0;
+    for (const int64_t j : days) {
+        for (const double f : {-0.5, -0.25, 0.0, 0.25}) {
+            const double tjd = static_cast<double>(j) + f;
+            const Calendar c = cal(tjd);
+            bool ok = c.month >= 1 && c.month <= 12 && c.day >= 1 && c.day <= 31;
+            if (ok) {
+                // A real date is its own day number's date.
+                const int64_t n = civil::toDayNumber(c.year, c.month, c.day);
+                const civil::Date same = civil::fromDayNumber(n);
+                ok = same.year == c.year && same.month == c.month && same.day == c.day &&
+                     static_cast<double>(n) - 0.5 + c.hour / 24.0 == tjd &&
+                     jd(c.year, c.month, c.day, c.hour) == tjd &&
+                     jd(c.year, c.month, c.day, 0.0) + 0.5 == static_cast<double>(n);
+            }
+            if (!ok && ++failures <= 10) {
+                ADD_FAILURE() << "JD " << tjd << ": " << c.year << "-" << c.month << "-" << c.day
+                              << " hour " << c.hour << ", juldat_ of it "
+                              << jd(c.year, c.month, c.day, c.hour);
+            }
+        }
+        const civil::Date d = civil::fromDayNumber(j);
+        const double noon = static_cast<double>(j);
+        if (noon >= -0.5) {  // from here on the hour is not negative
+            const Calendar c = cal(noon);
+            if ((c.year != d.year || c.month != d.month || c.day != d.day) && ++failures <= 10) {
+                ADD_FAILURE() << "JD " << noon << ": " << c.year << "-" << c.month << "-" << c.day
+                              << ", expected " << d.year << "-" << d.month << "-" << d.day;
+            }
+        }
+    }
+    EXPECT_EQ(0, failures);
+    // The independent count itself, at known days.
+    EXPECT_EQ(2451545, civil::toDayNumber(2000, 1, 1));
+    EXPECT_EQ(0, civil::toDayNumber(-4713, 11, 24));
+    EXPECT_EQ(2299161, civil::toDayNumber(1582, 10, 15));
+}
+
+// Beyond the 32-bit range the day number is clamped: the dates of its ends.
+TEST(Caldat, ClampedDayNumbersGiveTheDatesOfTheEnds) {
+    for (double t : {-1e12, -HUGE_VAL, -2147483650.0}) {
+        const Calendar c = cal(t);
+        EXPECT_EQ(-5884323, c.year) << t;
+        EXPECT_EQ(5, c.month) << t;
+        EXPECT_EQ(15, c.day) << t;
+    }
+    for (double t : {1e12, HUGE_VAL}) {
+        const Calendar c = cal(t);
+        EXPECT_EQ(5874898, c.year) << t;
+        EXPECT_EQ(6, c.month) << t;
+        EXPECT_EQ(3, c.day) << t;
+    }
+}
+
+// juldat_ of years before -4799 and of months beyond 14 (2023-15-01 gave
+// 2024-03-02): compared with the independent count.
+TEST(Juldat, EarlyYearsAndLargeMonthsRollOverExactly) {
+    struct Row {
+        int32_t y, m, d;
+        int64_t jdn;  // of the date it rolls over to
+    } rows[] = {
+        {2023, 15, 1, civil::toDayNumber(2024, 3, 1)},
+        {2023, 26, 1, civil::toDayNumber(2025, 2, 1)},
+        {2023, 27, 1, civil::toDayNumber(2025, 3, 1)},
+        {2023, 40, 31, civil::toDayNumber(2026, 5, 1)},
+        {2023, -100, 1, civil::toDayNumber(2014, 8, 1)},
+        {-4800, 3, 1, civil::toDayNumber(-4800, 3, 1)},
+        {-4801, 2, 29, civil::toDayNumber(-4801, 3, 1)},
+        {-4900, 1, 29, -68600},
+        {-2000000, 3, 1, civil::toDayNumber(-2000000, 3, 1)},
+        {INT32_MIN, 1, 1, civil::toDayNumber(INT32_MIN, 1, 1)},
+        {INT32_MAX, INT32_MAX, 1, civil::toDayNumber(int64_t{INT32_MAX} + 178956970, 7, 1)},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(static_cast<double>(r.jdn), jd(r.y, r.m, r.d, 12.0))
+            << r.y << "-" << r.m << "-" << r.d;
+    }
+    for (int32_t y = -5000000; y <= 5000000; y += 9973) {
+        for (int32_t m = -13; m <= 26; ++m) {
+            const int64_t carry = civil::floorDiv(m - 1, 12);
+            const int64_t want = civil::toDayNumber(y + carry, static_cast<int>(m - 12 * carry), 1);
+            ASSERT_EQ(static_cast<double>(want), jd(y, m, 1, 12.0)) << y << "-" << m;
+        }
     }
 }
 

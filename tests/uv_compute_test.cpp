@@ -2,10 +2,12 @@
 // internal entry point.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "support.h"
+#include "common/state.h"
 #include "uv/uv_internal.h"
 #include "zenqauv/zenqauv.h"
 
@@ -364,6 +366,106 @@ TEST_F(UVCompute, TuningFromTheEnvironment) {
     setenv("znquv_uvindex", "0.3", 1);
     run(kJune45, &t);
     EXPECT_EQ(0.3f, t.tuning.indexScale);
+}
+
+// A tuning text whose value is not finite counts as unset; a text atof reads
+// as 0.0 is the value 0.0. Each row is checked on every one of the seven
+// variables (the index scale is a float: beyond its range is not finite).
+TEST_F(UVCompute, NonFiniteTuningTextsCountAsUnset) {
+    using zenqauv::Tuning;
+    struct Variable {
+        const char *name;
+        double (*get)(const Tuning &);
+    };
+    const Variable variables[] = {
+        {"znquv_threshold", [](const Tuning &t) { return t.threshold; }},
+        {"znquv_max", [](const Tuning &t) { return t.maximum; }},
+        {"znquv_slope", [](const Tuning &t) { return t.slope; }},
+        {"znquv_expfactor", [](const Tuning &t) { return t.expFactor; }},
+        {"znquv_expHR", [](const Tuning &t) { return t.expHR; }},
+        {"znquv_expGesture", [](const Tuning &t) { return t.expGesture; }},
+        {"znquv_uvindex", [](const Tuning &t) { return static_cast<double>(t.indexScale); }},
+    };
+    const double defaults[] = {1.4, 2.5, 0.7, 0.1, 40.0, 15.0, 0.5120000243186951};
+    static_assert(sizeof defaults / sizeof defaults[0] == 7, "one default per variable");
+    struct Row {
+        const char *text;
+        bool unset;  // otherwise the value is 0.0
+    } rows[] = {
+        {"nan", true},  {"NAN(1)", true}, {"-nan", true}, {"inf", true}, {"-Infinity", true},
+        {"1e400", true}, {"-1e400", true}, {"", false},    {"x1", false}, {"0", false},
+    };
+    // The dark measurement computes the whole factor (ratio, fade, floor).
+    Measurement m = kDark;
+    m.temperature = 67.5;
+    for (int v = 0; v < 7; ++v) {
+        for (const Row &row : rows) {
+            initAlgorithm();
+            setenv(variables[v].name, row.text, 1);
+            UVTrace t;
+            const UVAlgResult r = run(m, &t);
+            unsetenv(variables[v].name);
+            const double expected = row.unset ? defaults[v] : 0.0;
+            EXPECT_EQ(expected, variables[v].get(t.tuning))
+                << variables[v].name << "=\"" << row.text << "\"";
+            EXPECT_TRUE(std::isfinite(r.correctionFactor))
+                << variables[v].name << "=\"" << row.text << "\" factor " << r.correctionFactor;
+        }
+    }
+    // The index scale's text is rounded to a float: 1e39 is finite as a
+    // double but not as the scale.
+    setenv("znquv_uvindex", "1e39", 1);
+    UVTrace t;
+    run(kJune45, &t);
+    EXPECT_EQ(0.512f, t.tuning.indexScale);
+}
+
+// Finite but absurd tunings: the factor stays finite and at least 1 (so the
+// next measurement is still limited against it) and the index written is
+// never negative, never NaN. Two measurements each, the second after the
+// first has set the previous factor; temperatures on both sides of the fade.
+TEST_F(UVCompute, AbsurdFiniteTuningsKeepIndexAndFactorInRange) {
+    const char *texts[] = {"-1e5", "1e308", "-1e308", "3e38", "-3e38", "1e-45", "-0", "0"};
+    const Measurement measurements[] = {kJune45, kDark,
+                                        {2000, 300000, 1500, 67.5, 35.0, 7, 1, 70.0, 0},
+                                        {2000, 300000, 1500, 75.0, 35.0, 7, 1, 70.0, 1}};
+    for (const char *name : kTuningVariables) {
+        for (const char *text : texts) {
+            setenv(name, text, 1);
+            for (const Measurement &m : measurements) {
+                initAlgorithm();
+                for (int pass = 0; pass < 2; ++pass) {
+                    const UVAlgResult r = run(m);
+                    const double top = m.normalize != 0 ? 1.0 : 12.0;
+                    EXPECT_TRUE(r.uvIndex >= 0.0 && r.uvIndex <= top && !std::signbit(r.uvIndex))
+                        << name << "=" << text << " T " << m.temperature << " pass " << pass
+                        << ": index " << r.uvIndex;
+                    EXPECT_TRUE(r.correctionFactor >= 1.0 && std::isfinite(r.correctionFactor))
+                        << name << "=" << text << " T " << m.temperature << " pass " << pass
+                        << ": factor " << r.correctionFactor;
+                    EXPECT_EQ(r.correctionFactor, zenqauv::gState.uvRun.previousFactor);
+                }
+            }
+        }
+        unsetenv(name);
+    }
+    // A negative index scale gives index 0 (today about -910,176).
+    setenv("znquv_uvindex", "-1e5", 1);
+    UVTrace t;
+    EXPECT_EQ(0.0, run(kJune45, &t).uvIndex);
+    EXPECT_EQ(0.0, t.rawIndex);
+}
+
+// The previous factor set from a NaN slope would let the next measurement
+// escape the limit; a NaN slope is the default one.
+TEST_F(UVCompute, NanSlopeDoesNotBreakTheLimiter) {
+    setenv("znquv_slope", "nan", 1);
+    Measurement bright = kJune45;
+    bright.gesture = 1000000;  // a ratio above the threshold: the slope counts
+    const UVAlgResult first = run(bright);
+    unsetenv("znquv_slope");
+    initAlgorithm();
+    EXPECT_EQ(run(bright).correctionFactor, first.correctionFactor);
 }
 
 TEST_F(UVCompute, AbsurdTuningsSaturateInsteadOfOverflowing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/state.h"
 #include "uv/uv_internal.h"
 #include "zenqauv/zenqauv.h"
 
@@ -87,6 +89,71 @@ TEST(Lifecycle, MissingAttributeFileIsNotCreatedAndTheResetStillHappens) {
     EXPECT_NE(0, stat(path.c_str(), &st));
     EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
     EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
+}
+
+// What may sit at the attribute path instead of the driver's file. Only a
+// regular file is written; everything else is skipped like a missing file,
+// and the reset itself still happens.
+TEST(Lifecycle, AttributeSymlinkIsNotFollowed) {
+    TempPath target;
+    target.write(std::vector<char>(16, 'x'));
+    const std::string link = std::string(target.c_str()) + "-link";
+    ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+    zenqauv::gState.uvRun.measurementCount = 5;
+    zenqauv::resetState(link.c_str());
+    EXPECT_EQ(std::vector<char>(16, 'x'), target.read());
+    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
+    unlink(link.c_str());
+}
+
+TEST(Lifecycle, AttributeDirectoryIsSkipped) {
+    const std::string dir = std::string(TempPath().c_str()) + "-dir";
+    ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+    zenqauv::gState.uvRun.measurementCount = 5;
+    zenqauv::resetState(dir.c_str());
+    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    rmdir(dir.c_str());
+}
+
+// A FIFO without a reader would block a plain write-only open forever. The
+// watchdog is an alarm whose handler is installed without SA_RESTART, so a
+// blocked open returns with EINTR after 5 s and the test fails instead of
+// hanging (no second thread or process: neither starts under qemu-user here).
+volatile sig_atomic_t gAlarmRang = 0;
+void onAlarm(int) { gAlarmRang = 1; }
+
+TEST(Lifecycle, AttributeFifoWithoutReaderDoesNotBlock) {
+    const std::string fifo = std::string(TempPath().c_str()) + "-fifo";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    struct sigaction watchdog {}, previous {};
+    watchdog.sa_handler = onAlarm;
+    sigemptyset(&watchdog.sa_mask);
+    watchdog.sa_flags = 0;
+    ASSERT_EQ(0, sigaction(SIGALRM, &watchdog, &previous));
+    gAlarmRang = 0;
+    zenqauv::gState.uvRun.measurementCount = 5;
+    alarm(5);
+    zenqauv::resetState(fifo.c_str());
+    alarm(0);
+    sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(0, gAlarmRang) << "uv_reset_state blocked on a FIFO";
+    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
+    unlink(fifo.c_str());
+}
+
+TEST(Lifecycle, AttributeFifoWithReaderReceivesNothing) {
+    const std::string fifo = std::string(TempPath().c_str()) + "-fifo";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const int rd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(rd, 0);
+    zenqauv::resetState(fifo.c_str());
+    char buf[256];
+    EXPECT_EQ(0, read(rd, buf, sizeof buf)) << "bytes were written into the FIFO";
+    close(rd);
+    unlink(fifo.c_str());
 }
 
 TEST(Lifecycle, ExportedResetLogsOneLineAndResets) {

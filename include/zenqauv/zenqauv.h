@@ -214,8 +214,11 @@ ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, zoneAdjustEcho) == 96, "field 13");
 
 /* Start of a measurement run: resets the run state (as initAlgorithm), logs
  * one informational line (tag "ZenqaUV") and writes the 128-byte version text
- * "1.7E" + zero bytes into the UV sensor's version attribute file if it can be
- * opened. Both arguments are ignored. A missing file is skipped silently. */
+ * "1.7E" + zero bytes into the UV sensor's version attribute file if it is a
+ * regular file. Both arguments are ignored. A missing file, a symbolic link
+ * (its target is not written), a FIFO, device or directory is skipped
+ * silently; the file is never created or truncated and the call never
+ * blocks on it. */
 ZENQAUV_API void uv_reset_state(int unused, FILE *unusedStream);
 
 /* End of a run: does nothing (the run state is kept). */
@@ -235,9 +238,19 @@ ZENQAUV_API void initAlgorithm(void);
  * otherwise index / 5 capped at 1. Fills result (fields 1..5 and 7..13
  * always; field 6 only when the Sun is at or above the horizon). Returns 1;
  * a null result is not written.
- * spareReal is ignored. Any int and finite or non-finite double is accepted:
- * a date outside 1694-08-08 .. 2296-12-10 gives the Sun's place 0 h / 0 deg
- * at distance 0, and non-finite inputs give NaN or zero values, never a crash.
+ * spareReal is ignored. Any int and finite or non-finite double is accepted;
+ * non-finite inputs give NaN or zero values, never a crash. The seven
+ * znquv_* tuning variables are read at every measurement; a value that is
+ * NaN or infinite (for znquv_uvindex: beyond the 32-bit float range) counts
+ * as unset. Whatever the tunings, finite inputs give a finite factor of at
+ * least 1 and an index that is neither negative nor NaN.
+ * The Sun's place is known for UT instants from 1694-08-08 00:08:26 to
+ * 2296-12-10 00:00:00 inclusive, in whole seconds (with an offset that is
+ * not a whole number of tenths of an hour, both half hours around it must
+ * lie inside). Otherwise the place fails, marked in one way: fields 8 to 12
+ * (elevation, azimuth, distance, right ascension, declination) are all
+ * exactly 0, and distance 0 never occurs otherwise; fields 1 to 5 are 0 and
+ * field 6 and the run state are left as they were, as at night.
  * result must point to a writable UVAlgResult. */
 ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t gestureCount,
                                    int32_t year, int32_t month, int32_t day,
@@ -302,7 +315,10 @@ ZENQAUV_API float interp2d(const float *rowAxis, const float *colAxis, const flo
  * an observer at glat/glon (degrees), a local civil date, hour of day and
  * offset of local time from UT (hours). refr_opt 1: refracted; otherwise
  * geometric. One Julian date serves as TT and UT1. Outside the ephemeris
- * range the place routines fail and the values are those of RA 0, Dec 0. */
+ * range the place routines fail and the values are those of RA 0, Dec 0 at
+ * distance 0: for instants (jd) before about 1694-08-08 00:08:25.5 UT, where
+ * the light time reaches back past the series' first date 2340000.5, or
+ * after 2296-12-10 00:00:00.0008 UT, where TDB passes its last, 2560000.5. */
 ZENQAUV_API void sunpos_(const double *glat, const double *glon,
                          const int32_t *year, const int32_t *month, const int32_t *day,
                          const double *hour, const double *zone, const int32_t *refr_opt,
@@ -313,16 +329,18 @@ ZENQAUV_API void sunpos_(const double *glat, const double *glon,
 /* ------------------------------------------------------------------------ */
 
 /* Proleptic Gregorian calendar date and hour to Julian date (days). Out-of-
- * range days/months roll over. Integer arithmetic is carried wide enough that
- * no input overflows; inside the 32-bit range the results are the classic
- * 32-bit ones. */
+ * range days/months roll over (month 15 is March of the next year, month 0
+ * December of the one before). Integer arithmetic is carried wide enough that
+ * no input overflows, and the day number is exact for every year; where the
+ * classic 32-bit algorithm is exact the results are its ones. */
 ZENQAUV_API void juldat_(const int32_t *year, const int32_t *month, const int32_t *day,
                          const double *hour, double *tjd);
 
 /* Julian date to calendar date and hour (hour negative below JD -0.5).
  * The day number is clamped to the 32-bit range (NaN counts as 0), so every
  * input gives a defined date; the hour is fmod(JD + 0.5, 1) x 24 (NaN for
- * non-finite input). */
+ * non-finite input). Every day number in that range gets its proleptic
+ * Gregorian date, from -5884323-05-15 to 5874898-06-03. */
 ZENQAUV_API void caldat_(const double *tjd, int32_t *year, int32_t *month, int32_t *day,
                          double *hour);
 
@@ -409,8 +427,9 @@ ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const int32_t *k,
 /* Place reductions                                                          */
 /* ------------------------------------------------------------------------ */
 
-/* Right ascension (hours, 0 <= ra < 24) and declination (degrees) of a
- * rectangular vector; the zero vector gives 0, 0. */
+/* Right ascension (hours, 0 <= ra < 24) and declination (degrees, -90 to
+ * 90, exactly +-90 along the pole) of a rectangular vector; the zero vector
+ * gives 0, 0. */
 ZENQAUV_API void angles_(const double pos[3], double *ra, double *dec);
 
 /* Catalogue data (ra hours, dec degrees, proper motions s/cy and "/cy,
@@ -488,6 +507,7 @@ ZENQAUV_API void lpstar_(const double *jd_ut1, const double *glon, const double 
 /* Mean place at J2000.0 (ra hours in [0, 24), dec degrees) of a motionless
  * star whose apparent place at TT date jd_tt is ra_app, dec_app, by iterating
  * apstar_ (1e-10 h, 1e-9 deg); 0, 0 when it has not settled in 20 passes.
+ * ra_app may lie outside [0, 24): it is reduced to one turn first.
  * Leaves apstar_/tpstar_ holding the last trial star. */
 ZENQAUV_API void mpstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_app,
                          const double *dec_app, double *ra_mean, double *dec_mean);

@@ -33,15 +33,22 @@ inline double wrapTurn(double x, double full) {
 }
 
 // Direction of a vector: right ascension r and declination d in radians and
-// as hours in [0, 24) and degrees. A vector without an equatorial component
-// has r = 0. A tiny negative angle that becomes exactly 24 h after the shift
-// is taken to 0.
+// as hours in [0, 24) and degrees in [-90, 90]. A vector without an
+// equatorial component has r = 0. A tiny negative angle that becomes exactly
+// 24 h after the shift is taken to 0. The arcsecond constant lies one unit in
+// the last place above 648000 / pi, so the pole itself, atan2 = pi/2, comes
+// out one unit above 90 degrees: it is held at +-90.
 inline void direction(const double v[3], double &r, double &d, double &hours, double &degrees) {
     const double xyproj = std::sqrt(v[0] * v[0] + v[1] * v[1]);
     r = xyproj > 0.0 ? std::atan2(v[1], v[0]) : 0.0;
     hours = wrapTurn((r * kArcsecPerRadian) / 54000.0, 24.0);
     d = std::atan2(v[2], xyproj);
     degrees = (d * kArcsecPerRadian) / 3600.0;
+    if (degrees > 90.0) {
+        degrees = 90.0;
+    } else if (degrees < -90.0) {
+        degrees = -90.0;
+    }
 }
 
 }  // namespace zenqauv

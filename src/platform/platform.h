@@ -17,9 +17,11 @@ void logPrint(int priority, const char *tag, const char *format, const char *arg
 // The UV sensor driver's attribute that publishes the algorithm version.
 constexpr const char kVersionAttributePath[] = "/sys/class/sensors/uv_sensor/uv_lib_ver";
 
-// Writes the first `size` bytes of `data` to the existing file at `path` in a
-// single write: opened write-only, never created, never truncated, closed
-// before returning. Any failure is silent (the attribute is optional).
+// Writes the first `size` bytes of `data` to the existing regular file at
+// `path` in a single write: opened write-only and without blocking, never
+// created, never truncated, never through a symbolic link, closed before
+// returning. Anything but a regular file is skipped, and any failure is
+// silent (the attribute is optional).
 void writeAttribute(const char *path, const char *data, std::size_t size);
 
 }  // namespace zenqauv

@@ -16,7 +16,9 @@
 // absurd exponent tunings, say) saturates at INT32_MIN / INT32_MAX before it
 // is used as a count; a NaN one counts as 0. A NaN latitude or elevation
 // gives a NaN index (no table row is chosen from a NaN ozone value: classes
-// 0 and 0 are used and the blend is NaN).
+// 0 and 0 are used and the blend is NaN). For finite inputs, whatever the
+// tunings, the factor stays finite and at least 1 and the index written is
+// neither negative nor NaN.
 #include <cmath>
 #include <limits>
 
@@ -177,17 +179,22 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
     tr.levelB = levelB;
 
     // Floor from the raw HR count (2.0 at no light, 1.0 at 666,666 counts);
-    // the factor never goes below 1.
+    // the factor never goes below 1. The comparisons are written so that a
+    // NaN factor (an infinite one from absurd tunings, faded) takes the floor.
     const float hrFloor = toFloat(1.0 / (static_cast<double>(hrCount) * 7.5e-7 + 0.5));
     if (hrFloor < 1.0f) {
-        if (factor < 1.0f) factor = 1.0f;
-    } else if (hrFloor > factor) {
+        if (!(factor >= 1.0f)) factor = 1.0f;
+    } else if (!(factor >= hrFloor)) {
         factor = hrFloor;
     }
     tr.hrFloor = hrFloor;
     tr.flooredFactor = factor;
 
-    const double index = static_cast<double>(tuning.indexScale * coefficient) * level;
+    // A negative index scale (a tuning, never the default) would give a
+    // negative index and, through the ceiling below, an unbounded factor:
+    // no index is below 0.
+    double index = static_cast<double>(tuning.indexScale * coefficient) * level;
+    if (index <= 0.0) index = 0.0;
     tr.rawIndex = index;
 
     // Ceiling on the factor, falling from 2.8 at index 0 to 1.0 at index 9.

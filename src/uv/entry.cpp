@@ -43,11 +43,13 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
                          (static_cast<double>(minute) + static_cast<double>(second) / 60.0) / 60.0;
     const double zone = static_cast<double>(zoneAdjust) + zoneOffset;
 
-    SunTrace st{false, hours, zone, zone, zone, 0.0, 0.0};
+    SunTrace st{false, hours, zone, zone, zone, 0.0, 0.0, false};
     SunPlace sun;
+    bool placeFailed;
     const double tenths = zone * 10.0;
     if (tenths == std::floor(tenths)) {
         sun = sunAt(latitude, longitude, year, month, day, hours, zone);
+        placeFailed = sun.distance == 0.0;
         st.elevationLow = st.elevationHigh = sun.elevation;
     } else {
         st.zoneSplit = true;
@@ -55,11 +57,19 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
         st.zoneHigh = std::ceil(2.0 * zone) / 2.0;
         const SunPlace first = sunAt(latitude, longitude, year, month, day, hours, st.zoneLow);
         sun = sunAt(latitude, longitude, year, month, day, hours, st.zoneHigh);
+        placeFailed = first.distance == 0.0 || sun.distance == 0.0;
         st.elevationLow = first.elevation;
         st.elevationHigh = sun.elevation;
         // The rest of the Sun's figures stay those of the upper offset.
         sun.elevation = (first.elevation + sun.elevation) * 0.5;
     }
+    // Outside the Sun series' range the place routines fail with distance
+    // exactly 0, which a real Sun never has (at either half hour of a split
+    // offset). There is then no Sun: its place is recorded as all zeros and
+    // the measurement gives the zero levels and index of a Sun below the
+    // horizon, leaving field 6 and the run state as they were.
+    if (placeFailed) sun = SunPlace{};
+    st.placeFailed = placeFailed;
     if (sunTrace != nullptr) *sunTrace = st;
 
     result->zoneTotal = zone;
@@ -70,6 +80,19 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
     result->sunDeclination = sun.declination;
     result->zoneAdjustEcho = static_cast<double>(zoneAdjust);
 
+    if (placeFailed) {
+        result->uvLevelWeighted = 0.0;
+        result->reserved = 0.0;
+        result->uvIndex = 0.0;
+        result->uvLevel = 0.0;
+        result->uvLevelWeightedCopy = 0.0;
+        if (uvTrace != nullptr) {
+            *uvTrace = UVTrace{};
+            uvTrace->level = correctedLevel(uvCount, temperature, &uvTrace->darkSignal);
+            uvTrace->belowHorizon = true;
+        }
+        return 1;
+    }
     computeUVIndex(uvCount, hrCount, gestureCount, temperature, latitude, month, day,
                    normalizeIndex, result, uvTrace);
     return 1;

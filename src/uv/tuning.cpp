@@ -2,7 +2,11 @@
 // through the process environment.
 //
 // A variable that is set is converted with atof, so an empty or non-numeric
-// text counts as 0.0; an unset variable leaves the default.
+// text counts as 0.0; an unset variable leaves the default. A text whose
+// value is not finite ("nan", "inf", "1e400", or for the 32-bit index scale
+// anything beyond the float range) counts as unset: no tuning can carry a
+// NaN or an infinity into the factor and from there into the run state.
+#include <cmath>
 #include <cstdlib>
 
 #include "common/fp.h"
@@ -13,7 +17,9 @@ namespace {
 
 double fromEnvironment(const char *name, double fallback) {
     const char *text = std::getenv(name);
-    return text != nullptr ? std::atof(text) : fallback;
+    if (text == nullptr) return fallback;
+    const double value = std::atof(text);
+    return std::isfinite(value) ? value : fallback;
 }
 
 }  // namespace
@@ -27,8 +33,11 @@ Tuning readTuning() {
     t.expHR = fromEnvironment("znquv_expHR", 40.0);
     t.expGesture = fromEnvironment("znquv_expGesture", 15.0);
     // The index scale is a 32-bit quantity: default 0.512f, overrides rounded.
-    const char *scale = std::getenv("znquv_uvindex");
-    t.indexScale = scale != nullptr ? toFloat(std::atof(scale)) : 0.512f;
+    t.indexScale = 0.512f;
+    if (const char *scale = std::getenv("znquv_uvindex")) {
+        const float value = toFloat(std::atof(scale));
+        if (std::isfinite(value)) t.indexScale = value;
+    }
     return t;
 }
 

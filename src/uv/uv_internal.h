@@ -86,10 +86,13 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
                     UVAlgResult *result, UVTrace *trace);
 
 // The Sun's part of a measurement: one call, or two at the half hours around
-// an offset that is not a whole number of tenths of an hour.
+// an offset that is not a whole number of tenths of an hour. placeFailed: the
+// instant (or one of the two) lies outside the Sun series' range, so the
+// measurement was stopped as for a Sun below the horizon.
 struct SunTrace {
     bool zoneSplit;
     double hours, zone, zoneLow, zoneHigh, elevationLow, elevationHigh;
+    bool placeFailed;
 };
 
 // runUVAlgorithm with the trace of its stages (either pointer may be null).

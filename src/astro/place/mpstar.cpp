@@ -11,6 +11,12 @@
 // until it moves by at most 1e-10 hours and 1e-9 degrees. The right-ascension
 // difference is taken within +-12 hours so that a star near 0 h is followed
 // across the wrap. apstar_'s state is left holding the last trial star.
+//
+// The apparent right ascension is reduced to [0, 24) once, at the start, and
+// the trials are corrected from that reduced value: a start of -24 h or 48 h
+// is the star at 0 h (corrected from the value as given, the result would
+// keep the extra turns, -48.02 h or 47.98 h). Inside [0, 24) the reduced
+// value is the argument itself.
 #include <cmath>
 
 #include "common/vector3.h"
@@ -22,8 +28,9 @@ extern "C" ZENQAUV_API void mpstar_(const double *tjd, const int32_t *n, const d
     const double raApp = *rai;
     const double decApp = *deci;
 
-    double r = std::fmod(raApp, 24.0);
-    if (r < 0.0) r += 24.0;
+    double raStart = std::fmod(raApp, 24.0);
+    if (raStart < 0.0) raStart += 24.0;
+    double r = raStart;
     double d = decApp;
     const double zero = 0.0;
     int pass = 0;
@@ -38,7 +45,7 @@ extern "C" ZENQAUV_API void mpstar_(const double *tjd, const int32_t *n, const d
         if (dr < -12.0) dr += 24.0;
         if (dr > 12.0) dr -= 24.0;
         const double dd = dec1 - d0;
-        r = raApp - dr;
+        r = raStart - dr;
         d = decApp - dd;
         if (pass > kPasses) {
             *ra = 0.0;

@@ -13,6 +13,13 @@
 // steps are carried out in 64-bit integers here, which changes nothing where
 // 32-bit arithmetic is exact and gives the true day number everywhere else
 // (every product of 32-bit inputs and these constants fits in 64 bits).
+//
+// The divisions truncate toward zero, which is the floor the algorithm means
+// only for a month from -infinity to 14 and a year from -4799 on. A month
+// outside 1 to 12 is therefore first carried into the year (floor division:
+// month 15 is March of the next year, not the day after it), which changes
+// nothing for months up to 14; and a year before -4799 is moved forward by
+// whole 400-year cycles of 146097 days, taken off the day number again.
 #include <cstdint>
 
 #include "astro/time/time_internal.h"
@@ -21,12 +28,20 @@
 namespace zenqauv {
 
 double julianDate(int32_t year, int32_t month, int32_t day, double hour) {
-    const int64_t y = year;
-    const int64_t m = month;
+    int64_t y = year;
+    int64_t m = month;
     const int64_t d = day;
+    const int64_t carry = (m - 1) >= 0 ? (m - 1) / 12 : -((12 - m) / 12);
+    y += carry;
+    m -= 12 * carry;
+    int64_t cycles = 0;
+    if (y < -4799) {
+        cycles = (-4799 - y + 399) / 400;
+        y += 400 * cycles;
+    }
     const int64_t a = (m - 14) / 12;
     const int64_t n = d - 32075 + 1461 * (y + 4800 + a) / 4 + 367 * (m - 2 - 12 * a) / 12 -
-                      3 * ((y + 4900 + a) / 100) / 4;
+                      3 * ((y + 4900 + a) / 100) / 4 - 146097 * cycles;
     return (static_cast<double>(n) - 0.5) + hour / 24.0;
 }
 
