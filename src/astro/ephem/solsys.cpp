@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/trig.h"
 #include "astro/internal/caches.h"
 
 #include "common/remainder.h"
@@ -86,8 +87,8 @@ void placeBarycentre(double date) {
         const double l = zenqauv::remainderTwoPi(planet.longitude + planet.motion * (date - kJ2000));
         const double a = planet.radius;
         const double n = planet.motion;
-        const double sl = std::sin(l);
-        const double cl = std::cos(l);
+        const double sl = zenqauv::sin(l);
+        const double cl = zenqauv::cos(l);
         const double p[3] = {a * cl, a * sl * cosObliquity, a * sl * sinObliquity};
         const double v[3] = {-a * n * sl, a * n * cl * cosObliquity, a * n * cl * sinObliquity};
         const double weight = 1.0 / (planet.inverseMass * totalMass);
@@ -114,8 +115,8 @@ extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const i
 
     if (storedDate <= 0.0) {
         const double obliquity = 23.43929111 * kTwoPi / 360.0;
-        sinObliquity = std::sin(obliquity);
-        cosObliquity = std::cos(obliquity);
+        sinObliquity = zenqauv::sin(obliquity);
+        cosObliquity = zenqauv::cos(obliquity);
         totalMass = 1.0;
         for (const GiantPlanet &planet : kGiants) totalMass += 1.0 / planet.inverseMass;
         storedDate = 1.0;

@@ -20,6 +20,7 @@
 // The outputs may share storage with ra and dec: both are read first.
 #include <cmath>
 
+#include "common/trig.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
@@ -51,10 +52,10 @@ extern "C" ZENQAUV_API void zdaz_(const double *ujd, const double *xp, const dou
     *rar = raIn;
     *decr = decIn;
 
-    const double sinlat = std::sin(*glat * degrad), coslat = std::cos(*glat * degrad);
-    const double sinlon = std::sin(*glon * degrad), coslon = std::cos(*glon * degrad);
-    const double sinra = std::sin(raIn * 15.0 * degrad), cosra = std::cos(raIn * 15.0 * degrad);
-    const double sindc = std::sin(decIn * degrad), cosdc = std::cos(decIn * degrad);
+    const double sinlat = zenqauv::sin(*glat * degrad), coslat = zenqauv::cos(*glat * degrad);
+    const double sinlon = zenqauv::sin(*glon * degrad), coslon = zenqauv::cos(*glon * degrad);
+    const double sinra = zenqauv::sin(raIn * 15.0 * degrad), cosra = zenqauv::cos(raIn * 15.0 * degrad);
+    const double sindc = zenqauv::sin(decIn * degrad), cosdc = zenqauv::cos(decIn * degrad);
 
     const double zenith[3] = {coslat * coslon, coslat * sinlon, sinlat};
     const double north[3] = {-sinlat * coslon, -sinlat * sinlon, coslat};
@@ -95,8 +96,8 @@ extern "C" ZENQAUV_API void zdaz_(const double *ujd, const double *xp, const dou
 
     // Move the object towards the zenith by the refraction, within its
     // vertical circle, keeping the unit length.
-    const double cosr = std::cos(refraction * degrad);
-    const double ratio = std::sin(zd0 * degrad) / std::sin(zenithDistance * degrad);
+    const double cosr = zenqauv::cos(refraction * degrad);
+    const double ratio = zenqauv::sin(zd0 * degrad) / zenqauv::sin(zenithDistance * degrad);
     const double len = std::sqrt((ratio * ratio + 1.0) - (ratio + ratio) * cosr);
     double pr[3];
     for (int j = 0; j < 3; ++j) pr[j] = (p[j] + uz[j] * len) / ratio;

@@ -15,6 +15,7 @@
 // inputs are read first, so the outputs may share storage with them.
 #include <cmath>
 
+#include "common/trig.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
@@ -62,8 +63,8 @@ extern "C" ZENQAUV_API void catran_(const int32_t *option, const double *date1, 
     const double dist = std::sqrt((x * x + y * y) + z * z);
     double parallax = k / dist;
 
-    const double cra = std::cos(r), sra = std::sin(r);
-    const double cdc = std::cos(d), sdc = std::sin(d);
+    const double cra = zenqauv::cos(r), sra = zenqauv::sin(r);
+    const double cdc = zenqauv::cos(d), sdc = zenqauv::sin(d);
     const double pmr = vy * cra - vx * sra;
     const double pmd = -(vx * cra * sdc) - vy * sra * sdc + vz * cdc;
     const double rvl = vx * cra * cdc + vy * sra * cdc + vz * sdc;

@@ -9,6 +9,7 @@
 // uses for J2000.0, so only the space motion is applied.
 #include <cmath>
 
+#include "common/trig.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void gethip_(const double *rai, const double *deci, const double *pmrai,
@@ -17,7 +18,7 @@ extern "C" ZENQAUV_API void gethip_(const double *rai, const double *deci, const
                                     double *parx2, double *rv2) {
     const double ra = *rai / 15.0;
     const double dec = *deci;
-    const double pmra = *pmrai / (std::cos(*deci * 0.0174532925199433) * 150.0);
+    const double pmra = *pmrai / (zenqauv::cos(*deci * 0.0174532925199433) * 150.0);
     const double pmdec = *pmdeci / 10.0;
     const double parallax = *parxi / 1000.0;
     const double rv = *rvi;

@@ -10,6 +10,7 @@
 // terms too.
 #include <cmath>
 
+#include "common/trig.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void vectrs_(const double *ra, const double *dec, const double *pmra,
@@ -21,8 +22,8 @@ extern "C" ZENQAUV_API void vectrs_(const double *ra, const double *dec, const d
     const double dist = kArcsecPerRadian / p;
     const double r = (*ra * 54000.0) / kArcsecPerRadian;
     const double d = (*dec * 3600.0) / kArcsecPerRadian;
-    const double cra = std::cos(r), sra = std::sin(r);
-    const double cdc = std::cos(d), sdc = std::sin(d);
+    const double cra = zenqauv::cos(r), sra = zenqauv::sin(r);
+    const double cdc = zenqauv::cos(d), sdc = zenqauv::sin(d);
 
     pos[0] = (dist * cdc) * cra;
     pos[1] = (dist * cdc) * sra;

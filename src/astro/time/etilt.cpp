@@ -14,6 +14,7 @@
 // Moon's node (0.00264" sin Omega + 0.000063" sin 2 Omega).
 #include <cmath>
 
+#include "common/trig.h"
 #include "common/fp.h"
 #include "zenqauv/zenqauv.h"
 
@@ -74,13 +75,13 @@ ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *e
     const double trueObl = mean + eps;
     const double meanRadians = mean / kArcsecPerRadian;
     if (!(haveCosMean && zenqauv::sameBits(meanRadians, lastMeanRadians))) {
-        lastCosMean = std::cos(meanRadians);
+        lastCosMean = zenqauv::cos(meanRadians);
         lastMeanRadians = meanRadians;
         haveCosMean = true;
     }
     if (!(haveSinNode && zenqauv::sameBits(cachedNode, lastNode))) {
-        lastSinNode = std::sin(cachedNode);
-        lastSin2Node = std::sin(cachedNode + cachedNode);
+        lastSinNode = zenqauv::sin(cachedNode);
+        lastSin2Node = zenqauv::sin(cachedNode + cachedNode);
         lastNode = cachedNode;
         haveSinNode = true;
     }

@@ -8,6 +8,7 @@
 // Each argument is summed left to right, l first.
 #include <cmath>
 
+#include "common/trig.h"
 #include "astro/time/nutation_1980.h"
 #include "common/fp.h"
 #include "zenqauv/zenqauv.h"
@@ -66,8 +67,8 @@ extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
             args[i] = kCol.l[i] * el + kCol.lp[i] * elp + kCol.f[i] * f + kCol.d[i] * d + kCol.om[i] * om;
         }
         for (int i = 0; i < kTerms; ++i) {
-            sines[i] = std::sin(args[i]);
-            cosines[i] = std::cos(args[i]);
+            sines[i] = zenqauv::sin(args[i]);
+            cosines[i] = zenqauv::cos(args[i]);
         }
         for (int k = 0; k < 5; ++k) trigKey[k] = key[k];
         haveTrig = true;

@@ -15,6 +15,7 @@
 // vectors may share storage.
 #include <cmath>
 
+#include "common/trig.h"
 #include "astro/internal/caches.h"
 #include "common/rotation.h"
 #include "zenqauv/zenqauv.h"
@@ -47,9 +48,9 @@ void build(double tjd1, double tjd2) {
                           (-0.42665 - tt * 0.000217) * t2 - t3 * 0.041833) /
                          kArcsecPerRadian;
 
-    const double cz = std::cos(zeta), sz = std::sin(zeta);
-    const double czz = std::cos(z), szz = std::sin(z);
-    const double ct = std::cos(theta), st = std::sin(theta);
+    const double cz = zenqauv::cos(zeta), sz = zenqauv::sin(zeta);
+    const double czz = zenqauv::cos(z), szz = zenqauv::sin(z);
+    const double ct = zenqauv::cos(theta), st = zenqauv::sin(theta);
 
     p[0][0] = cz * ct * czz - sz * szz;
     p[0][1] = -sz * ct * czz - cz * szz;

@@ -8,6 +8,7 @@
 // reduction turns several vectors by the same angle (within 1e-12 hours).
 #include <cmath>
 
+#include "common/trig.h"
 #include "common/rotation.h"
 #include "zenqauv/zenqauv.h"
 
@@ -21,8 +22,8 @@ extern "C" ZENQAUV_API void spin_(const double *st, const double pos1[3], double
     const double angle = *st;
     if (!(cached && std::fabs(angle - cachedAngle) < 1e-12)) {
         const double theta = angle * 15.0 * 3600.0 / 206264.8062470964;
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
+        const double c = zenqauv::cos(theta);
+        const double s = zenqauv::sin(theta);
         r[0][0] = c;   r[0][1] = -s;  r[0][2] = 0.0;
         r[1][0] = s;   r[1][1] = c;   r[1][2] = 0.0;
         r[2][0] = 0.0; r[2][1] = 0.0; r[2][2] = 1.0;

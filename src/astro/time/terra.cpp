@@ -10,6 +10,7 @@
 // 7.292115e-5 rad/s.
 #include <cmath>
 
+#include "common/trig.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void terra_(const double *glon, const double *glat, const double *ht,
@@ -22,8 +23,8 @@ extern "C" ZENQAUV_API void terra_(const double *glon, const double *glat, const
 
     const double g = (1.0 - kFlattening) * (1.0 - kFlattening);
     const double phi = *glat * 3600.0 / kArcsecPerRadian;
-    const double sphi = std::sin(phi);
-    const double cphi = std::cos(phi);
+    const double sphi = zenqauv::sin(phi);
+    const double cphi = zenqauv::cos(phi);
     const double cfac = 1.0 / std::sqrt(cphi * cphi + sphi * sphi * g);
     const double sfac = g * cfac;
     const double heightKm = *ht / 1000.0;
@@ -32,8 +33,8 @@ extern "C" ZENQAUV_API void terra_(const double *glon, const double *glat, const
 
     // Local sidereal angle: 54000 arcseconds per hour of time.
     const double lambda = (*st * 54000.0 + *glon * 3600.0) / kArcsecPerRadian;
-    const double cl = std::cos(lambda);
-    const double sl = std::sin(lambda);
+    const double cl = zenqauv::cos(lambda);
+    const double sl = zenqauv::sin(lambda);
 
     const double p[3] = {dc * cphi * cl, dc * cphi * sl, ds * sphi};
     const double v[3] = {-(kRotationRate * dc * cphi * sl), kRotationRate * dc * cphi * cl, 0.0};
