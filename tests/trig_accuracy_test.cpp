@@ -275,8 +275,11 @@ TEST(TrigAccuracy, FloatsNearMultiplesOfHalfPiAndBeyond) {
 TEST(TrigRuns, RunsAreTheSingleValuesBitForBit) {
     // Arguments of every kind, in runs of every length up to 9 and one long run.
     std::vector<double> xs = logUniform(-30, 30, 2000, 11);
+    for (const double x : uniform(-7.0, 7.0, 2000, 12)) xs.push_back(x);
+    for (const double x : uniform(-120.0, 120.0, 2000, 13)) xs.push_back(x);
     xs.insert(xs.end(), {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, 1e300});
     std::vector<float> fs;
+    for (const double x : uniform(-64.0, 64.0, 2000, 14)) xs.push_back(x);
     for (const double x : xs) fs.push_back(static_cast<float>(x));
     for (const int len : {1, 2, 3, 4, 5, 7, 9, static_cast<int>(xs.size())}) {
         for (size_t at = 0; at + static_cast<size_t>(len) <= xs.size(); at += static_cast<size_t>(len) * 37 + 1) {

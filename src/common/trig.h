@@ -82,6 +82,21 @@ inline bool shortEval(float x, ShortF &out) {
 
 }  // namespace trig
 
+#ifdef ZENQAUV_PLATFORM_TRIG
+// The comparison build of the benchmarks only: the platform's libm instead.
+inline double sin(double x) { return std::sin(x); }
+inline double cos(double x) { return std::cos(x); }
+inline void sincos(double x, double &sine, double &cosine) {
+    sine = std::sin(x);
+    cosine = std::cos(x);
+}
+inline float sinf(float x) { return std::sin(x); }
+inline float cosf(float x) { return std::cos(x); }
+inline void sincosf(float x, float &sine, float &cosine) {
+    sine = std::sin(x);
+    cosine = std::cos(x);
+}
+#else
 inline double sin(double x) {
     if (std::fabs(x) < trig::kTiny) return x;
     if (!(std::fabs(x) < HUGE_VAL)) return x - x;
@@ -171,6 +186,7 @@ inline void sincosf(float x, float &sine, float &cosine) {
     sine = fs;
     cosine = fc;
 }
+#endif
 
 // Runs of arguments: sine[i], cosine[i] of x[i] for i < n, each exactly the
 // value of the single forms above.

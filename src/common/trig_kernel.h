@@ -19,14 +19,20 @@
 #define ZENQAUV_COMMON_TRIG_KERNEL_H
 
 #include <cstdint>
+#include <cstring>
 
 namespace zenqauv {
 namespace trig {
 
-// An unevaluated sum hi + lo with |lo| no more than half an ulp of hi.
-struct Pair {
-    double hi, lo;
+// An unevaluated sum hi + lo with |lo| no more than half an ulp of hi. The
+// building blocks below are written once for double and for vectors of
+// doubles (GCC vector extensions: SSE2 or NEON lanes), so that the lanes of
+// a run do exactly the operations of the single forms.
+template <class T>
+struct PairOf {
+    T hi, lo;
 };
+typedef PairOf<double> Pair;
 
 // A reduced argument: x = q pi/2 + hi + lo (q taken modulo 4).
 struct Reduced {
@@ -67,31 +73,45 @@ constexpr double kMediumLimit = 0x1p+20;
 constexpr double kRoundShift = 0x1.8p+52;
 constexpr double kSplitter = 134217729.0;  // 2^27 + 1
 
-inline Pair twoSum(double a, double b) {
-    const double s = a + b;
-    const double bb = s - a;
-    const double e = (a - (s - bb)) + (b - bb);
+// A constant in every lane (the constant itself for double).
+template <class T>
+inline T splat(double c) {
+    return T{} + c;
+}
+template <>
+inline double splat<double>(double c) {
+    return c;
+}
+
+template <class T>
+inline PairOf<T> twoSum(T a, T b) {
+    const T s = a + b;
+    const T bb = s - a;
+    const T e = (a - (s - bb)) + (b - bb);
     return {s, e};
 }
 
 // Exact when |a| >= |b| (or a is zero).
-inline Pair fastTwoSum(double a, double b) {
-    const double s = a + b;
-    const double e = b - (s - a);
+template <class T>
+inline PairOf<T> fastTwoSum(T a, T b) {
+    const T s = a + b;
+    const T e = b - (s - a);
     return {s, e};
 }
 
 // a = hi + lo with each half of 26 bits or fewer (|a| well below 2^996).
-inline Pair split(double a) {
-    const double c = kSplitter * a;
-    const double hi = c - (c - a);
+template <class T>
+inline PairOf<T> split(T a) {
+    const T c = kSplitter * a;
+    const T hi = c - (c - a);
     return {hi, a - hi};
 }
 
 // The exact product a b = hi + lo, given the splits of a and b.
-inline Pair twoProduct(double a, Pair as, double b, Pair bs) {
-    const double p = a * b;
-    const double e = (((as.hi * bs.hi - p) + as.hi * bs.lo) + as.lo * bs.hi) + as.lo * bs.lo;
+template <class T, class U>
+inline PairOf<T> twoProduct(U a, PairOf<U> as, T b, PairOf<T> bs) {
+    const T p = a * b;
+    const T e = (((as.hi * bs.hi - p) + as.hi * bs.lo) + as.lo * bs.hi) + as.lo * bs.lo;
     return {p, e};
 }
 
@@ -100,31 +120,44 @@ constexpr double kC1Hi = kSplitter * kC1 - (kSplitter * kC1 - kC1);
 constexpr double kC1Lo = kC1 - kC1Hi;
 static_assert(kC1Hi + kC1Lo == kC1, "the split of C1 is exact");
 
-// x = q pi/2 + r for pi/4 < |x| < 2^20: r to about 2^-100 relative.
+// x = k pi/2 + r for |x| < 2^20: r to about 2^-100 relative. Also returned:
+// x 2/pi + 1.5 2^52, whose two lowest mantissa bits are k modulo 4.
+template <class T>
+inline PairOf<T> reduceMediumCore(T x, T &shifted) {
+    shifted = x * kTwoOverPi + kRoundShift;
+    const T k = shifted - kRoundShift;
+    const T a = x - k * kPio2_1;  // exact (Sterbenz), k kPio2_1 exact
+    const PairOf<T> s = twoSum(a, -(k * kPio2_2));
+    const PairOf<T> t = twoSum(s.hi, -(k * kPio2_3));
+    const T lo = (s.lo + t.lo) - k * kPio2_4;
+    return fastTwoSum(t.hi, lo);
+}
+
 inline Reduced reduceMedium(double x) {
-    const double k = (x * kTwoOverPi + kRoundShift) - kRoundShift;
-    const double a = x - k * kPio2_1;  // exact (Sterbenz), k kPio2_1 exact
-    const Pair s = twoSum(a, -(k * kPio2_2));
-    const Pair t = twoSum(s.hi, -(k * kPio2_3));
-    const double lo = (s.lo + t.lo) - k * kPio2_4;
-    const Pair r = fastTwoSum(t.hi, lo);
-    return {r.hi, r.lo, static_cast<unsigned>(static_cast<std::int32_t>(k)) & 3u};
+    double shifted;
+    const Pair r = reduceMediumCore(x, shifted);
+    std::uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return {r.hi, r.lo, static_cast<unsigned>(bits & 3u)};
 }
 
 // x = q pi/2 + r for finite |x| >= 2^20, from the bits of 2/pi.
-Reduced reduceLarge(double x);
+__attribute__((pure)) Reduced reduceLarge(double x);
 
 // The reduced argument and its exact square, shared by sine and cosine.
-struct Square {
-    double hi, lo;  // the argument
-    Pair hs;        // split of hi
-    double zh, zl;  // hi^2 = zh + zl
+template <class T>
+struct SquareOf {
+    T hi, lo;       // the argument
+    PairOf<T> hs;   // split of hi
+    T zh, zl;       // hi^2 = zh + zl
 };
+typedef SquareOf<double> Square;
 
-inline Square square(double hi, double lo) {
-    const Pair hs = split(hi);
-    const double zh = hi * hi;
-    const double zl = ((hs.hi * hs.hi - zh) + 2.0 * (hs.hi * hs.lo)) + hs.lo * hs.lo;
+template <class T>
+inline SquareOf<T> square(T hi, T lo) {
+    const PairOf<T> hs = split(hi);
+    const T zh = hi * hi;
+    const T zl = ((hs.hi * hs.hi - zh) + 2.0 * (hs.hi * hs.lo)) + hs.lo * hs.lo;
     return {hi, lo, hs, zh, zl};
 }
 
@@ -133,16 +166,17 @@ inline Square square(double hi, double lo) {
 // higher terms, a tenth of the result at the end of the range, are formed as
 // the exact cube times S1 + z(S2 + ...) summed exactly, and added with a
 // two-sum, so only the last rounding counts in full.
-inline Pair sinPair(const Square &s) {
-    const Pair cube = twoProduct(s.hi, s.hs, s.zh, split(s.zh));
-    const double cubeLo = cube.lo + s.hi * s.zl;
-    const double z = s.zh;
-    const double rest = z * (kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * (kS6 + z * kS7)))));
-    const Pair factor = fastTwoSum(kS1, rest);
-    const Pair third = twoProduct(factor.hi, split(factor.hi), cube.hi, split(cube.hi));
-    const double small =
+template <class T>
+inline PairOf<T> sinPair(const SquareOf<T> &s) {
+    const PairOf<T> cube = twoProduct(s.hi, s.hs, s.zh, split(s.zh));
+    const T cubeLo = cube.lo + s.hi * s.zl;
+    const T z = s.zh;
+    const T rest = z * (kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * (kS6 + z * kS7)))));
+    const PairOf<T> factor = fastTwoSum(splat<T>(kS1), rest);
+    const PairOf<T> third = twoProduct(factor.hi, split(factor.hi), cube.hi, split(cube.hi));
+    const T small =
         third.lo + ((cube.hi * factor.lo + cubeLo * factor.hi) + s.lo * ((1.0 - 0.5 * z) + kC1 * (z * z)));
-    const Pair head = fastTwoSum(s.hi, third.hi);
+    const PairOf<T> head = fastTwoSum(s.hi, third.hi);
     return fastTwoSum(head.hi, head.lo + small);
 }
 
@@ -150,19 +184,20 @@ inline Pair sinPair(const Square &s) {
 // -lo sin hi, to its cubic term): 1 - z/2 is split
 // into its rounded value and its exact error, and the z^2 C1 term (up to a
 // fiftieth of the result) is formed exactly and added with a two-sum.
-inline Pair cosPair(const Square &s) {
-    const double z = s.zh;
-    const double half = 0.5 * z;
-    const double w = 1.0 - half;
-    const double e = (1.0 - w) - half;
-    const Pair zs = split(z);
-    const Pair z2 = twoProduct(z, zs, z, zs);
-    const double z2Lo = z2.lo + 2.0 * (z * s.zl);
-    const Pair quartic = twoProduct(kC1, Pair{kC1Hi, kC1Lo}, z2.hi, split(z2.hi));
-    const double rest = (z2.hi * z) * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6))));
-    const double small =
+template <class T>
+inline PairOf<T> cosPair(const SquareOf<T> &s) {
+    const T z = s.zh;
+    const T half = 0.5 * z;
+    const T w = 1.0 - half;
+    const T e = (1.0 - w) - half;
+    const PairOf<T> zs = split(z);
+    const PairOf<T> z2 = twoProduct(z, zs, z, zs);
+    const T z2Lo = z2.lo + 2.0 * (z * s.zl);
+    const PairOf<T> quartic = twoProduct(kC1, Pair{kC1Hi, kC1Lo}, z2.hi, split(z2.hi));
+    const T rest = (z2.hi * z) * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6))));
+    const T small =
         (e + quartic.lo) + ((kC1 * z2Lo + rest) - (0.5 * s.zl + (s.hi * s.lo) * (1.0 + kS1 * z)));
-    const Pair head = fastTwoSum(w, quartic.hi);
+    const PairOf<T> head = fastTwoSum(w, quartic.hi);
     return fastTwoSum(head.hi, head.lo + small);
 }
 

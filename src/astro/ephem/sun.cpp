@@ -156,10 +156,7 @@ extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13
     arguments(zenqauv::kVenusEnd, zenqauv::kMarsEnd, mars);
     arguments(zenqauv::kMarsEnd, zenqauv::kJupiterEnd, jupiter);
     arguments(zenqauv::kJupiterEnd, n, saturn);
-    for (int i = 0; i < n; ++i) {
-        cs[i] = zenqauv::cosf(theta[i]);
-        sn[i] = zenqauv::sinf(theta[i]);
-    }
+    zenqauv::sincosfRun(theta, sn, cs, n);
     Double2 lonRad = {lonSum, radSum};
     for (int i = 0; i < n; ++i) {
         const Float4 term = kPacked.r[i].cosine * cs[i] + kPacked.r[i].sine * sn[i];

@@ -66,10 +66,7 @@ extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
         for (int i = 0; i < kTerms; ++i) {
             args[i] = kCol.l[i] * el + kCol.lp[i] * elp + kCol.f[i] * f + kCol.d[i] * d + kCol.om[i] * om;
         }
-        for (int i = 0; i < kTerms; ++i) {
-            sines[i] = zenqauv::sin(args[i]);
-            cosines[i] = zenqauv::cos(args[i]);
-        }
+        zenqauv::sincosRun(args, sines, cosines, kTerms);
         for (int k = 0; k < 5; ++k) trigKey[k] = key[k];
         haveTrig = true;
     }
