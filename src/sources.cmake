@@ -41,5 +41,6 @@ set(ZENQAUV_SOURCES
   astro/horizon/refrac.cpp
   common/trig_large.cpp
   common/trig_float.cpp
+  common/trig_sincos.cpp
   common/trig_run.cpp
 )

@@ -12,7 +12,10 @@ the error of the rounded set is measured again. Prints C++ initialisers.
 from decimal import Decimal as D, getcontext
 
 getcontext().prec = 60
-DEGREES = {"sin": 6, "cos": 5}  # polynomial degree in z
+DEGREES = {"sin": 6, "cos": 5}  # polynomial degree in z (the double kernels)
+import os
+if os.environ.get("TRIG_FLOAT"):  # the short evaluation of float arguments
+    DEGREES = {"sin": 3, "cos": 3}
 DEG = 5
 B = D("0.7854") ** 2  # just over (pi/4)^2: the reduction can overshoot by an ulp
 

@@ -56,6 +56,19 @@ constexpr double kC4 = -0x1.27e4f7f191489p-22;
 constexpr double kC5 = 0x1.1ee9dbcefb98cp-29;
 constexpr double kC6 = -0x1.8fa68486f687cp-37;
 
+// The short evaluation for float arguments, |x| <= 0.7854 in double, needs
+// far less: sin x = x + x^3 (F1 + F2 z + F3 z^2 + F4 z^3), relative error
+// 5.2e-12 (2^-37.5); cos x = 1 - z/2 + z^2 (G1 + G2 z + G3 z^2 + G4 z^3),
+// relative error 1.2e-13 (from tools/trig_minimax.py with TRIG_FLOAT=1).
+constexpr double kF1 = -0x1.5555554c71c5ap-3;
+constexpr double kF2 = 0x1.1111086a5911ap-7;
+constexpr double kF3 = -0x1.a00f7f2217674p-13;
+constexpr double kF4 = 0x1.6cd1f118b8888p-19;
+constexpr double kG1 = 0x1.5555554ed97ebp-5;
+constexpr double kG2 = -0x1.6c16b82a0ebfdp-10;
+constexpr double kG3 = 0x1.a010decc3a5edp-16;
+constexpr double kG4 = -0x1.241e9b4d1411bp-22;
+
 // pi/2 as three parts of 33 significant bits and a rounded fourth (together
 // 152 bits of pi/2, from tools/two_over_pi_bits.py): q times each of the
 // first three is exact while q < 2^20.

@@ -130,11 +130,8 @@ void sincosfRun(const float *x, float *sine, float *cosine, int n) {
         other |= ~small & (absolute<kLanes>(r) < 0x1p-20);
         const U2 q = small ? U2{} : bitsOf<U2>(shifted);
         const D2 z = r * r;
-        const D2 sr = r + (r * z) * (trig::kS1 + z * (trig::kS2 + z * (trig::kS3 + z * (trig::kS4 +
-                                     z * (trig::kS5 + z * (trig::kS6 + z * trig::kS7))))));
-        const D2 cr = (1.0 - 0.5 * z) +
-                      (z * z) * (trig::kC1 + z * (trig::kC2 + z * (trig::kC3 + z * (trig::kC4 +
-                                 z * (trig::kC5 + z * trig::kC6)))));
+        const D2 sr = r + (r * z) * (trig::kF1 + z * (trig::kF2 + z * (trig::kF3 + z * trig::kF4)));
+        const D2 cr = (1.0 - 0.5 * z) + (z * z) * (trig::kG1 + z * (trig::kG2 + z * (trig::kG3 + z * trig::kG4)));
         D2 s, c;
         place<kLanes>(q, sr, cr, s, c);
         // Near a halfway point between floats: the accurate form decides.
