@@ -7,12 +7,12 @@
 // multiplications, no fused multiply-add), so every platform gives the same
 // bits. Double: the argument is reduced by pi/2 to |r| <= pi/4, kept as a
 // head and a tail, and the polynomial's leading terms are formed exactly; the
-// result is within about half an ulp (0.51 at worst). Float: evaluated in
-// double from the float argument and rounded once; when the double lies too
-// near a point halfway between two floats for its error to settle the
-// rounding, the value is recomputed as a head and tail (about 2^-58
-// relative) and rounded from that (about 2^-63 relative), so the float result is the correctly
-// rounded one.
+// result is within about half an ulp (0.504 at worst seen). Float: evaluated
+// in double from the float argument and rounded once; when the double lies
+// too near a point halfway between two floats for its error to settle the
+// rounding, the value is recomputed as a head and tail (about 2^-63
+// relative) and rounded from that, so the float result is the correctly
+// rounded one (checked for every float below 64 in size).
 #ifndef ZENQAUV_COMMON_TRIG_H
 #define ZENQAUV_COMMON_TRIG_H
 

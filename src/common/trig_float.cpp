@@ -4,8 +4,8 @@
 // float (NaN for NaN and infinities).
 //
 // Numerics: the argument, exact in double, is reduced as the double routines
-// reduce it and the function is formed as a head and tail (about 2^-58
-// relative, the polynomial's own error). The head rounded to float is the
+// reduce it and the function is formed as a head and tail (about 2^-63
+// relative, the polynomials' own error). The head rounded to float is the
 // correctly rounded result unless it lies exactly halfway between two
 // floats (a double carries more than twice a float's bits, so no other
 // double rounding can go wrong); then the tail's sign picks the side.
