@@ -97,8 +97,17 @@ inline void sincosf(float x, float &sine, float &cosine) {
 
 // Runs of arguments: sine[i], cosine[i] of x[i] for i < n, each exactly the
 // value of the single forms above.
+#ifdef ZENQAUV_PLATFORM_TRIG
+inline void sincosRun(const double *x, double *sine, double *cosine, int n) {
+    for (int i = 0; i < n; ++i) sincos(x[i], sine[i], cosine[i]);
+}
+inline void sincosfRun(const float *x, float *sine, float *cosine, int n) {
+    for (int i = 0; i < n; ++i) sincosf(x[i], sine[i], cosine[i]);
+}
+#else
 void sincosRun(const double *x, double *sine, double *cosine, int n);
 void sincosfRun(const float *x, float *sine, float *cosine, int n);
+#endif
 
 }  // namespace zenqauv
 

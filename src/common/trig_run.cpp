@@ -21,6 +21,8 @@
 
 #include "common/trig.h"
 
+#ifndef ZENQAUV_PLATFORM_TRIG  // the comparison build takes its runs from the platform
+
 namespace zenqauv {
 namespace {
 
@@ -152,3 +154,5 @@ void sincosfRun(const float *x, float *sine, float *cosine, int n) {
 }
 
 }  // namespace zenqauv
+
+#endif
