@@ -50,15 +50,13 @@ float cosfAccurate(float x);
 // the accurate form).
 constexpr std::uint64_t kHalfwayWindow = std::uint64_t{1} << 17;
 
-// Both functions of one argument. Declared const (they read nothing but
-// their argument and constant tables), so the compiler computes sin x and
-// cos x of the same x once when a caller asks for both.
-struct Both {
-    double sine, cosine;
-};
-struct BothF {
-    float sine, cosine;
-};
+// Both functions of one argument, sine in lane 0 and cosine in lane 1.
+// Declared const (they read nothing but their argument and constant
+// tables) and returned as one vector register, so the compiler computes
+// sin x and cos x of the same x once when a caller asks for both (it merges
+// const calls with register results, not with structure results).
+typedef double Both __attribute__((vector_size(16)));
+typedef float BothF __attribute__((vector_size(16)));  // lanes 2 and 3 unused
 __attribute__((const)) Both sincosValues(double x);
 __attribute__((const)) BothF sincosfValues(float x);
 
@@ -79,19 +77,19 @@ inline void sincosf(float x, float &sine, float &cosine) {
     cosine = std::cos(x);
 }
 #else
-inline double sin(double x) { return trig::sincosValues(x).sine; }
-inline double cos(double x) { return trig::sincosValues(x).cosine; }
+inline double sin(double x) { return trig::sincosValues(x)[0]; }
+inline double cos(double x) { return trig::sincosValues(x)[1]; }
 inline void sincos(double x, double &sine, double &cosine) {
     const trig::Both v = trig::sincosValues(x);
-    sine = v.sine;
-    cosine = v.cosine;
+    sine = v[0];
+    cosine = v[1];
 }
-inline float sinf(float x) { return trig::sincosfValues(x).sine; }
-inline float cosf(float x) { return trig::sincosfValues(x).cosine; }
+inline float sinf(float x) { return trig::sincosfValues(x)[0]; }
+inline float cosf(float x) { return trig::sincosfValues(x)[1]; }
 inline void sincosf(float x, float &sine, float &cosine) {
     const trig::BothF v = trig::sincosfValues(x);
-    sine = v.sine;
-    cosine = v.cosine;
+    sine = v[0];
+    cosine = v[1];
 }
 #endif
 

@@ -54,28 +54,28 @@ bool shortEval(float x, ShortF &out) {
 }  // namespace
 
 Both sincosValues(double x) {
-    if (std::fabs(x) < kTiny) return {x, 1.0};
-    if (!(std::fabs(x) < HUGE_VAL)) return {x - x, x - x};
+    if (std::fabs(x) < kTiny) return Both{x, 1.0};
+    if (!(std::fabs(x) < HUGE_VAL)) return Both{x - x, x - x};
     const Reduced r = reduce(x);
     const Square s = square(r.hi, r.lo);
     const double sr = sinPair(s).hi, cr = cosPair(s).hi;
     switch (r.q) {
-        case 0: return {sr, cr};
-        case 1: return {cr, -sr};
-        case 2: return {-sr, -cr};
-        default: return {-cr, sr};
+        case 0: return Both{sr, cr};
+        case 1: return Both{cr, -sr};
+        case 2: return Both{-sr, -cr};
+        default: return Both{-cr, sr};
     }
 }
 
 BothF sincosfValues(float x) {
-    if (std::fabs(x) < kTinyF) return {x, 1.0f};
+    if (std::fabs(x) < kTinyF) return BothF{x, 1.0f};
     ShortF e;
-    if (!(std::fabs(x) < kShortF) || !shortEval(x, e)) return {sinfAccurate(x), cosfAccurate(x)};
+    if (!(std::fabs(x) < kShortF) || !shortEval(x, e)) return BothF{sinfAccurate(x), cosfAccurate(x)};
     const double vs = (e.q & 1u) ? e.c : e.s;
     const double vc = (e.q & 1u) ? e.s : e.c;
     const float fs = static_cast<float>(vs), fc = static_cast<float>(vc);
-    return {nearHalfway(vs) ? sinfAccurate(x) : ((e.q & 2u) ? -fs : fs),
-            nearHalfway(vc) ? cosfAccurate(x) : (((e.q + 1u) & 2u) ? -fc : fc)};
+    return BothF{nearHalfway(vs) ? sinfAccurate(x) : ((e.q & 2u) ? -fs : fs),
+                 nearHalfway(vc) ? cosfAccurate(x) : (((e.q + 1u) & 2u) ? -fc : fc)};
 }
 
 }  // namespace trig
