@@ -18,6 +18,8 @@
 #include <libnova/transform.h>
 #include <libnova/julian_day.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -29,9 +31,8 @@
 
 #include <sys/resource.h>
 
-#include <vector>
-
 #include "cli.h"
+#include "common/trig.h"
 #include "replay_core.h"
 #include "zenqauv/zenqauv.h"
 
@@ -271,6 +272,64 @@ void BM_libm_floor(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_libm_floor);
+
+// The same floor for the library's own trigonometry: the same counts and
+// argument sizes, through zenqauv::sincosf, sinf, sincos, sin and cos.
+void BM_trig_floor(benchmark::State &state) {
+    double x = 0.1;
+    float xf = 0.1f;
+    for (auto _ : state) {
+        double acc = 0.0;
+        float accf = 0.0f;
+        for (int i = 0; i < kSinCosF; ++i) {
+            xf += 0.7071f;
+            if (xf > 6.0f) xf -= 12.0f;
+            float s, c;
+            zenqauv::sincosf(xf, s, c);
+            accf += s + c;
+        }
+        for (int i = 0; i < kSinF; ++i) accf += zenqauv::sinf(xf + static_cast<float>(i));
+        for (int i = 0; i < kSinCos; ++i) {
+            x += 0.61803398;
+            if (x > 40.0) x -= 80.0;
+            double s, c;
+            zenqauv::sincos(x, s, c);
+            acc += s + c;
+        }
+        for (int i = 0; i < kSin; ++i) acc += zenqauv::sin(x + i);
+        for (int i = 0; i < kCos; ++i) acc += zenqauv::cos(x - i);
+        benchmark::DoNotOptimize(acc);
+        benchmark::DoNotOptimize(accf);
+    }
+}
+BENCHMARK(BM_trig_floor);
+
+#ifdef ZENQAUV_PLATFORM_TRIG_LIBRARY
+// sunpos_ of the comparison build, which takes its sines and cosines from the
+// platform's libm, on the same walk of instants as BM_sunpos.
+void BM_sunpos_platform_libm(benchmark::State &state) {
+    typedef void Sunpos(const double *, const double *, const int32_t *, const int32_t *,
+                        const int32_t *, const double *, const double *, const int32_t *, double *,
+                        double *, double *, double *, double *);
+    static Sunpos *const platform = [] {
+        void *h = dlopen(ZENQAUV_PLATFORM_TRIG_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+        return h != nullptr ? reinterpret_cast<Sunpos *>(dlsym(h, "sunpos_")) : nullptr;
+    }();
+    if (platform == nullptr) {
+        state.SkipWithError("comparison build not loadable");
+        return;
+    }
+    Instant t;
+    const int32_t refr = 1;
+    double e, a, d, ra, dec;
+    for (auto _ : state) {
+        t.next();
+        platform(&kLat, &kLon, &t.year, &t.month, &t.day, &t.hour, &kZone, &refr, &e, &a, &d, &ra, &dec);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_sunpos_platform_libm);
+#endif
 
 // ERFA's rigorous chain for the Sun's observed place: the Earth from epv00,
 // the astrometry parameters (apco13: IAU 2006/2000A, Earth rotation angle,

@@ -40,4 +40,8 @@ set(ZENQAUV_SOURCES
   astro/place/gethip.cpp
   astro/horizon/zdaz.cpp
   astro/horizon/refrac.cpp
+  common/trig_large.cpp
+  common/trig_float.cpp
+  common/trig_sincos.cpp
+  common/trig_run.cpp
 )

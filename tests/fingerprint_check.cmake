@@ -3,10 +3,14 @@
 # is printed as a hexadecimal float, so equal text is equal bits.
 #
 # The recorded outputs were made on x86-64 and agree bit for bit on AArch64:
-# the library is built with -ffp-contract=off and uses only glibc's libm
-# functions, whose results are the same on both for these arguments.
-execute_process(COMMAND ${EMULATOR} ${PROGRAM}
-  OUTPUT_VARIABLE actual ERROR_QUIET RESULT_VARIABLE rc)
+# the library is built with -ffp-contract=off and computes its sines and
+# cosines itself; the libm functions it still calls (atan2, tan, pow, exp,
+# sqrt, fmod) give the same results on both for these arguments.
+#
+# With PRELOAD set, the program runs with that library in LD_PRELOAD (passed
+# to the guest with -E under the emulator).
+include(${CMAKE_CURRENT_LIST_DIR}/run_with_preload.cmake)
+run_with_preload(actual rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "fingerprint program failed: ${rc}")
 endif()

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/ephem/ephem_internal.h"
 #include "astro/time/time_internal.h"
 #include "common/remainder.h"
@@ -64,8 +65,8 @@ void placeBarycentre(zenqauv::BarycentreMemo &memo, double date, double offset[3
         const double l = zenqauv::remainderTwoPi(planet.longitude + planet.motion * (date - kJ2000));
         const double a = planet.radius;
         const double n = planet.motion;
-        const double sl = std::sin(l);
-        const double cl = std::cos(l);
+        const double sl = zenqauv::sin(l);
+        const double cl = zenqauv::cos(l);
         const double p[3] = {a * cl, a * sl * memo.cosObliquity, a * sl * memo.sinObliquity};
         const double v[3] = {-a * n * sl, a * n * cl * memo.cosObliquity, a * n * cl * memo.sinObliquity};
         const double weight = 1.0 / (planet.inverseMass * memo.totalMass);
@@ -96,8 +97,8 @@ int32_t bodyVectors(double tjd, int32_t m, int32_t k, double pos[3], double vel[
     BarycentreMemo &barycentres = gState.memos.barycentres;
     if (!barycentres.constantsReady) {
         const double obliquity = 23.43929111 * kTwoPi / 360.0;
-        barycentres.sinObliquity = std::sin(obliquity);
-        barycentres.cosObliquity = std::cos(obliquity);
+        barycentres.sinObliquity = zenqauv::sin(obliquity);
+        barycentres.cosObliquity = zenqauv::cos(obliquity);
         barycentres.totalMass = 1.0;
         for (const GiantPlanet &planet : kGiants) barycentres.totalMass += 1.0 / planet.inverseMass;
         barycentres.constantsReady = true;

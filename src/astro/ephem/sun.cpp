@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/ephem/sun_table.h"
 #include "common/fp.h"
 #include "common/remainder.h"
@@ -109,13 +110,13 @@ void sunSeries(double date, double el[21], double rs[13]) {
     const float d3l = angleF32(reduce(3.0 * d - l));
     const float sg = angleF32(reduce(g + d));
     const float dg = angleF32(reduce(d - g));
-    double lonSum = f64(6469.0f * sinf(df) + 13.0f * sinf(d3)) + f64(177.0f * sinf(sl)) -
-                    f64(424.0f * sinf(dl)) + f64(39.0f * sinf(d3l)) - f64(64.0f * sinf(sg)) +
-                    f64(172.0f * sinf(dg));
-    double radSum = f64(13390.0f * cosf(df) + 30.0f * cosf(d3)) + f64(370.0f * cosf(sl)) -
-                    f64(1330.0f * cosf(dl)) + f64(80.0f * cosf(d3l)) - f64(140.0f * cosf(sg)) +
-                    f64(360.0f * cosf(dg));
-    double latSum = f64(576.0f * sinf(angleF32(f)));
+    double lonSum = f64(6469.0f * zenqauv::sinf(df) + 13.0f * zenqauv::sinf(d3)) + f64(177.0f * zenqauv::sinf(sl)) -
+                    f64(424.0f * zenqauv::sinf(dl)) + f64(39.0f * zenqauv::sinf(d3l)) - f64(64.0f * zenqauv::sinf(sg)) +
+                    f64(172.0f * zenqauv::sinf(dg));
+    double radSum = f64(13390.0f * zenqauv::cosf(df) + 30.0f * zenqauv::cosf(d3)) + f64(370.0f * zenqauv::cosf(sl)) -
+                    f64(1330.0f * zenqauv::cosf(dl)) + f64(80.0f * zenqauv::cosf(d3l)) - f64(140.0f * zenqauv::cosf(sg)) +
+                    f64(360.0f * zenqauv::cosf(dg));
+    double latSum = f64(576.0f * zenqauv::sinf(angleF32(f)));
 
     // Mean anomalies of the perturbing planets, with Jupiter's great inequality.
     const double venus = reduce(10.21322923 * y + 1.998402);
@@ -123,25 +124,25 @@ void sunSeries(double date, double el[21], double rs[13]) {
     const double jupiter0 = reduce(0.5296346478 * y + 2.5836283);
     const double saturn = reduce(0.2132432808 * y + 4.9692316);
     const double jupiter = reduce(
-        jupiter0 + 0.00579904067 * std::sin(5.0 * saturn - 2.0 * jupiter0 + 1.1719644977 -
+        jupiter0 + 0.00579904067 * zenqauv::sin(5.0 * saturn - 2.0 * jupiter0 + 1.1719644977 -
                                               0.000397401726 * y));
 
     // Long-period terms, 0.001", all in single precision.
     const float tf = f32(t1900);
-    const float p = 266.0f * sinf(2.076942f * tf + 0.555015f) +
-                    6400.0f * sinf(0.3525565f * tf + 4.035027f) +
-                    (1882.0f - 16.0f * tf) * sinf(2.622706f * tf + 0.9990265f);
+    const float p = 266.0f * zenqauv::sinf(2.076942f * tf + 0.555015f) +
+                    6400.0f * zenqauv::sinf(0.3525565f * tf + 4.035027f) +
+                    (1882.0f - 16.0f * tf) * zenqauv::sinf(2.622706f * tf + 0.9990265f);
     g = reduce(g + f64(p) / kMasPerRadian);
 
     // Elliptic motion: equation of the centre (0.001") and radius vector.
-    const double ec = std::sin(g) * (6910057.0 - (52.0 * t1900 + 17240.0) * t1900) +
-                      std::sin(2.0 * g) * (72338.0 - 361.0 * t1900) +
-                      std::sin(3.0 * g) * (1054.0 - t1900);
+    const double ec = zenqauv::sin(g) * (6910057.0 - (52.0 * t1900 + 17240.0) * t1900) +
+                      zenqauv::sin(2.0 * g) * (72338.0 - 361.0 * t1900) +
+                      zenqauv::sin(3.0 * g) * (1054.0 - t1900);
     const double r0 = std::pow(
         10.0, 1e-09 * (30570.0 - 150.0 * t1900 -
-                       std::cos(g) * (7274120.0 - (50.0 * t1900 + 18140.0) * t1900) -
-                       std::cos(2.0 * g) * (91380.0 - 460.0 * t1900) -
-                       std::cos(3.0 * g) * (1450.0 - 10.0 * t1900)));
+                       zenqauv::cos(g) * (7274120.0 - (50.0 * t1900 + 18140.0) * t1900) -
+                       zenqauv::cos(2.0 * g) * (91380.0 - 460.0 * t1900) -
+                       zenqauv::cos(3.0 * g) * (1450.0 - 10.0 * t1900)));
 
     // Planetary perturbations. The arguments are reduced first, then their
     // sines and cosines are taken in one run of independent calls, then the
@@ -159,10 +160,7 @@ void sunSeries(double date, double el[21], double rs[13]) {
     arguments(zenqauv::kVenusEnd, zenqauv::kMarsEnd, mars);
     arguments(zenqauv::kMarsEnd, zenqauv::kJupiterEnd, jupiter);
     arguments(zenqauv::kJupiterEnd, n, saturn);
-    for (int i = 0; i < n; ++i) {
-        cs[i] = cosf(theta[i]);
-        sn[i] = sinf(theta[i]);
-    }
+    zenqauv::sincosfRun(theta, sn, cs, n);
     Double2 lonRad = {lonSum, radSum};
     for (int i = 0; i < n; ++i) {
         const Float4 term = kPacked.r[i].cosine * cs[i] + kPacked.r[i].sine * sn[i];
@@ -193,9 +191,9 @@ void sunSeries(double date, double el[21], double rs[13]) {
     rs[3] = lambda;
     rs[4] = beta;
 
-    const double cb = std::cos(beta), sb = std::sin(beta);
-    const double cl = std::cos(lambda), slm = std::sin(lambda);
-    const double ce = std::cos(obliquity), se = std::sin(obliquity);
+    const double cb = zenqauv::cos(beta), sb = zenqauv::sin(beta);
+    const double cl = zenqauv::cos(lambda), slm = zenqauv::sin(lambda);
+    const double ce = zenqauv::cos(obliquity), se = zenqauv::sin(obliquity);
     rs[10] = r * cb * cl;
     rs[11] = r * (cb * slm * ce - sb * se);
     rs[12] = r * (cb * slm * se + sb * ce);

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/horizon/horizon_internal.h"
 #include "astro/time/time_internal.h"
 #include "common/vector3.h"
@@ -51,10 +52,10 @@ HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double 
     const double decIn = dec;
     HorizonPlace out{0.0, 0.0, raIn, decIn};
 
-    const double sinlat = std::sin(glat * degrad), coslat = std::cos(glat * degrad);
-    const double sinlon = std::sin(glon * degrad), coslon = std::cos(glon * degrad);
-    const double sinra = std::sin(raIn * 15.0 * degrad), cosra = std::cos(raIn * 15.0 * degrad);
-    const double sindc = std::sin(decIn * degrad), cosdc = std::cos(decIn * degrad);
+    const double sinlat = zenqauv::sin(glat * degrad), coslat = zenqauv::cos(glat * degrad);
+    const double sinlon = zenqauv::sin(glon * degrad), coslon = zenqauv::cos(glon * degrad);
+    const double sinra = zenqauv::sin(raIn * 15.0 * degrad), cosra = zenqauv::cos(raIn * 15.0 * degrad);
+    const double sindc = zenqauv::sin(decIn * degrad), cosdc = zenqauv::cos(decIn * degrad);
 
     const double zenith[3] = {coslat * coslon, coslat * sinlon, sinlat};
     const double north[3] = {-sinlat * coslon, -sinlat * sinlon, coslat};
@@ -95,8 +96,8 @@ HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double 
 
     // Move the object towards the zenith by the refraction, within its
     // vertical circle, keeping the unit length.
-    const double cosr = std::cos(refraction * degrad);
-    const double ratio = std::sin(zd0 * degrad) / std::sin(zenithDistance * degrad);
+    const double cosr = zenqauv::cos(refraction * degrad);
+    const double ratio = zenqauv::sin(zd0 * degrad) / zenqauv::sin(zenithDistance * degrad);
     const double len = std::sqrt((ratio * ratio + 1.0) - (ratio + ratio) * cosr);
     double pr[3];
     for (int j = 0; j < 3; ++j) pr[j] = (p[j] + uz[j] * len) / ratio;

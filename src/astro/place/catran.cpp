@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/place/place_internal.h"
 #include "astro/time/time_internal.h"
 #include "common/vector3.h"
@@ -63,8 +64,8 @@ Catalogue transformCatalogue(int32_t option, double date1, const Catalogue &in, 
     const double dist = std::sqrt((x * x + y * y) + z * z);
     double parallax = k / dist;
 
-    const double cra = std::cos(r), sra = std::sin(r);
-    const double cdc = std::cos(d), sdc = std::sin(d);
+    const double cra = zenqauv::cos(r), sra = zenqauv::sin(r);
+    const double cdc = zenqauv::cos(d), sdc = zenqauv::sin(d);
     const double pmr = vy * cra - vx * sra;
     const double pmd = -(vx * cra * sdc) - vy * sra * sdc + vz * cdc;
     const double rvl = vx * cra * cdc + vy * sra * cdc + vz * sdc;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/place/place_internal.h"
 #include "zenqauv/zenqauv.h"
 
@@ -20,7 +21,7 @@ extern "C" ZENQAUV_API void gethip_(const double *ra_deg, const double *dec_deg,
                                     double *parallax2, double *rad_vel2) {
     const double ra = *ra_deg / 15.0;
     const double dec = *dec_deg;
-    const double pmra = *pm_ra_mas / (std::cos(*dec_deg * 0.0174532925199433) * 150.0);
+    const double pmra = *pm_ra_mas / (zenqauv::cos(*dec_deg * 0.0174532925199433) * 150.0);
     const double pmdec = *pm_dec_mas / 10.0;
     const double parallax = *parallax_mas / 1000.0;
     const double rv = *rad_vel;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/place/place_internal.h"
 #include "zenqauv/zenqauv.h"
 
@@ -22,8 +23,8 @@ void starVectors(const Catalogue &c, double pos[3], double vel[3]) {
     const double dist = kArcsecPerRadian / p;
     const double r = (c.ra * 54000.0) / kArcsecPerRadian;
     const double d = (c.dec * 3600.0) / kArcsecPerRadian;
-    const double cra = std::cos(r), sra = std::sin(r);
-    const double cdc = std::cos(d), sdc = std::sin(d);
+    const double cra = zenqauv::cos(r), sra = zenqauv::sin(r);
+    const double cdc = zenqauv::cos(d), sdc = zenqauv::sin(d);
 
     pos[0] = (dist * cdc) * cra;
     pos[1] = (dist * cdc) * sra;

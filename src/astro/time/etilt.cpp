@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/time/time_internal.h"
 #include "common/fp.h"
 #include "common/state.h"
@@ -61,14 +62,14 @@ Tilt earthTilt(double tjd) {
     const double trueObl = mean + eps;
     const double meanRadians = mean / kArcsecPerRadian;
     if (!(memo.haveCosMean && sameBits(meanRadians, memo.meanRadians))) {
-        memo.cosMean = std::cos(meanRadians);
+        memo.cosMean = zenqauv::cos(meanRadians);
         memo.meanRadians = meanRadians;
         memo.haveCosMean = true;
     }
     const double node = cache.node;
     if (!(memo.haveSinNode && sameBits(node, memo.node))) {
-        memo.sinNode = std::sin(node);
-        memo.sin2Node = std::sin(node + node);
+        memo.sinNode = zenqauv::sin(node);
+        memo.sin2Node = zenqauv::sin(node + node);
         memo.node = node;
         memo.haveSinNode = true;
     }

@@ -8,6 +8,7 @@
 // Each argument is summed left to right, l first.
 #include <cmath>
 
+#include "common/trig.h"
 #include "astro/time/nutation_1980.h"
 #include "astro/time/time_internal.h"
 #include "common/fp.h"
@@ -70,10 +71,7 @@ Nutation nutation1980(double t) {
         for (int i = 0; i < kTerms; ++i) {
             args[i] = kCol.l[i] * el + kCol.lp[i] * elp + kCol.f[i] * f + kCol.d[i] * d + kCol.om[i] * om;
         }
-        for (int i = 0; i < kTerms; ++i) {
-            sines[i] = std::sin(args[i]);
-            cosines[i] = std::cos(args[i]);
-        }
+        zenqauv::sincosRun(args, sines, cosines, kTerms);
         for (int k = 0; k < 5; ++k) trigKey[k] = key[k];
         memo.stored = true;
     }

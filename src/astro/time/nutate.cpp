@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/time/time_internal.h"
 #include "common/rotation.h"
 #include "common/state.h"
@@ -35,9 +36,9 @@ void nutate(double tjd, const double pos1[3], double pos2[3]) {
         const double mean = oblm * 3600.0 / kArcsecPerRadian;
         const double trueObl = oblt * 3600.0 / kArcsecPerRadian;
         const double psi = dpsi / kArcsecPerRadian;
-        const double cm = std::cos(mean), sm = std::sin(mean);
-        const double ct = std::cos(trueObl), st = std::sin(trueObl);
-        const double cp = std::cos(psi), sp = std::sin(psi);
+        const double cm = zenqauv::cos(mean), sm = zenqauv::sin(mean);
+        const double ct = zenqauv::cos(trueObl), st = zenqauv::sin(trueObl);
+        const double cp = zenqauv::cos(psi), sp = zenqauv::sin(psi);
         const double n[3][3] = {
             {cp, -sp * cm, -sp * sm},
             {sp * ct, cp * cm * ct + sm * st, cp * sm * ct - cm * st},

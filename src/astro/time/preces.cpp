@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/time/time_internal.h"
 #include "common/rotation.h"
 #include "common/state.h"
@@ -47,9 +48,9 @@ void build(zenqauv::PrecessionCache &cache, double tjd1, double tjd2) {
                           (-0.42665 - tt * 0.000217) * t2 - t3 * 0.041833) /
                          kArcsecPerRadian;
 
-    const double cz = std::cos(zeta), sz = std::sin(zeta);
-    const double czz = std::cos(z), szz = std::sin(z);
-    const double ct = std::cos(theta), st = std::sin(theta);
+    const double cz = zenqauv::cos(zeta), sz = zenqauv::sin(zeta);
+    const double czz = zenqauv::cos(z), szz = zenqauv::sin(z);
+    const double ct = zenqauv::cos(theta), st = zenqauv::sin(theta);
 
     p[0][0] = cz * ct * czz - sz * szz;
     p[0][1] = -sz * ct * czz - cz * szz;

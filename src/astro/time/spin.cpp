@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/time/time_internal.h"
 #include "common/rotation.h"
 #include "common/state.h"
@@ -22,8 +23,8 @@ void spin(double st, const double pos1[3], double pos2[3]) {
     double (&r)[3][3] = cache.matrix;
     if (!(cache.stored && std::fabs(angle - cache.angle) < 1e-12)) {
         const double theta = angle * 15.0 * 3600.0 / kArcsecPerRadian;
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
+        const double c = zenqauv::cos(theta);
+        const double s = zenqauv::sin(theta);
         r[0][0] = c;   r[0][1] = -s;  r[0][2] = 0.0;
         r[1][0] = s;   r[1][1] = c;   r[1][2] = 0.0;
         r[2][0] = 0.0; r[2][1] = 0.0; r[2][2] = 1.0;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/time/time_internal.h"
 #include "zenqauv/zenqauv.h"
 
@@ -23,8 +24,8 @@ void observerVectors(double glon, double glat, double ht, double st, double pos[
 
     const double g = (1.0 - kFlattening) * (1.0 - kFlattening);
     const double phi = glat * 3600.0 / kArcsecPerRadian;
-    const double sphi = std::sin(phi);
-    const double cphi = std::cos(phi);
+    const double sphi = zenqauv::sin(phi);
+    const double cphi = zenqauv::cos(phi);
     const double cfac = 1.0 / std::sqrt(cphi * cphi + sphi * sphi * g);
     const double sfac = g * cfac;
     const double heightKm = ht / 1000.0;
@@ -33,8 +34,8 @@ void observerVectors(double glon, double glat, double ht, double st, double pos[
 
     // Local sidereal angle: 54000 arcseconds per hour of time.
     const double lambda = (st * 54000.0 + glon * 3600.0) / kArcsecPerRadian;
-    const double cl = std::cos(lambda);
-    const double sl = std::sin(lambda);
+    const double cl = zenqauv::cos(lambda);
+    const double sl = zenqauv::sin(lambda);
 
     const double p[3] = {dc * cphi * cl, dc * cphi * sl, ds * sphi};
     const double v[3] = {-(kRotationRate * dc * cphi * sl), kRotationRate * dc * cphi * cl, 0.0};

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/trig.h"
 #include "astro/time/time_internal.h"
 #include "common/remainder.h"
 #include "zenqauv/zenqauv.h"
@@ -38,9 +39,9 @@ TimeScales timeScales(double tdbjd) {
     const double m = angle(t * 0.985599987 + 357.51716);   // Earth's mean anomaly
     const double ls = angle(t * 0.9856091 + 280.46435);    // Sun's mean longitude
     const double lj = angle(t * 0.083086762 + 34.40438);   // Jupiter's mean longitude
-    const double e = (kEccentricity * std::sin(m) + m) +
-                     (kEccentricity * kEccentricity * 0.5) * std::sin(m + m);
-    const double diff = 0.001658 * std::sin(e) + 0.00002073 * std::sin(ls - lj);
+    const double e = (kEccentricity * zenqauv::sin(m) + m) +
+                     (kEccentricity * kEccentricity * 0.5) * zenqauv::sin(m + m);
+    const double diff = 0.001658 * zenqauv::sin(e) + 0.00002073 * zenqauv::sin(ls - lj);
     const double tdb = tdbjd;
     return {tdb - diff / zenqauv::kSecondsPerDay, diff};
 }

@@ -1,0 +1,112 @@
+// trig.h - the library's own sines and cosines, in double and in float.
+//
+// Given: an angle in radians (any double or float). Returned: its sine and
+// cosine; NaN for NaN and for infinities; the sine of -0 is -0.
+//
+// Numerics: the same operations on every machine (IEEE additions and
+// multiplications, no fused multiply-add), so every platform gives the same
+// bits. Double: the argument is reduced by pi/2 to |r| <= pi/4, kept as a
+// head and a tail, and the polynomial's leading terms are formed exactly; the
+// result is within about half an ulp (0.504 at worst seen). Float: evaluated
+// in double from the float argument and rounded once; when the double lies
+// too near a point halfway between two floats for its error to settle the
+// rounding, the value is recomputed as a head and tail (about 2^-63
+// relative) and rounded from that, so the float result is the correctly
+// rounded one (checked for every float below 64 in size).
+#ifndef ZENQAUV_COMMON_TRIG_H
+#define ZENQAUV_COMMON_TRIG_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "common/trig_kernel.h"
+
+namespace zenqauv {
+namespace trig {
+
+// Any finite x as a reduced argument with its quadrant.
+inline Reduced reduce(double x) {
+    if (std::fabs(x) <= kPio4) return {x, 0.0, 0u};
+    if (std::fabs(x) < kMediumLimit) return reduceMedium(x);
+    return reduceLarge(x);
+}
+
+// Arguments below these sizes return x (sine) and 1 (cosine) as they are:
+// the next term is under half an ulp.
+constexpr double kTiny = 0x1p-27;
+constexpr float kTinyF = 0x1p-12f;
+// Float arguments below this size take the short double evaluation.
+constexpr float kShortF = 64.0f;
+
+// The accurate float results, for what the short evaluation leaves open,
+// large arguments, infinities and NaN.
+float sinfAccurate(float x);
+float cosfAccurate(float x);
+
+// A double within this many of its ulps of a halfway point between floats
+// cannot be rounded to float on its own: the short float evaluation errs by
+// under 2^-37.4 relative, 2^15.6 ulps (about one value in 2000 is settled by
+// the accurate form).
+constexpr std::uint64_t kHalfwayWindow = std::uint64_t{1} << 17;
+
+// Both functions of one argument, sine in lane 0 and cosine in lane 1.
+// Declared const (they read nothing but their argument and constant
+// tables) and returned as one vector register, so the compiler computes
+// sin x and cos x of the same x once when a caller asks for both (it merges
+// const calls with register results, not with structure results).
+typedef double Both __attribute__((vector_size(16)));
+typedef float BothF __attribute__((vector_size(16)));  // lanes 2 and 3 unused
+__attribute__((const)) Both sincosValues(double x);
+__attribute__((const)) BothF sincosfValues(float x);
+
+}  // namespace trig
+
+#ifdef ZENQAUV_PLATFORM_TRIG
+// The comparison build of the benchmarks only: the platform's libm instead.
+inline double sin(double x) { return std::sin(x); }
+inline double cos(double x) { return std::cos(x); }
+inline void sincos(double x, double &sine, double &cosine) {
+    sine = std::sin(x);
+    cosine = std::cos(x);
+}
+inline float sinf(float x) { return std::sin(x); }
+inline float cosf(float x) { return std::cos(x); }
+inline void sincosf(float x, float &sine, float &cosine) {
+    sine = std::sin(x);
+    cosine = std::cos(x);
+}
+#else
+inline double sin(double x) { return trig::sincosValues(x)[0]; }
+inline double cos(double x) { return trig::sincosValues(x)[1]; }
+inline void sincos(double x, double &sine, double &cosine) {
+    const trig::Both v = trig::sincosValues(x);
+    sine = v[0];
+    cosine = v[1];
+}
+inline float sinf(float x) { return trig::sincosfValues(x)[0]; }
+inline float cosf(float x) { return trig::sincosfValues(x)[1]; }
+inline void sincosf(float x, float &sine, float &cosine) {
+    const trig::BothF v = trig::sincosfValues(x);
+    sine = v[0];
+    cosine = v[1];
+}
+#endif
+
+// Runs of arguments: sine[i], cosine[i] of x[i] for i < n, each exactly the
+// value of the single forms above.
+#ifdef ZENQAUV_PLATFORM_TRIG
+inline void sincosRun(const double *x, double *sine, double *cosine, int n) {
+    for (int i = 0; i < n; ++i) sincos(x[i], sine[i], cosine[i]);
+}
+inline void sincosfRun(const float *x, float *sine, float *cosine, int n) {
+    for (int i = 0; i < n; ++i) sincosf(x[i], sine[i], cosine[i]);
+}
+#else
+void sincosRun(const double *x, double *sine, double *cosine, int n);
+void sincosfRun(const float *x, float *sine, float *cosine, int n);
+#endif
+
+}  // namespace zenqauv
+
+#endif

@@ -1,0 +1,220 @@
+// trig_kernel.h - the building blocks of the library's sines and cosines:
+// exact sums and products of doubles, the reduction of an argument by
+// multiples of pi/2, and the sine and cosine polynomials on |r| <= pi/4.
+//
+// Given: doubles (radians). Returned: reduced arguments as a head and a tail
+// with the quadrant, and function values as doubles or head-and-tail pairs.
+//
+// Numerics: only additions, subtractions and multiplications rounded to
+// nearest, each written out (built with -ffp-contract=off, so no fused
+// multiply-add is formed), hence the same bits on every IEEE machine.
+// Products are made exact with Veltkamp's split and Dekker's product, sums
+// with Knuth's and Dekker's two-sums. The polynomials are minimax fits of the
+// relative error of sin and cos on |x| <= 0.7854 (a little over pi/4: the
+// rounded quotient can overshoot by an ulp), derived for this library by
+// tools/trig_minimax.py (Remez exchange in 60-digit arithmetic, each
+// coefficient rounded to double in turn with the later ones re-fitted):
+// relative error 9.3e-20 for the sine, 5.7e-20 for the cosine.
+#ifndef ZENQAUV_COMMON_TRIG_KERNEL_H
+#define ZENQAUV_COMMON_TRIG_KERNEL_H
+
+#include <cstdint>
+#include <cstring>
+
+namespace zenqauv {
+namespace trig {
+
+// An unevaluated sum hi + lo with |lo| no more than half an ulp of hi. The
+// building blocks below are written once for double and for vectors of
+// doubles (GCC vector extensions: SSE2 or NEON lanes), so that the lanes of
+// a run do exactly the operations of the single forms.
+template <class T>
+struct PairOf {
+    T hi, lo;
+};
+typedef PairOf<double> Pair;
+
+// A reduced argument: x = q pi/2 + hi + lo (q taken modulo 4).
+struct Reduced {
+    double hi, lo;
+    unsigned q;
+};
+
+// sin x = x + x^3 (S1 + S2 z + ... + S7 z^6), z = x^2.
+constexpr double kS1 = -0x1.5555555555555p-3;
+constexpr double kS2 = 0x1.1111111111068p-7;
+constexpr double kS3 = -0x1.a01a019ffe08bp-13;
+constexpr double kS4 = 0x1.71de3a332c262p-19;
+constexpr double kS5 = -0x1.ae642b992b127p-26;
+constexpr double kS6 = 0x1.61093a09a1e95p-33;
+constexpr double kS7 = -0x1.9fb674133782dp-41;
+// cos x = 1 - z/2 + z^2 (C1 + C2 z + ... + C6 z^5).
+constexpr double kC1 = 0x1.555555555554bp-5;
+constexpr double kC2 = -0x1.6c16c16c15015p-10;
+constexpr double kC3 = 0x1.a01a019c8f254p-16;
+constexpr double kC4 = -0x1.27e4f7f191489p-22;
+constexpr double kC5 = 0x1.1ee9dbcefb98cp-29;
+constexpr double kC6 = -0x1.8fa68486f687cp-37;
+
+// The short evaluation for float arguments, |x| <= 0.7854 in double, needs
+// far less: sin x = x + x^3 (F1 + F2 z + F3 z^2 + F4 z^3), relative error
+// 5.2e-12 (2^-37.5); cos x = 1 - z/2 + z^2 (G1 + G2 z + G3 z^2 + G4 z^3),
+// relative error 1.2e-13 (from tools/trig_minimax.py with TRIG_FLOAT=1).
+constexpr double kF1 = -0x1.5555554c71c5ap-3;
+constexpr double kF2 = 0x1.1111086a5911ap-7;
+constexpr double kF3 = -0x1.a00f7f2217674p-13;
+constexpr double kF4 = 0x1.6cd1f118b8888p-19;
+constexpr double kG1 = 0x1.5555554ed97ebp-5;
+constexpr double kG2 = -0x1.6c16b82a0ebfdp-10;
+constexpr double kG3 = 0x1.a010decc3a5edp-16;
+constexpr double kG4 = -0x1.241e9b4d1411bp-22;
+
+// pi/2 as three parts of 33 significant bits and a rounded fourth (together
+// 152 bits of pi/2, from tools/two_over_pi_bits.py): q times each of the
+// first three is exact while q < 2^20.
+constexpr double kPio2_1 = 0x1.921fb544p+0;
+constexpr double kPio2_2 = 0x1.0b4611a6p-34;
+constexpr double kPio2_3 = 0x1.3198a2ep-69;
+constexpr double kPio2_4 = 0x1.b839a252049c1p-104;
+// pi/2 beyond the first part, rounded to double (for float arguments).
+constexpr double kPio2_1Tail = 0x1.0b4611a626331p-34;
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr double kPio4 = 0x1.921fb54442d18p-1;  // pi/4 rounded down
+// Below this size the quotient is under 2^20 and the reduction above applies.
+constexpr double kMediumLimit = 0x1p+20;
+// Adding and taking away 1.5 2^52 rounds a double under 2^51 to an integer.
+constexpr double kRoundShift = 0x1.8p+52;
+constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+
+// A constant in every lane (the constant itself for double).
+template <class T>
+inline T splat(double c) {
+    return T{} + c;
+}
+template <>
+inline double splat<double>(double c) {
+    return c;
+}
+
+template <class T>
+inline PairOf<T> twoSum(T a, T b) {
+    const T s = a + b;
+    const T bb = s - a;
+    const T e = (a - (s - bb)) + (b - bb);
+    return {s, e};
+}
+
+// Exact when |a| >= |b| (or a is zero).
+template <class T>
+inline PairOf<T> fastTwoSum(T a, T b) {
+    const T s = a + b;
+    const T e = b - (s - a);
+    return {s, e};
+}
+
+// a = hi + lo with each half of 26 bits or fewer (|a| well below 2^996).
+template <class T>
+inline PairOf<T> split(T a) {
+    const T c = kSplitter * a;
+    const T hi = c - (c - a);
+    return {hi, a - hi};
+}
+
+// The exact product a b = hi + lo, given the splits of a and b.
+template <class T, class U>
+inline PairOf<T> twoProduct(U a, PairOf<U> as, T b, PairOf<T> bs) {
+    const T p = a * b;
+    const T e = (((as.hi * bs.hi - p) + as.hi * bs.lo) + as.lo * bs.hi) + as.lo * bs.lo;
+    return {p, e};
+}
+
+// C1 split for an exact product with it (the same operations as split()).
+constexpr double kC1Hi = kSplitter * kC1 - (kSplitter * kC1 - kC1);
+constexpr double kC1Lo = kC1 - kC1Hi;
+static_assert(kC1Hi + kC1Lo == kC1, "the split of C1 is exact");
+
+// x = k pi/2 + r for |x| < 2^20: r to about 2^-100 relative. Also returned:
+// x 2/pi + 1.5 2^52, whose two lowest mantissa bits are k modulo 4.
+template <class T>
+inline PairOf<T> reduceMediumCore(T x, T &shifted) {
+    shifted = x * kTwoOverPi + kRoundShift;
+    const T k = shifted - kRoundShift;
+    const T a = x - k * kPio2_1;  // exact (Sterbenz), k kPio2_1 exact
+    const PairOf<T> s = twoSum(a, -(k * kPio2_2));
+    const PairOf<T> t = twoSum(s.hi, -(k * kPio2_3));
+    const T lo = (s.lo + t.lo) - k * kPio2_4;
+    return fastTwoSum(t.hi, lo);
+}
+
+inline Reduced reduceMedium(double x) {
+    double shifted;
+    const Pair r = reduceMediumCore(x, shifted);
+    std::uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return {r.hi, r.lo, static_cast<unsigned>(bits & 3u)};
+}
+
+// x = q pi/2 + r for finite |x| >= 2^20, from the bits of 2/pi.
+__attribute__((pure)) Reduced reduceLarge(double x);
+
+// The reduced argument and its exact square, shared by sine and cosine.
+template <class T>
+struct SquareOf {
+    T hi, lo;       // the argument
+    PairOf<T> hs;   // split of hi
+    T zh, zl;       // hi^2 = zh + zl
+};
+typedef SquareOf<double> Square;
+
+template <class T>
+inline SquareOf<T> square(T hi, T lo) {
+    const PairOf<T> hs = split(hi);
+    const T zh = hi * hi;
+    const T zl = ((hs.hi * hs.hi - zh) + 2.0 * (hs.hi * hs.lo)) + hs.lo * hs.lo;
+    return {hi, lo, hs, zh, zl};
+}
+
+// sin(hi + lo) as a head and tail, |hi + lo| <= 0.7854 (lo enters as lo
+// cos hi, to its z^2 term). The cubic and
+// higher terms, a tenth of the result at the end of the range, are formed as
+// the exact cube times S1 + z(S2 + ...) summed exactly, and added with a
+// two-sum, so only the last rounding counts in full.
+template <class T>
+inline PairOf<T> sinPair(const SquareOf<T> &s) {
+    const PairOf<T> cube = twoProduct(s.hi, s.hs, s.zh, split(s.zh));
+    const T cubeLo = cube.lo + s.hi * s.zl;
+    const T z = s.zh;
+    const T rest = z * (kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * (kS6 + z * kS7)))));
+    const PairOf<T> factor = fastTwoSum(splat<T>(kS1), rest);
+    const PairOf<T> third = twoProduct(factor.hi, split(factor.hi), cube.hi, split(cube.hi));
+    const T small =
+        third.lo + ((cube.hi * factor.lo + cubeLo * factor.hi) + s.lo * ((1.0 - 0.5 * z) + kC1 * (z * z)));
+    const PairOf<T> head = fastTwoSum(s.hi, third.hi);
+    return fastTwoSum(head.hi, head.lo + small);
+}
+
+// cos(hi + lo) as a head and tail, |hi + lo| <= 0.7854 (lo enters as
+// -lo sin hi, to its cubic term): 1 - z/2 is split
+// into its rounded value and its exact error, and the z^2 C1 term (up to a
+// fiftieth of the result) is formed exactly and added with a two-sum.
+template <class T>
+inline PairOf<T> cosPair(const SquareOf<T> &s) {
+    const T z = s.zh;
+    const T half = 0.5 * z;
+    const T w = 1.0 - half;
+    const T e = (1.0 - w) - half;
+    const PairOf<T> zs = split(z);
+    const PairOf<T> z2 = twoProduct(z, zs, z, zs);
+    const T z2Lo = z2.lo + 2.0 * (z * s.zl);
+    const PairOf<T> quartic = twoProduct(kC1, Pair{kC1Hi, kC1Lo}, z2.hi, split(z2.hi));
+    const T rest = (z2.hi * z) * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6))));
+    const T small =
+        (e + quartic.lo) + ((kC1 * z2Lo + rest) - (0.5 * s.zl + (s.hi * s.lo) * (1.0 + kS1 * z)));
+    const PairOf<T> head = fastTwoSum(w, quartic.hi);
+    return fastTwoSum(head.hi, head.lo + small);
+}
+
+}  // namespace trig
+}  // namespace zenqauv
+
+#endif

@@ -1,0 +1,158 @@
+// trig_run.cpp - sines and cosines of runs of arguments.
+//
+// Given: n arguments x[0..n-1] (radians), double or float. Returned: their
+// sines and cosines in sine[] and cosine[], each bit for bit the value of
+// zenqauv::sincos or zenqauv::sincosf for that argument.
+//
+// Numerics: several arguments at a time in vector lanes (SSE2 on x86-64,
+// NEON on AArch64), through the very templates the single forms
+// use, so each lane does the single form's operations in its order; the
+// quadrant comes from the same shifted quotient, the signs are set by
+// flipping sign bits (what negation does). A pair with an argument the short
+// path does not take (tiny, at least 2^20 or non-finite for double; tiny,
+// at least 64, reduced too near zero or near a float halfway point for
+// float) is done by the single forms instead, as are the last few arguments.
+#include <cstdint>
+#include <cstring>
+
+// The helpers below pass vectors wider than SSE2's registers; they are
+// internal to this file and inlined, so their calling convention is moot.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#include "common/trig.h"
+
+#ifndef ZENQAUV_PLATFORM_TRIG  // the comparison build takes its runs from the platform
+
+namespace zenqauv {
+namespace {
+
+// Lanes per step. Doubles take four, two registers' worth, so that the
+// compiler interleaves two independent chains of the long dependent
+// sequence of the double kernel (measured: a quarter faster than two lanes,
+// eight gain little more); floats take two (their per-lane conversions and
+// halfway tests cost more than the wider steps gain).
+template <int N>
+struct Lanes {
+    typedef double D __attribute__((vector_size(8 * N)));
+    typedef std::int64_t I __attribute__((vector_size(8 * N)));
+    typedef std::uint64_t U __attribute__((vector_size(8 * N)));
+};
+
+template <class U, class D>
+U bitsOf(D v) {
+    U u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+template <class D, class U>
+D fromBits(U u) {
+    D v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+template <int N>
+typename Lanes<N>::D absolute(typename Lanes<N>::D v) {
+    typedef typename Lanes<N>::U U;
+    return fromBits<typename Lanes<N>::D>(bitsOf<U>(v) & ~(U{} + (std::uint64_t{1} << 63)));
+}
+template <int N>
+bool any(typename Lanes<N>::I mask) {
+    std::int64_t m = 0;
+    for (int l = 0; l < N; ++l) m |= mask[l];
+    return m != 0;
+}
+
+// sin and cos of r shifted by the quadrant in the low bits of q:
+// sine = (q odd ? c : s) negated when q & 2, cosine = (q odd ? s : c)
+// negated when (q + 1) & 2.
+template <int N>
+void place(typename Lanes<N>::U q, typename Lanes<N>::D s, typename Lanes<N>::D c,
+           typename Lanes<N>::D &sine, typename Lanes<N>::D &cosine) {
+    typedef typename Lanes<N>::D D;
+    typedef typename Lanes<N>::U U;
+    const typename Lanes<N>::I odd = (q & 1u) != 0;
+    const D a = odd ? c : s;
+    const D b = odd ? s : c;
+    const U signA = (q & 2u) << 62;
+    const U signB = ((q + 1u) & 2u) << 62;
+    sine = fromBits<D>(bitsOf<U>(a) ^ signA);
+    cosine = fromBits<D>(bitsOf<U>(b) ^ signB);
+}
+
+constexpr int kDoubleLanes = 4;
+constexpr int kFloatLanes = 2;
+
+}  // namespace
+
+void sincosRun(const double *x, double *sine, double *cosine, int n) {
+    constexpr int kLanes = kDoubleLanes;
+    typedef Lanes<kLanes>::D D2;
+    typedef Lanes<kLanes>::U U2;
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        D2 v;
+        std::memcpy(&v, x + i, sizeof v);
+        const D2 a = absolute<kLanes>(v);
+        // NaN fails both comparisons and goes to the single form too
+        if (any<kLanes>(~(a >= trig::kTiny) | ~(a < trig::kMediumLimit))) {
+            for (int l = 0; l < kLanes; ++l) sincos(x[i + l], sine[i + l], cosine[i + l]);
+            continue;
+        }
+        // Below pi/4 the single form skips the reduction; the reduction with
+        // k = 0 returns the argument as it is, with a zero tail.
+        D2 shifted;
+        const trig::PairOf<D2> r = trig::reduceMediumCore(v, shifted);
+        const trig::SquareOf<D2> sq = trig::square(r.hi, r.lo);
+        D2 s, c;
+        place<kLanes>(bitsOf<U2>(shifted), trig::sinPair(sq).hi, trig::cosPair(sq).hi, s, c);
+        std::memcpy(sine + i, &s, sizeof s);
+        std::memcpy(cosine + i, &c, sizeof c);
+    }
+    for (; i < n; ++i) sincos(x[i], sine[i], cosine[i]);
+}
+
+void sincosfRun(const float *x, float *sine, float *cosine, int n) {
+    constexpr int kLanes = kFloatLanes;
+    typedef Lanes<kLanes>::D D2;
+    typedef Lanes<kLanes>::I I2;
+    typedef Lanes<kLanes>::U U2;
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        D2 v;
+        for (int l = 0; l < kLanes; ++l) v[l] = static_cast<double>(x[i + l]);
+        const D2 a = absolute<kLanes>(v);
+        I2 other = ~(a >= static_cast<double>(trig::kTinyF)) | ~(a < static_cast<double>(trig::kShortF));
+        // The short evaluation: for |x| <= pi/4 the single form takes r = x,
+        // which the reduction with k = 0 also gives.
+        const D2 shifted = v * trig::kTwoOverPi + trig::kRoundShift;
+        const D2 k = shifted - trig::kRoundShift;
+        const D2 reduced = (v - k * trig::kPio2_1) - k * trig::kPio2_1Tail;
+        const I2 small = a <= trig::kPio4;
+        const D2 r = small ? v : reduced;
+        other |= ~small & (absolute<kLanes>(r) < 0x1p-20);
+        const U2 q = small ? U2{} : bitsOf<U2>(shifted);
+        const D2 z = r * r;
+        const D2 sr = r + (r * z) * (trig::kF1 + z * (trig::kF2 + z * (trig::kF3 + z * trig::kF4)));
+        const D2 cr = (1.0 - 0.5 * z) + (z * z) * (trig::kG1 + z * (trig::kG2 + z * (trig::kG3 + z * trig::kG4)));
+        D2 s, c;
+        place<kLanes>(q, sr, cr, s, c);
+        // Near a halfway point between floats: the accurate form decides.
+        const U2 window = U2{} + trig::kHalfwayWindow;
+        const U2 half = U2{} + std::uint64_t{0x10000000u};
+        other |= ((bitsOf<U2>(s) & 0x1fffffffu) - (half - window)) < 2u * window;
+        other |= ((bitsOf<U2>(c) & 0x1fffffffu) - (half - window)) < 2u * window;
+        if (any<kLanes>(other)) {
+            for (int l = 0; l < kLanes; ++l) sincosf(x[i + l], sine[i + l], cosine[i + l]);
+            continue;
+        }
+        for (int l = 0; l < kLanes; ++l) {
+            sine[i + l] = static_cast<float>(s[l]);
+            cosine[i + l] = static_cast<float>(c[l]);
+        }
+    }
+    for (; i < n; ++i) sincosf(x[i], sine[i], cosine[i]);
+}
+
+}  // namespace zenqauv
+
+#endif

@@ -1,0 +1,20 @@
+# The shim is in effect: the probe's checksum of the platform's sines and
+# cosines must change when the shim is preloaded (else a fingerprint that
+# holds under the shim would prove nothing).
+include(${CMAKE_CURRENT_LIST_DIR}/run_with_preload.cmake)
+set(PRELOAD "")
+run_with_preload(plain rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "probe failed: ${rc}")
+endif()
+set(PRELOAD ${SHIM})
+run_with_preload(shimmed rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "probe under the shim failed: ${rc}")
+endif()
+string(STRIP "${plain}" plain)
+string(STRIP "${shimmed}" shimmed)
+if(plain STREQUAL shimmed)
+  message(FATAL_ERROR "the shim changes nothing (checksum ${plain} both ways)")
+endif()
+message(STATUS "platform ${plain}, under the shim ${shimmed}")

@@ -1,0 +1,86 @@
+// The library's sines and cosines give the same bits on every machine: a
+// checksum of sin, cos, sinf and cosf over seeded arguments of every size
+// the routines meet, recorded on x86-64 and required under qemu-aarch64 and
+// the sanitizers alike. (Accuracy is tested against MPFR elsewhere; this
+// shows the arithmetic is the same.)
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "common/trig.h"
+
+namespace {
+
+// Arguments built from random bits alone (no library call), so they are the
+// same everywhere: exponent field in [lo, hi], any mantissa, either sign.
+struct Source {
+    uint64_t s = 0x9e3779b97f4a7c15u;
+    uint64_t next() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    }
+    double dbl(unsigned lo, unsigned hi) {
+        const uint64_t r = next();
+        const uint64_t e = lo + (r >> 53) % (hi - lo + 1);
+        const uint64_t u = (r & 0x8000000000000000u) | (e << 52) | (next() & ((uint64_t{1} << 52) - 1));
+        double x;
+        std::memcpy(&x, &u, sizeof x);
+        return x;
+    }
+    float flt(unsigned lo, unsigned hi) {
+        const uint64_t r = next();
+        const uint32_t e = static_cast<uint32_t>(lo + (r >> 40) % (hi - lo + 1));
+        const uint32_t u = (static_cast<uint32_t>(r) & 0x80000000u) | (e << 23) |
+                           (static_cast<uint32_t>(r >> 8) & 0x7fffffu);
+        float x;
+        std::memcpy(&x, &u, sizeof x);
+        return x;
+    }
+};
+
+struct Sum {
+    uint64_t h = 1469598103934665603u;
+    template <class T>
+    void add(T v) {
+        uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof v);
+        h = (h ^ b) * 1099511628211u;
+    }
+};
+
+TEST(TrigBits, SameChecksumOnEveryMachine) {
+    Source src;
+    Sum d, f, runs;
+    constexpr int n = 200000;
+    static double xs[n], ss[n], cs[n];
+    static float xf[n], sf[n], cf[n];
+    for (int i = 0; i < n; ++i) {
+        // exponent fields 996..1030: 2^-27 to 2^7 (tiny to nutation sizes), and
+        // every eighth argument up to 2^1023
+        xs[i] = (i % 8 == 7) ? src.dbl(1023, 2046) : src.dbl(996, 1030);
+        xf[i] = src.flt(115, 133);  // 2^-12 to 2^6
+        d.add(zenqauv::sin(xs[i]));
+        d.add(zenqauv::cos(xs[i]));
+        f.add(zenqauv::sinf(xf[i]));
+        f.add(zenqauv::cosf(xf[i]));
+    }
+    zenqauv::sincosRun(xs, ss, cs, n);
+    zenqauv::sincosfRun(xf, sf, cf, n);
+    for (int i = 0; i < n; ++i) {
+        runs.add(ss[i]);
+        runs.add(cs[i]);
+        runs.add(sf[i]);
+        runs.add(cf[i]);
+    }
+    std::printf("double %016llx float %016llx runs %016llx\n", static_cast<unsigned long long>(d.h),
+                static_cast<unsigned long long>(f.h), static_cast<unsigned long long>(runs.h));
+    EXPECT_EQ(d.h, 0x6a7c096b506b663cu);
+    EXPECT_EQ(f.h, 0x858b2b6121d74712u);
+    EXPECT_EQ(runs.h, 0x88dd2536ba73d549u);
+}
+
+}  // namespace
