@@ -112,3 +112,39 @@ def test_refused_input_names_what_is_wrong(kwargs, message):
     args.update(kwargs)
     with pytest.raises(ValueError, match=message):
         zenqauv.solar_position(**args)
+
+
+def test_delta_t_road_agrees_with_an_independent_iau_chain():
+    # ERFA's ICRS-to-observed chain (IAU 2006/2000A, the Earth from its own
+    # series), fed the Sun as a source with its parallax from the barycentre,
+    # UT1 = UTC and TT from the leap seconds: with the same TT the package is
+    # within 1.2 arcseconds in elevation and in azimuth x cos(elevation);
+    # with the civil time as TT it is not.
+    erfa = pytest.importorskip("erfa")
+    rng = np.random.default_rng(1)
+    n = 200
+    ns = rng.integers(pd.Timestamp("1975-01-01").value, pd.Timestamp("2023-01-01").value, n)
+    times = pd.DatetimeIndex(ns - ns % 1_000_000_000, tz="UTC")
+    lat, lon = rng.uniform(-70.0, 70.0, n), rng.uniform(-180.0, 180.0, n)
+    tt_minus_utc, zenith, azimuth = np.empty(n), np.empty(n), np.empty(n)
+    for i, t in enumerate(times):
+        u1, u2 = erfa.dtf2d("UTC", t.year, t.month, t.day, t.hour, t.minute, float(t.second))
+        tt_minus_utc[i] = 32.184 + erfa.dat(t.year, t.month, t.day, (u1 - 0.5) % 1.0 + u2)
+        tt = erfa.taitt(*erfa.utctai(u1, u2))
+        heliocentric, barycentric = erfa.epv00(*tt)
+        sun = barycentric["p"] - heliocentric["p"]
+        ra, dec = erfa.c2s(sun)
+        parallax = erfa.DR2AS / np.sqrt(np.sum(sun * sun))
+        a, z, *_ = erfa.atco13(ra, dec, 0.0, 0.0, parallax, 0.0, u1, u2, 0.0, np.radians(lon[i]),
+                               np.radians(lat[i]), 0.0, 0.0, 0.0, 0.0, 15.0, 0.0, 0.55)
+        zenith[i], azimuth[i] = np.degrees(z), np.degrees(a)
+
+    def arcseconds_off(got):
+        e = got["elevation"].to_numpy()
+        de = (e - (90.0 - zenith)) * 3600.0
+        da = ((got["azimuth"].to_numpy() - azimuth + 180.0) % 360.0 - 180.0) * 3600.0
+        return max(np.abs(de).max(), np.abs(da * np.cos(np.radians(e))).max())
+
+    with_tt = arcseconds_off(zenqauv.solar_position(times, lat, lon, delta_t=tt_minus_utc))
+    assert with_tt <= 1.2, f"{with_tt} arcsec"
+    assert arcseconds_off(zenqauv.solar_position(times, lat, lon)) > 1.2
