@@ -99,7 +99,8 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
 
     Notes
     -----
-    One quick pass counts the rows and runs of every partition. When no run
+    One quick pass reads the ``run`` column alone and counts the rows and
+    runs of every partition. When no run
     crosses a partition boundary each partition is replayed where it is;
     otherwise the rows are shuffled by run (each carrying its place in the
     log), every run is replayed whole, in its order, by one task, and the
@@ -119,8 +120,10 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
     if reference is not None:
         meta["difference"] = np.zeros(0, dtype=np.float64)
 
-    summary = ddf.map_partitions(_summary, meta={"rows": "i8", "segments": "i8",
-                                                 "first": "O", "last": "O"}).compute()
+    # Only the run column is needed here (a file reader then parses no more).
+    runs_only = ddf[["run"]] if "run" in ddf.columns else ddf[[ddf.columns[0]]]
+    summary = runs_only.map_partitions(_summary, meta={"rows": "i8", "segments": "i8",
+                                                       "first": "O", "last": "O"}).compute()
     rows = summary["rows"].to_numpy()
     rows_before = np.concatenate([[0], np.cumsum(rows)[:-1]]).astype(np.int64)
     segments_before = np.zeros(len(summary), dtype=np.int64)
