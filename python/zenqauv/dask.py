@@ -65,6 +65,11 @@ def _replay_part(part: pd.DataFrame, tunings, reference) -> pd.DataFrame:
     return out
 
 
+def _replay_whole_runs(part: pd.DataFrame, tunings, reference) -> pd.DataFrame:
+    """A partition that holds whole runs, replayed where it is."""
+    return _replay(part, tunings, reference, None)
+
+
 def _restore(part: pd.DataFrame, index_name) -> pd.DataFrame:
     part = part.set_index(_INDEX)
     part.index.name = index_name
@@ -139,6 +144,9 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
         count = segments_before[p] + summary["segments"].iloc[p]
         last = summary["last"].iloc[p]
 
+    if not crossing:
+        return ddf.map_partitions(_replay_whole_runs, tunings, reference, meta=meta)
+
     keyed = ddf.map_partitions(_with_keys, rows_before, segments_before,
                                meta=_with_keys(ddf._meta, [0], [0], {"number": 0}))
     key_meta = keyed._meta
@@ -147,11 +155,6 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
     out_meta[_SEGMENT] = key_meta[_SEGMENT]
     out_meta[_INDEX] = key_meta[_INDEX]
     out_meta = out_meta[list(key_meta.columns) + [c for c in meta.columns if c not in key_meta.columns]]
-
-    if not crossing:
-        done = keyed.map_partitions(_replay_part, tunings, reference, meta=out_meta)
-        return done.map_partitions(_restore, ddf.index.name,
-                                   meta=_restore(out_meta, ddf.index.name)).drop(columns=[_ORDER])
 
     shuffled = keyed.shuffle(_SEGMENT, npartitions=ddf.npartitions)
     done = shuffled.map_partitions(_replay_part, tunings, reference, meta=out_meta)
