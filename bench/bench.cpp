@@ -21,7 +21,12 @@
 #include <set>
 #include <string>
 
+#include <sys/resource.h>
+
+#include <vector>
+
 #include "cli.h"
+#include "replay_core.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -252,6 +257,86 @@ void BM_replay_measurements(benchmark::State &state) {
 }
 BENCHMARK(BM_replay_measurements)->Unit(benchmark::kMillisecond);
 
+// `zenqauv replay` streaming a log of 1,000,000 measurements (ten runs) to
+// /dev/null; the peak resident memory of the whole process is reported, as
+// the log is read as it goes it stays far below the log's size.
+void BM_replay_million_rows(benchmark::State &state) {
+    static const std::string log = [] {
+        const std::string path = "/tmp/zenqauv-bench-replay-1m.csv";
+        std::FILE *f = std::fopen(path.c_str(), "w");
+        std::fprintf(f, "run,uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,"
+                        "temperature,latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n");
+        for (int i = 0; i < 1000000; ++i) {
+            std::fprintf(f, "r%d,%d,%d,5000,2024,%d,%d,%d,%d,%d,25.5,45.0,7.0,2.0,0,0\n", i / 100000,
+                         1500 + i % 900, 800000 - i % 5000, 1 + i / 1700 % 12, 1 + i / 60 % 28,
+                         i / 60 % 24, i % 60, (i * 7) % 60);
+        }
+        std::fclose(f);
+        return path;
+    }();
+    zqcli::ReplayOptions options;
+    options.log = log;
+    options.output = "/dev/null";
+    options.progress = false;
+    std::ostringstream out, err;
+    for (auto _ : state) benchmark::DoNotOptimize(zqcli::replay(options, out, err));
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_replay_million_rows)->Unit(benchmark::kSecond)->Iterations(1);
+
+// `calibrate` fitting the index scale, threshold, slope and maximum over
+// 10,000 rows (three runs, night rows included) whose reference the engine
+// made with other tunings: every trial replays every run.
+void BM_calibrate_10000_rows(benchmark::State &state) {
+    std::vector<zqcli::Row> rows(10000);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        zqcli::Row &r = rows[i];
+        const int k = static_cast<int>(i), minute = (k * 7) % 1440;
+        r.run = "day" + std::to_string(k * 3 / 10000);
+        r.uvCount = 1200 + (k * 131) % 1800;
+        r.hrCount = 700000 + (k * 7919) % 200000;
+        r.gestureCount = 1000 + (k * 104729) % 11000;
+        r.year = 2024;
+        r.month = 6;
+        r.day = 1 + k % 28;
+        r.hour = minute / 60;
+        r.minute = minute % 60;
+        r.temperature = 20 + k % 15;
+        r.latitude = 45.0;
+        r.longitude = 7.0;
+        r.zoneOffset = 2.0;
+        r.line = i + 2;
+    }
+    zqcli::Tunings truth;
+    std::string why;
+    for (const char *a : {"uvindex=0.6", "threshold=1.1", "slope=0.9", "max=2.2"}) {
+        zqcli::setTuning(truth, a, zqcli::TuningSource::Option, why);
+    }
+    zqcli::applyTunings(truth);
+    std::vector<UVAlgResult> results;
+    std::vector<bool> computed;
+    zqcli::runRows(rows, results, computed);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].hasReference = true;
+        rows[i].reference = results[i].uvIndex;
+    }
+    zqcli::applyTunings(zqcli::Tunings{});
+    zqcli::CalibrationResult result;
+    for (auto _ : state) {
+        result = zqcli::calibrate(rows, zqcli::CalibrationOptions{});
+        // (An integer: this library's DoNotOptimize garbles a double lvalue.)
+        benchmark::DoNotOptimize(result.replays);
+    }
+    state.counters["replays"] = static_cast<double>(result.replays);
+    state.counters["rmse_after"] = result.after.rmse;
+    std::printf("calibrate: RMSE %.3g before, %.3g after, %zu replays\n", result.before.rmse,
+                result.after.rmse, result.replays);
+}
+BENCHMARK(BM_calibrate_10000_rows)->Unit(benchmark::kSecond)->Iterations(1);
+
 // Console output as usual, then the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -275,7 +360,7 @@ public:
         const double base = times_.count("BM_sunpos") ? times_["BM_sunpos"] : 0.0;
         std::printf("\n%-32s %12s %14s\n", "benchmark", "ns per call", "ratio to sunpos_");
         for (const auto &[name, ns] : times_) {
-            if (name == "BM_replay_measurements") continue;
+            if (name.rfind("BM_replay", 0) == 0 || name.rfind("BM_calibrate", 0) == 0) continue;
             std::printf("%-32s %12.0f %14.3f\n", name.c_str(), ns, base > 0 ? ns / base : 0.0);
         }
         if (times_.count("BM_replay_measurements")) {

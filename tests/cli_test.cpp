@@ -1,8 +1,12 @@
 // The zenqauv command, run in-process with captured output.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "replay_core.h"
 #include "support.h"
 
 namespace {
@@ -251,14 +256,297 @@ TEST(CliReplay, JsonLinesToAFile) {
 }
 
 TEST(CliReplay, MissingColumnsAndFiles) {
-    const std::string log = writeLog("uvCount,hrCount\n1,2\n");
+    // One message for the header, not one per row.
+    const std::string log = writeLog("uvCount,hrCount\n1,2\n1,2\n");
     const Outcome r = zenqauv({"replay", log});
     std::remove(log.c_str());
     EXPECT_EQ(1, r.status);
-    EXPECT_NE(std::string::npos, r.err.find(":2: column gestureCount is missing"));
+    EXPECT_NE(std::string::npos, r.err.find(":1: the header lacks the columns gestureCount, year"));
+    EXPECT_EQ(std::string::npos, r.err.find(":2:")) << r.err;
     EXPECT_EQ(1, zenqauv({"replay", "/nonexistent.csv"}).status);
     EXPECT_EQ(2, zenqauv({"replay"}).status);
     EXPECT_EQ(2, zenqauv({"replay", "x.csv", "--format", "xml"}).status);
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The command as a process: standard streams, files, tunings, scoring.
+
+namespace {
+
+struct Shell {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the installed-to-be command through the shell (`tail` is shell text
+// after the arguments, such as a redirection).
+Shell shell(const std::string &args, const std::string &tail = "") {
+    const std::string out = tempPath(".out"), err = tempPath(".err");
+    const std::string line = std::string(ZENQAUV_COMMAND) + " " + args + " 2>" + err + " " +
+                             (tail.empty() ? ">" + out : tail);
+    const int raw = std::system(line.c_str());
+    Shell s{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return s;
+}
+
+void clearTunings() {
+    for (const zqcli::TuningInfo &t : zqcli::kTuningInfo) unsetenv(t.variable);
+}
+
+const char kMeasureArgs[] =
+    "measure --uv 2000 --hr 800000 --gesture 5000 --temperature 25 --lat 45 --lon 7 "
+    "--time 2024-06-15T13:30:45+02:00";
+
+// Engine-made reference: a log whose `ref` column the engine itself wrote
+// with the given tunings (night rows included).
+std::string referenceLog(size_t n, const std::vector<std::string> &tunings, const char *blankEvery = nullptr) {
+    std::ostringstream log;
+    log << "run,ref,uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,temperature,"
+           "latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n";
+    zqcli::Tunings t;
+    std::string why;
+    for (const std::string &a : tunings) zqcli::setTuning(t, a, zqcli::TuningSource::Option, why);
+    zqcli::applyTunings(t);
+    zqcli::Replayer replayer;
+    for (size_t i = 0; i < n; ++i) {
+        const int k = static_cast<int>(i), minute = (k * 7) % 1440;
+        zqcli::Row r;
+        r.run = "day" + std::to_string(k * 3 / static_cast<int>(n));
+        r.uvCount = 1200 + (k * 131) % 1800;
+        r.hrCount = 700000 + (k * 7919) % 200000;
+        r.gestureCount = 1000 + (k * 104729) % 11000;
+        r.year = 2024;
+        r.month = 6;
+        r.day = 10 + k % 15;
+        r.hour = minute / 60;
+        r.minute = minute % 60;
+        r.temperature = 20 + k % 15;
+        r.latitude = 45;
+        r.longitude = 7;
+        r.zoneOffset = 2;
+        UVAlgResult res;
+        replayer.step(r, res);
+        log << r.run << ",";
+        if (!(blankEvery && k % 5 == 0)) log << zqcli::number(res.uvIndex);
+        log << "," << r.uvCount << "," << r.hrCount << "," << r.gestureCount << ",2024,6," << r.day
+            << "," << r.hour << "," << r.minute << ",0," << r.temperature << ",45,7,2,0,0\n";
+    }
+    clearTunings();
+    return log.str();
+}
+
+}  // namespace
+
+TEST(CliStreams, UnwritableStandardOutputFailsEverySubcommand) {
+    const std::string log = writeLog(kLog);
+    const std::string calLog = writeLog(referenceLog(60, {"slope=0.9"}));
+    for (const std::string &args :
+         {std::string(kMeasureArgs), std::string(kMeasureArgs) + " --json --explain",
+          std::string("sun --lat 45 --lon 7 --time 2024-06-15T13:30:45+02:00"),
+          std::string("day --lat 45 --lon 7 --date 2024-06-15"), "replay " + calLog,
+          "replay " + calLog + " --format jsonl", "calibrate " + calLog + " --reference ref --starts 1",
+          std::string("--help"), std::string("replay --help")}) {
+        const Shell s = shell(args, "> /dev/full");
+        EXPECT_EQ(1, s.status) << args << "\n" << s.err;
+        EXPECT_NE(std::string::npos, s.err.find("cannot write")) << args << "\n" << s.err;
+    }
+    for (const std::string &args : {"replay " + calLog + " --output /dev/full",
+                                    "calibrate " + calLog + " --reference ref --starts 1 --output /dev/full",
+                                    "replay " + calLog + " --reference ref --summary /dev/full --output /dev/null"}) {
+        const Shell s = shell(args);
+        EXPECT_EQ(1, s.status) << args << "\n" << s.err;
+        EXPECT_NE(std::string::npos, s.err.find("cannot write")) << args << "\n" << s.err;
+    }
+    std::remove(log.c_str());
+    std::remove(calLog.c_str());
+}
+
+TEST(CliStreams, DashMeansStandardInputAndOutput) {
+    const std::string log = writeLog(kLog);
+    const Shell fromFile = shell("replay " + log);
+    const Shell piped = shell("replay - --output - <" + log);
+    EXPECT_EQ(1, piped.status);  // the log has bad rows
+    EXPECT_EQ(fromFile.out, piped.out);
+    EXPECT_EQ(7u, csvRows(piped.out).size());
+    EXPECT_NE(std::string::npos, piped.err.find("standard input:4: column hrCount")) << piped.err;
+    std::remove(log.c_str());
+}
+
+TEST(CliStreams, FailedReplayLeavesTheOutputFileAsItWas) {
+    char dir[] = "/tmp/zenqauv-out-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(dir));
+    const std::string output = std::string(dir) + "/replayed.csv";
+    std::ofstream(output) << "yesterday's results\n";
+    const std::string empty = writeLog("");
+    const std::string open = writeLog(std::string("\xEF\xBB\xBF") + kLog);  // a byte-order mark
+    for (const std::string &log : {empty, open}) {
+        const Outcome r = zenqauv({"replay", log, "--output", output});
+        EXPECT_EQ(1, r.status);
+        EXPECT_EQ("yesterday's results\n", slurp(output)) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(":1: ")) << r.err;
+    }
+    const std::string good = writeLog(referenceLog(20, {}));
+    EXPECT_EQ(0, zenqauv({"replay", good, "--output", output}).status);
+    EXPECT_EQ(21u, csvRows(slurp(output)).size());
+    EXPECT_EQ(0, std::system((std::string("test $(ls ") + dir + " | wc -l) -eq 1").c_str()));  // no leftovers
+    // A quote never closed costs its own row only; the rows after it are replayed.
+    const std::string quote = writeLog(std::string(kLog) + "a,\"2000,1\n" + std::string(kLog).substr(std::string(kLog).find('\n') + 1));
+    const Outcome q = zenqauv({"replay", quote, "--output", output});
+    EXPECT_EQ(1, q.status);
+    EXPECT_EQ(14u, csvRows(slurp(output)).size());
+    EXPECT_NE(std::string::npos, q.err.find(":8: the record has a quote opened here and never closed")) << q.err;
+    std::remove(quote.c_str());
+    for (const std::string &f : {empty, open, good, output}) std::remove(f.c_str());
+    rmdir(dir);
+}
+
+TEST(CliStreams, BytesThatAreNotUtf8AreEscapedInJsonLines) {
+    // The note column's name carries a lone lead byte, its value a stray \xFF.
+    std::string text = "note\xC3," + std::string(kLog).substr(0, std::string(kLog).find('\n')) + "\n";
+    text += "caf\xC3\xA9 \xFF,b,2000,800000,5000,2024,6,15,13,30,45,25,45,7,2,0,0\n";
+    const std::string path = writeLog(text);
+    const Outcome r = zenqauv({"replay", path, "--format", "jsonl"});
+    EXPECT_EQ(0, r.status) << r.err;
+    const auto j = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    EXPECT_EQ("caf\xC3\xA9 \\xFF", j["note\\xC3"].get<std::string>());
+    EXPECT_DIGITS("2.6328267", j["uvIndex"].get<double>());
+    std::remove(path.c_str());
+}
+
+TEST(CliTunings, OptionsOverFileOverEnvironment) {
+    clearTunings();
+    const std::string file = writeLog("# from the bench\nslope=0.8\nznquv_threshold = 1.2\n");
+    setenv("znquv_max", "3", 1);
+    setenv("znquv_threshold", "1.0", 1);
+    std::vector<std::string> args = with(kWorkedExample, {"--json", "--explain", "--tuning"});
+    args.push_back(file);
+    args.insert(args.end(), {"--set", "threshold=1.3", "--set", "znquv_expHR=41"});
+    const Outcome r = zenqauv(args);
+    ASSERT_EQ(0, r.status) << r.err;
+    const auto t = nlohmann::json::parse(r.out)["tunings"];
+    const struct {
+        const char *name;
+        double value;
+        const char *source;
+    } rows[] = {{"znquv_threshold", 1.3, "option"}, {"znquv_max", 3.0, "environment"},
+                {"znquv_slope", 0.8, "file"},       {"znquv_expfactor", 0.1, "default"},
+                {"znquv_expHR", 41.0, "option"},    {"znquv_expGesture", 15.0, "default"},
+                {"znquv_uvindex", 0.5120000243186951, "default"}};
+    for (const auto &row : rows) {
+        EXPECT_EQ(row.value, t[row.name]["value"].get<double>()) << row.name;
+        EXPECT_EQ(row.source, t[row.name]["source"].get<std::string>()) << row.name;
+    }
+    // The engine used them: the companion ratio 1.206 stays below the
+    // option's threshold 1.3 (factor 1), but not below the environment's 1.0.
+    EXPECT_EQ(1.0, nlohmann::json::parse(r.out)["correctionFactor"].get<double>());
+    std::vector<std::string> lower = with(kWorkedExample, {"--json", "--set", "threshold=1.0"});
+    EXPECT_GT(nlohmann::json::parse(zenqauv(lower).out)["correctionFactor"].get<double>(), 1.1);
+    for (const std::vector<std::string> &bad :
+         {with(kWorkedExample, {"--set", "gain=2"}), with(kWorkedExample, {"--set", "slope=nan"}),
+          with(kWorkedExample, {"--set", "slope=1e400"}), with(kWorkedExample, {"--tuning", "/nonexistent"})}) {
+        const Outcome b = zenqauv(bad);
+        EXPECT_EQ(1, b.status) << bad.back();
+        EXPECT_NE(std::string::npos, b.err.find(bad[bad.size() - 2])) << b.err;
+    }
+    clearTunings();
+    std::remove(file.c_str());
+}
+
+TEST(CliReference, RowsSummaryAndPlot) {
+    clearTunings();
+    const std::string log = writeLog(referenceLog(300, {"uvindex=0.6"}, "blank some"));
+    const std::string summary = tempPath(".json"), output = tempPath(".csv");
+    const Outcome r = zenqauv({"replay", log, "--reference", "ref", "--summary", summary, "--output", output});
+    ASSERT_EQ(0, r.status) << r.err;
+    // The summary against figures computed here from the rows written.
+    const auto rows = csvRows(slurp(output));
+    const auto &h = rows[0];
+    const auto col = [&](const char *name) {
+        return static_cast<size_t>(std::find(h.begin(), h.end(), name) - h.begin());
+    };
+    ASSERT_LT(col("uvIndexDifference"), h.size());
+    double sumSq = 0.0, sum = 0.0;
+    size_t n = 0, night = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i][col("ref")].empty()) {
+            EXPECT_EQ("", rows[i][col("uvIndexDifference")]);
+            continue;
+        }
+        const double d = std::stod(rows[i][col("uvIndex")]) - std::stod(rows[i][col("ref")]);
+        EXPECT_EQ(d, std::stod(rows[i][col("uvIndexDifference")]));
+        night += std::stod(rows[i][col("sunElevation")]) < 0.0;
+        sum += d;
+        sumSq += d * d;
+        ++n;
+    }
+    EXPECT_EQ(240u, n);
+    EXPECT_GT(night, 20u);  // night rows with a reference are scored
+    const auto j = nlohmann::json::parse(slurp(summary));
+    EXPECT_EQ(n, j["overall"]["scored"].get<size_t>());
+    EXPECT_EQ(300u, j["overall"]["rows"].get<size_t>());
+    EXPECT_NEAR(std::sqrt(sumSq / n), j["overall"]["rmse"].get<double>(), 1e-12);
+    EXPECT_NEAR(sum / n, j["overall"]["bias"].get<double>(), 1e-12);
+    EXPECT_EQ(3u, j["runs"].size());
+    EXPECT_EQ("day0", j["runs"][0]["run"].get<std::string>());
+    EXPECT_NE(std::string::npos, r.err.find("RMSE"));
+    EXPECT_NE(std::string::npos, r.err.find("overall"));
+    for (const char *suffix : {".png", ".svg"}) {
+        const std::string plot = tempPath(suffix);
+        EXPECT_EQ(0, zenqauv({"replay", log, "--reference", "ref", "--output", "/dev/null", "--plot", plot}).status);
+        const std::string head = slurp(plot).substr(0, 5);
+        EXPECT_TRUE(head.rfind("\x89PNG", 0) == 0 || head.rfind("<?xml", 0) == 0) << suffix;
+        std::remove(plot.c_str());
+    }
+    EXPECT_EQ(1, zenqauv({"replay", log, "--reference", "ref", "--plot", "x.gif"}).status);
+    EXPECT_EQ(2, zenqauv({"replay", log, "--plot", "x.png"}).status);
+    EXPECT_EQ(2, zenqauv({"replay", log, "--reference", "ref", "--summary", "-"}).status);
+    EXPECT_EQ(1, zenqauv({"replay", log, "--reference", "radiometer"}).status);
+    for (const std::string &f : {log, summary, output}) std::remove(f.c_str());
+}
+
+TEST(CliCalibrate, FitsWritesAndReplaysAgain) {
+    clearTunings();
+    const std::string log = writeLog(referenceLog(1500, {"uvindex=0.6", "threshold=1.1", "slope=0.9"}));
+    const std::string tuning = tempPath(".tuning");
+    const Outcome c = zenqauv({"calibrate", log, "--reference", "ref", "--output", tuning});
+    ASSERT_EQ(0, c.status) << c.err;
+    for (const char *said : {"uvindex in 0.1:2 from 0.512", "before", "after", "Fitted:", "Replays of the whole log: "}) {
+        EXPECT_NE(std::string::npos, c.err.find(said)) << said << "\n" << c.err;
+    }
+    const std::string file = slurp(tuning);
+    EXPECT_NE(std::string::npos, file.find("\nznquv_uvindex=0.6")) << file;
+    clearTunings();
+    const Outcome again = zenqauv({"replay", log, "--reference", "ref", "--tuning", tuning,
+                                   "--output", "/dev/null", "--summary", "-"});
+    ASSERT_EQ(0, again.status) << again.err;
+    EXPECT_LE(nlohmann::json::parse(again.out)["overall"]["rmse"].get<double>(), 0.01);
+    clearTunings();
+    const struct {
+        std::vector<std::string> extra;
+        int status;
+    } bad[] = {{{"--fit", "gain"}, 1},
+               {{"--fit", "slope,slope"}, 1},
+               {{"--bounds", "slope=2:1"}, 1},
+               {{"--bounds", "slope=0:x"}, 1},
+               {{"--fit", "slope", "--bounds", "max=1:3"}, 1},
+               {{"--starts", "0"}, 2}};
+    for (const auto &b : bad) {
+        std::vector<std::string> args = {"calibrate", log, "--reference", "ref"};
+        args.insert(args.end(), b.extra.begin(), b.extra.end());
+        EXPECT_EQ(b.status, zenqauv(args).status) << b.extra.back();
+    }
+    EXPECT_NE(std::string::npos, zenqauv({"calibrate", "--help"}).out.find("threshold 0.5:2.5"));
+    std::remove(log.c_str());
+    std::remove(tuning.c_str());
+}

@@ -8,6 +8,18 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} -
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed")
 endif()
+# The installed command runs as it is, with no library path set: it carries
+# the run path it needs.
+if(EXISTS ${prefix}/bin/zenqauv)
+  set(ENV{LD_LIBRARY_PATH} "")
+  execute_process(COMMAND ${prefix}/bin/zenqauv --help RESULT_VARIABLE rc OUTPUT_VARIABLE help
+    ERROR_VARIABLE why)
+  if(NOT rc EQUAL 0 OR NOT help MATCHES "replay")
+    message(FATAL_ERROR "installed zenqauv --help failed (${rc}): ${why}")
+  endif()
+elseif(EXPECT_COMMAND)
+  message(FATAL_ERROR "the command was not installed")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/consumer -DCMAKE_PREFIX_PATH=${prefix}
   RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)

@@ -6,6 +6,20 @@
 #include <vector>
 
 namespace zqcli {
+namespace {
+
+// --set and --tuning, shared by the subcommands that measure.
+void addTuningOptions(CLI::App *cmd, TuningOptions &t) {
+    cmd->add_option("--set", t.sets,
+                    "NAME=VALUE: a tuning value (threshold, max, slope, expfactor, expHR, "
+                    "expGesture, uvindex, or its znquv_ name); repeatable; over --tuning and "
+                    "the environment");
+    cmd->add_option("--tuning", t.file,
+                    "FILE of NAME=VALUE lines (# comments), as calibrate writes; over the "
+                    "environment");
+}
+
+}  // namespace
 
 int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
     CLI::App app{"zenqauv - the ZenqaUV UV-index engine and Sun position, from the command line"};
@@ -33,6 +47,7 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     measureCmd->add_flag("--normalize", m.normalize, "index on the scale 0..1 (index / 5)");
     measureCmd->add_flag("--json", m.json, "print JSON");
     measureCmd->add_flag("--explain", m.explain, "print every stage of the computation");
+    addTuningOptions(measureCmd, m.tunings);
     measureCmd->footer(
         "Example:\n  zenqauv measure --uv 2000 --hr 800000 --gesture 5000 --temperature 25 "
         "--lat 45 --lon 7 --time 2024-06-15T13:30:45+02:00");
@@ -53,19 +68,47 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     dayCmd->add_option("--zone", d.zone, "offset of local time from UT, e.g. +02:00 (default +00:00)");
     dayCmd->add_option("--step", d.stepMinutes, "minutes between points (default 10)");
     dayCmd->add_option("--plot", d.plot, "also draw a chart into FILE.png or FILE.svg");
+    addTuningOptions(dayCmd, d.tunings);
     dayCmd->footer("Example:\n  zenqauv day --lat 45 --lon 7 --date 2024-06-15 --zone +02:00 --step 5 --plot day.svg");
 
     ReplayOptions r;
     CLI::App *replayCmd = app.add_subcommand("replay", "replay a log of raw measurements");
-    replayCmd->add_option("log", r.log, "CSV log with columns named after runUVAlgorithm's arguments")
+    replayCmd->add_option("log", r.log,
+                          "CSV log with columns named after runUVAlgorithm's arguments ('-': standard input)")
         ->required();
-    replayCmd->add_option("--output", r.output, "write here instead of standard output");
+    replayCmd->add_option("--output", r.output, "write here instead of standard output ('-': standard output)");
+    replayCmd->add_option("--reference", r.reference,
+                          "COLUMN holding a reference radiometer's UV index: each row gets it and "
+                          "the difference, and a summary goes to stderr");
+    replayCmd->add_option("--summary", r.summary, "also write the summary as JSON to FILE ('-': standard output)");
+    replayCmd->add_option("--plot", r.plot, "draw engine against reference into FILE.png or FILE.svg");
+    addTuningOptions(replayCmd, r.tunings);
     replayCmd->add_option("--format", r.format, "csv (default) or jsonl")
         ->check(CLI::IsMember({"csv", "jsonl"}));
     replayCmd->footer(
         "Columns: uvCount hrCount gestureCount year month day hour minute second temperature\n"
         "         latitude longitude zoneOffset zoneAdjust normalizeIndex [run]\n"
-        "Example:\n  zenqauv replay field-log.csv --format jsonl --output replayed.jsonl");
+        "Example:\n  zenqauv replay field-log.csv --format jsonl --output replayed.jsonl\n"
+        "  zenqauv replay field-log.csv --reference radiometer --summary summary.json --plot field.png");
+
+    CalibrateOptions c;
+    CLI::App *calibrateCmd = app.add_subcommand(
+        "calibrate", "fit tuning values to a reference radiometer's column of a log");
+    calibrateCmd->add_option("log", c.log, "CSV log, as replay reads it ('-': standard input)")->required();
+    calibrateCmd->add_option("--reference", c.reference, "COLUMN holding the reference UV index")->required();
+    calibrateCmd->add_option("--fit", c.fit,
+                             "NAMES to fit (comma-separated; default uvindex,threshold,slope,max)")
+        ->delimiter(',');
+    calibrateCmd->add_option("--bounds", c.bounds, "NAME=LO:HI, the range searched for a value; repeatable");
+    calibrateCmd->add_option("--starts", c.starts, "starts of the search (default 4: the current values and 3 seeded)")
+        ->check(CLI::Range(1, 100));
+    calibrateCmd->add_option("--seed", c.seed, "seed of the further starts (default 1)");
+    calibrateCmd->add_option("--output", c.output, "write the tuning file here (default standard output)");
+    addTuningOptions(calibrateCmd, c.tunings);
+    calibrateCmd->footer(
+        "Default bounds: " + defaultBoundsText() + "\n"
+        "Example:\n  zenqauv calibrate field-log.csv --reference radiometer --output fitted.tuning\n"
+        "  zenqauv replay field-log.csv --reference radiometer --tuning fitted.tuning");
 
     try {
         std::vector<std::string> args;
@@ -88,6 +131,7 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     if (measureCmd->parsed()) return measure(m, out, err);
     if (sunCmd->parsed()) return sun(s, out, err);
     if (dayCmd->parsed()) return day(d, out, err);
+    if (calibrateCmd->parsed()) return calibrateCommand(c, out, err);
     return replay(r, out, err);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace zqcli {
 
@@ -37,12 +38,27 @@ bool parseOffset(const std::string &text, double &hours, std::string &why);
 // Shortest text that reads back as the same double ("nan", "inf" spelled out).
 std::string number(double v);
 
+// The tuning values asked for on the command line: --set NAME=VALUE
+// (repeatable) over --tuning FILE over the environment.
+struct TuningOptions {
+    std::vector<std::string> sets;
+    std::string file;
+};
+struct Tunings;
+// Resolves them and puts them into the environment the engine reads; false
+// with the reason for an unknown name, a bad value or an unreadable file.
+bool resolveTunings(const TuningOptions &o, Tunings &t, std::string &why);
+
+// The text with every byte that is not part of valid UTF-8 written as \xHH.
+std::string utf8Escaped(const std::string &s);
+
 // Subcommands, after their options are parsed.
 struct MeasureOptions {
     int32_t uv = 0, hr = 0, gesture = 0, zoneAdjust = 0;
     double temperature = 0.0, latitude = 0.0, longitude = 0.0;
     std::string time;
     bool normalize = false, json = false, explain = false;
+    TuningOptions tunings;
 };
 int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err);
 
@@ -57,14 +73,29 @@ struct DayOptions {
     double latitude = 0.0, longitude = 0.0;
     std::string date, zone = "+00:00", plot;
     double stepMinutes = 10.0;
+    TuningOptions tunings;
 };
 int day(const DayOptions &o, std::ostream &out, std::ostream &err);
 
 struct ReplayOptions {
     std::string log, output, format = "csv";
+    std::string reference, summary, plot;  // scoring against a reference column
     bool progress = true;
+    TuningOptions tunings;
 };
 int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err);
+
+struct CalibrateOptions {
+    std::string log, reference, output;
+    std::vector<std::string> fit, bounds;  // names; NAME=LO:HI
+    int starts = 4;
+    unsigned seed = 1;
+    bool progress = true;
+    TuningOptions tunings;
+};
+// The default bounds of the seven values, as NAME LO:HI for help texts.
+std::string defaultBoundsText();
+int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream &err);
 
 }  // namespace zqcli
 

@@ -13,6 +13,7 @@
 
 #include "cli.h"
 #include "plot.h"
+#include "replay_core.h"
 #include "uv/uv_internal.h"
 #include "zenqauv/zenqauv.h"
 
@@ -28,6 +29,11 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
     int32_t year, month, dayOfMonth;
     std::string why;
     double zone;
+    Tunings tunings;
+    if (!resolveTunings(o.tunings, tunings, why)) {
+        err << "zenqauv day: " << why << "\n";
+        return kBadInput;
+    }
     if (!parseDate(o.date, year, month, dayOfMonth, why)) {
         err << "zenqauv day: --date: " << why << "\n";
         return kBadInput;

@@ -6,6 +6,7 @@
 
 #include "cli.h"
 #include "record.h"
+#include "replay_core.h"
 #include "uv/uv_internal.h"
 
 namespace zqcli {
@@ -15,6 +16,11 @@ int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err) {
     std::string why;
     if (!parseLocalTime(o.time, t, why)) {
         err << "zenqauv measure: --time: " << why << "\n";
+        return kBadInput;
+    }
+    Tunings tunings;
+    if (!resolveTunings(o.tunings, tunings, why)) {
+        err << "zenqauv measure: " << why << "\n";
         return kBadInput;
     }
     initAlgorithm();  // the first measurement of a run
@@ -28,10 +34,12 @@ int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err) {
     if (o.json) {
         nlohmann::ordered_json j = recordJson(r);
         if (o.explain) j["explain"] = explainJson(sun, uv, r);
+        if (o.explain) j["tunings"] = tuningsJson(tunings);
         out << j.dump(2) << "\n";
     } else {
         writeRecordText(r, out);
         if (o.explain) writeExplainText(sun, uv, r, out);
+        if (o.explain) writeTuningsText(tunings, out);
     }
     return kOk;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli.h"
+#include "replay_core.h"
 
 namespace zqcli {
 
@@ -144,6 +145,22 @@ nlohmann::ordered_json explainJson(const zenqauv::SunTrace &sun, const zenqauv::
     j["finalFactor"] = uv.finalFactor;
     j["uvIndexUnscaled"] = uv.uvIndexUnscaled;
     j["uvIndexClamped"] = r.uvIndex;
+    return j;
+}
+
+void writeTuningsText(const Tunings &t, std::ostream &out) {
+    out << "Tuning values\n";
+    for (int i = 0; i < kTuningCount; ++i) {
+        row(out, kTuningInfo[i].variable,
+            num(t.effective(i)) + " (" + sourceName(t.source[i]) + ")");
+    }
+}
+
+nlohmann::ordered_json tuningsJson(const Tunings &t) {
+    nlohmann::ordered_json j;
+    for (int i = 0; i < kTuningCount; ++i) {
+        j[kTuningInfo[i].variable] = {{"value", t.effective(i)}, {"source", sourceName(t.source[i])}};
+    }
     return j;
 }
 

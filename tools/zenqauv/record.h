@@ -25,6 +25,11 @@ void writeExplainText(const zenqauv::SunTrace &sun, const zenqauv::UVTrace &uv,
 nlohmann::ordered_json explainJson(const zenqauv::SunTrace &sun, const zenqauv::UVTrace &uv,
                                    const UVAlgResult &r);
 
+struct Tunings;
+// The seven tuning values in effect and where each came from.
+void writeTuningsText(const Tunings &t, std::ostream &out);
+nlohmann::ordered_json tuningsJson(const Tunings &t);
+
 }  // namespace zqcli
 
 #endif

@@ -1,78 +1,38 @@
-// replay.cpp - `zenqauv replay LOG.csv`: logged raw measurements through the
-// library, in order, one output row per input row.
+// replay.cpp - `zenqauv replay LOG`: logged raw measurements through the
+// library, in order, one output row per input row, optionally scored against
+// a reference radiometer's column.
 //
-// The log's header names its columns after the arguments of runUVAlgorithm;
-// an optional `run` column starts a new measurement run (the run state is
-// reset, as initAlgorithm does) whenever its value changes. A row that
-// cannot be read is reported on stderr with its line and column, is still
-// written (with its input, empty results and the reason), and makes the exit
-// status 1; every other row is processed as usual.
-#include <csv.h>
+// The log is read as it goes (bounded memory whatever its length). A row
+// that cannot be read is reported on stderr with its physical line, is still
+// written (with its input when it could be split into the header's columns,
+// empty results and the reason) and makes the exit status 1; every other row
+// is processed as usual. A fault that leaves nothing trustworthy to read
+// stops the replay, and an output file is then left as it was.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <limits>
-#include <map>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "output.h"
+#include "scoring_text.h"
 #include "record.h"
+#include "reference_plot.h"
+#include "replay_core.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zqcli {
 namespace {
-
-enum Column {
-    kUv, kHr, kGesture, kYear, kMonth, kDay, kHour, kMinute, kSecond, kTemperature, kLatitude,
-    kLongitude, kZoneOffset, kZoneAdjust, kNormalize, kColumns
-};
-const char *const kColumnNames[kColumns] = {
-    "uvCount", "hrCount", "gestureCount", "year", "month", "day", "hour", "minute", "second",
-    "temperature", "latitude", "longitude", "zoneOffset", "zoneAdjust", "normalizeIndex"};
-bool isReal(int c) { return c == kTemperature || c == kLatitude || c == kLongitude || c == kZoneOffset; }
-
-struct Reader {
-    std::vector<std::string> fields;  // the current record
-    std::vector<std::vector<std::string>> records;
-    void field(const char *s, size_t n) { fields.emplace_back(s, n); }
-    void end() {
-        records.push_back(std::move(fields));
-        fields.clear();
-    }
-};
-
-void onField(void *s, size_t n, void *data) {
-    static_cast<Reader *>(data)->field(static_cast<const char *>(s), n);
-}
-void onRecord(int, void *data) { static_cast<Reader *>(data)->end(); }
-
-bool parseInt(const std::string &text, int32_t &v) {
-    if (text.empty()) return false;
-    errno = 0;
-    char *end = nullptr;
-    const long long x = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || x < std::numeric_limits<int32_t>::min() ||
-        x > std::numeric_limits<int32_t>::max()) {
-        return false;
-    }
-    v = static_cast<int32_t>(x);
-    return true;
-}
-
-bool parseReal(const std::string &text, double &v) {
-    if (text.empty()) return false;
-    errno = 0;
-    char *end = nullptr;
-    v = std::strtod(text.c_str(), &end);
-    return *end == '\0' && errno != ERANGE && std::isfinite(v);
-}
 
 std::string csvField(const std::string &s) {
     if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
@@ -84,149 +44,332 @@ std::string csvField(const std::string &s) {
     return q + "\"";
 }
 
+nlohmann::ordered_json jsonValue(const std::string &text) {
+    int32_t k;
+    double v;
+    if (parseInt32(text, k)) return k;
+    if (parseFinite(text, v)) return v;
+    return utf8Escaped(text);
+}
+
+void tableRow(std::ostream &err, const std::string &name, const Metrics &m) {
+    char buf[256];
+    if (m.scored == 0) {
+        std::snprintf(buf, sizeof buf, "%-12.12s %7zu %7s\n", name.c_str(), m.rows, "0");
+    } else {
+        char largest[48];
+        std::snprintf(largest, sizeof largest, "%+.2f (line %zu)", m.maxDifference, m.maxLine);
+        std::snprintf(buf, sizeof buf,
+                      "%-12.12s %7zu %7zu %+7.3f %6.3f %6.3f %-20s %5.1f%% %5.1f%% %5.1f%% %8.2f %8.2f\n",
+                      name.c_str(), m.rows, m.scored, m.bias, m.mae, m.rmse, largest,
+                      100.0 * m.within05, 100.0 * m.within1, 100.0 * m.sameCategory, m.doseEngine,
+                      m.doseReference);
+    }
+    err << buf;
+}
+
 }  // namespace
 
+nlohmann::ordered_json metricsJson(const Metrics &m) {
+    nlohmann::ordered_json j;
+    j["rows"] = m.rows;
+    j["scored"] = m.scored;
+    if (m.scored == 0) {
+        for (const char *k : {"bias", "meanAbsoluteError", "rmse", "largestDifference",
+                              "largestDifferenceLine", "within05", "within1", "sameCategory"}) {
+            j[k] = nullptr;
+        }
+    } else {
+        j["bias"] = m.bias;
+        j["meanAbsoluteError"] = m.mae;
+        j["rmse"] = m.rmse;
+        j["largestDifference"] = m.maxDifference;
+        j["largestDifferenceLine"] = m.maxLine;
+        j["within05"] = m.within05;
+        j["within1"] = m.within1;
+        j["sameCategory"] = m.sameCategory;
+    }
+    j["doseEngineSed"] = m.doseEngine;
+    j["doseReferenceSed"] = m.doseReference;
+    return j;
+}
+
+std::string utf8Escaped(const std::string &s) {
+    std::string out;
+    out.reserve(s.size());
+    const size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len = 0;
+        unsigned min = 0;
+        if (c < 0x80) len = 1;
+        else if (c >= 0xC2 && c <= 0xDF) len = 2, min = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF) len = 3, min = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4) len = 4, min = 0x10000;
+        bool ok = len > 0 && i + len <= n;
+        unsigned cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; ok && k < len; ++k) {
+            const unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (ok && len > 1 && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+        if (ok) {
+            out.append(s, i, len);
+            i += len;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+            ++i;
+        }
+    }
+    return out;
+}
+
+void writeSummaryTable(const Summary &s, const std::string &reference, std::ostream &err) {
+    err << "Engine against the reference '" << utf8Escaped(reference)
+        << "' (difference = engine - reference, UV index; dose in SED):\n";
+    char head[256];
+    std::snprintf(head, sizeof head, "%-12s %7s %7s %7s %6s %6s %-20s %6s %6s %6s %8s %8s\n", "run",
+                  "rows", "scored", "bias", "MAE", "RMSE", "largest", "+-0.5", "+-1", "categ",
+                  "dose eng", "dose ref");
+    err << head;
+    for (const RunMetrics &r : s.runs) tableRow(err, r.run.empty() ? "(one run)" : utf8Escaped(r.run), r.metrics);
+    if (s.runs.size() != 1) tableRow(err, "overall", s.overall);
+}
+
+nlohmann::ordered_json summaryJson(const Summary &s, const std::string &reference) {
+    nlohmann::ordered_json j;
+    j["reference"] = utf8Escaped(reference);
+    j["difference"] = "engine - reference, UV index";
+    j["doseUnit"] = "SED (100 J/m2 erythemally weighted; UV index 1 = 0.025 W/m2)";
+    j["overall"] = metricsJson(s.overall);
+    nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+    for (const RunMetrics &r : s.runs) {
+        nlohmann::ordered_json one;
+        one["run"] = utf8Escaped(r.run);
+        const nlohmann::ordered_json metrics = metricsJson(r.metrics);
+        for (auto &kv : metrics.items()) one[kv.key()] = kv.value();
+        runs.push_back(one);
+    }
+    j["runs"] = runs;
+    return j;
+}
+
+bool resolveTunings(const TuningOptions &o, Tunings &t, std::string &why) {
+    t = tuningsFromEnvironment();
+    if (!o.file.empty()) {
+        std::string text, fileWhy;
+        if (!readWholeFile(o.file, text, fileWhy)) {
+            why = "--tuning: " + fileWhy;
+            return false;
+        }
+        if (!readTuningText(text, t, TuningSource::File, fileWhy)) {
+            why = "--tuning " + o.file + ": " + fileWhy;
+            return false;
+        }
+    }
+    for (const std::string &a : o.sets) {
+        std::string setWhy;
+        if (!setTuning(t, a, TuningSource::Option, setWhy)) {
+            why = "--set: " + setWhy;
+            return false;
+        }
+    }
+    applyTunings(t);
+    return true;
+}
+
 int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
-    FILE *in = std::fopen(o.log.c_str(), "rb");
-    if (in == nullptr) {
-        err << "zenqauv replay: cannot open '" << o.log << "'\n";
+    const char *me = "zenqauv replay: ";
+    Tunings tunings;
+    std::string why;
+    if (!resolveTunings(o.tunings, tunings, why)) {
+        err << me << why << "\n";
         return kBadInput;
     }
-    struct csv_parser parser;
-    csv_init(&parser, CSV_APPEND_NULL);
-    Reader reader;
-    std::vector<char> buf(1 << 16);
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0) {
-        if (csv_parse(&parser, buf.data(), n, onField, onRecord, &reader) != n) {
-            err << "zenqauv replay: " << o.log << ": " << csv_strerror(csv_error(&parser)) << "\n";
-            csv_free(&parser);
-            std::fclose(in);
+    const bool toStdout = o.output.empty() || o.output == "-";
+    if (o.summary == "-" && toStdout) {
+        err << me << "--summary - needs --output FILE: both cannot go to standard output\n";
+        return kUsage;
+    }
+    if (!o.summary.empty() && o.reference.empty()) {
+        err << me << "--summary needs --reference COLUMN\n";
+        return kUsage;
+    }
+    if (!o.plot.empty()) {
+        if (o.reference.empty()) {
+            err << me << "--plot needs --reference COLUMN\n";
+            return kUsage;
+        }
+        if (!plotFileSupported(o.plot)) {
+            err << me << "--plot: '" << o.plot << "' must end in .png or .svg\n";
             return kBadInput;
         }
     }
-    csv_fini(&parser, onField, onRecord, &reader);
-    csv_free(&parser);
-    std::fclose(in);
 
-    std::ofstream file;
-    std::ostream *sink = &out;
-    if (!o.output.empty()) {
-        file.open(o.output, std::ios::binary);
+    std::ifstream file;
+    std::istream *in = &std::cin;
+    double inputBytes = 0.0;
+    if (o.log != "-") {
+        file.open(o.log, std::ios::binary);
         if (!file) {
-            err << "zenqauv replay: cannot write '" << o.output << "'\n";
+            err << me << "cannot open '" << o.log << "'\n";
             return kBadInput;
         }
-        sink = &file;
+        struct stat st {};
+        if (::stat(o.log.c_str(), &st) == 0 && S_ISREG(st.st_mode)) inputBytes = static_cast<double>(st.st_size);
+        in = &file;
     }
-    if (reader.records.empty()) {
-        err << "zenqauv replay: " << o.log << ": no header line\n";
+    const std::string logName = o.log == "-" ? "standard input" : o.log;
+
+    ReaderOptions ro;
+    ro.referenceColumn = o.reference;
+    LogReader reader(*in, ro);
+    if (!reader.fatal().empty()) {
+        err << logName << ":" << reader.fatal().substr(5) << "\n";
         return kBadInput;
     }
-
-    const std::vector<std::string> header = reader.records.front();
-    int index[kColumns];
-    int runColumn = -1;
-    for (int c = 0; c < kColumns; ++c) index[c] = -1;
-    for (size_t i = 0; i < header.size(); ++i) {
-        for (int c = 0; c < kColumns; ++c) {
-            if (header[i] == kColumnNames[c]) index[c] = static_cast<int>(i);
-        }
-        if (header[i] == "run") runColumn = static_cast<int>(i);
+    Output output;
+    if (!output.open(o.output, out, why)) {
+        err << me << why << "\n";
+        return kBadInput;
     }
+    std::ostream &sink = output.stream();
+
+    const std::vector<std::string> &header = reader.header();
     const bool csv = o.format != "jsonl";
+    const bool scoring = !o.reference.empty();
     std::string text;
     if (csv) {
         for (size_t i = 0; i < header.size(); ++i) text += (i ? "," : "") + csvField(header[i]);
         for (const Field &f : kFields) text += std::string(",") + f.name;
+        if (scoring) text += ",referenceUvIndex,uvIndexDifference";
         text += ",error\n";
     }
 
-    const size_t rows = reader.records.size() - 1;
-    const bool progress = o.progress && isatty(STDERR_FILENO) && rows >= 20000;
-    int bad = 0;
-    std::string lastRun;
-    bool first = true;
-    for (size_t r = 1; r < reader.records.size(); ++r) {
-        const std::vector<std::string> &row = reader.records[r];
-        const size_t line = r + 1;  // the header is line 1
+    const bool progress = o.progress && isatty(STDERR_FILENO);
+    Replayer replayer;
+    SummaryBuilder summary;
+    ReferencePlot plot;
+    Row row;
+    UVAlgResult res{};
+    size_t bad = 0;
+    bool writeFailed = false;
+    while (reader.next(row)) {
+        const bool computed = replayer.step(row, res);
+        const std::vector<std::string> &fields = reader.fields();
+        const bool scored = computed && row.hasReference;
         std::string error;
-        int32_t ints[kColumns] = {};
-        double reals[kColumns] = {};
-        for (int c = 0; c < kColumns && error.empty(); ++c) {
-            if (index[c] < 0 || static_cast<size_t>(index[c]) >= row.size()) {
-                error = std::string("column ") + kColumnNames[c] + " is missing";
-            } else if (isReal(c) ? !parseReal(row[index[c]], reals[c])
-                                 : !parseInt(row[index[c]], ints[c])) {
-                error = std::string("column ") + kColumnNames[c] + ": '" + row[index[c]] + "' is not " +
-                        (isReal(c) ? "a finite number" : "a 32-bit integer");
-            }
-        }
-        const std::string run = runColumn >= 0 && static_cast<size_t>(runColumn) < row.size()
-                                    ? row[runColumn] : std::string();
-        if (first || run != lastRun) initAlgorithm();
-        first = false;
-        lastRun = run;
-
-        UVAlgResult res{};
-        if (error.empty()) {
-            runUVAlgorithm(ints[kUv], ints[kHr], ints[kGesture], ints[kYear], ints[kMonth],
-                           ints[kDay], ints[kHour], ints[kMinute], reals[kTemperature],
-                           reals[kLatitude], reals[kLongitude], 0.0, reals[kZoneOffset],
-                           ints[kSecond], ints[kZoneAdjust], ints[kNormalize], &res);
-        } else {
+        if (!row.error.empty()) {
             ++bad;
-            err << o.log << ":" << line << ": " << error << "\n";
+            error = "line " + std::to_string(row.line) + ": " + row.error;
+            err << logName << ":" << row.line << ": " << utf8Escaped(row.error) << "\n";
         }
-
+        if (scoring) {
+            summary.add(row, computed, res.uvIndex);
+            if (!o.plot.empty()) plot.add(row, computed, res.uvIndex);
+        }
         if (csv) {
             for (size_t i = 0; i < header.size(); ++i) {
                 if (i) text += ',';
-                if (i < row.size()) text += csvField(row[i]);
+                if (i < fields.size()) text += csvField(fields[i]);
             }
             for (const Field &f : kFields) {
                 text += ',';
-                if (error.empty()) text += number(res.*f.member);
+                if (computed) text += number(res.*f.member);
+            }
+            if (scoring) {
+                text += ',';
+                if (row.hasReference) text += number(row.reference);
+                text += ',';
+                if (scored) text += number(res.uvIndex - row.reference);
             }
             text += ',' + csvField(error) + '\n';
         } else {
             nlohmann::ordered_json j;
-            for (size_t i = 0; i < header.size() && i < row.size(); ++i) {
-                double v;
-                int32_t k;
-                if (parseInt(row[i], k)) {
-                    j[header[i]] = k;
-                } else if (parseReal(row[i], v)) {
-                    j[header[i]] = v;
-                } else {
-                    j[header[i]] = row[i];
-                }
+            for (size_t i = 0; i < header.size() && i < fields.size(); ++i) {
+                j[utf8Escaped(header[i])] = jsonValue(fields[i]);
             }
-            if (error.empty()) {
+            if (computed) {
                 for (const Field &f : kFields) j[f.name] = res.*f.member;
-            } else {
-                j["error"] = error;
             }
-            text += j.dump() + '\n';
+            if (scoring && row.hasReference) j["referenceUvIndex"] = row.reference;
+            if (scored) j["uvIndexDifference"] = res.uvIndex - row.reference;
+            if (!error.empty()) j["error"] = utf8Escaped(error);
+            text += j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
         }
-        if (text.size() > (1 << 20)) {
-            sink->write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (text.size() > (1 << 16)) {
+            sink.write(text.data(), static_cast<std::streamsize>(text.size()));
             text.clear();
+            if (!sink) {
+                writeFailed = true;
+                break;
+            }
         }
-        if (progress && (r % (rows / 100 + 1) == 0 || r == rows)) {
-            char bar[96];
-            const int pct = static_cast<int>(100.0 * static_cast<double>(r) / static_cast<double>(rows));
-            std::snprintf(bar, sizeof bar, "\rreplay [%-40s] %3d%% %zu rows", std::string(static_cast<size_t>(pct * 40 / 100), '#').c_str(), pct, r);
-            err << bar << (r == rows ? "\n" : "") << std::flush;
+        if (progress && reader.rows() % 8192 == 0) {
+            char bar[128];
+            if (inputBytes > 0.0) {
+                const double at = static_cast<double>(file.tellg());
+                const int pct = at > 0.0 ? static_cast<int>(100.0 * at / inputBytes) : 0;
+                std::snprintf(bar, sizeof bar, "\rreplay [%-40s] %3d%% %zu rows",
+                              std::string(static_cast<size_t>(pct * 40 / 100), '#').c_str(), pct,
+                              reader.rows());
+            } else {
+                std::snprintf(bar, sizeof bar, "\rreplay: %zu rows", reader.rows());
+            }
+            err << bar << std::flush;
         }
     }
-    sink->write(text.data(), static_cast<std::streamsize>(text.size()));
-    sink->flush();
-    if (bad > 0) {
-        err << "zenqauv replay: " << bad << " of " << rows << " rows could not be read\n";
+    if (progress && reader.rows() >= 8192) err << "\n";
+    if (!writeFailed) {
+        sink.write(text.data(), static_cast<std::streamsize>(text.size()));
+        writeFailed = !sink;
+    }
+    if (writeFailed) {
+        output.abandon();
+        err << me << "cannot write " << output.name() << "\n";
         return kBadInput;
     }
-    return kOk;
+    if (!reader.fatal().empty()) {
+        output.abandon();
+        err << logName << ":" << reader.fatal().substr(5) << "\n";
+        if (!toStdout) err << me << "stopped; " << output.name() << " was left as it was\n";
+        return kBadInput;
+    }
+    if (!output.commit(why)) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+
+    int status = kOk;
+    if (scoring) {
+        const Summary s = summary.finish();
+        writeSummaryTable(s, o.reference, err);
+        if (!o.summary.empty()) {
+            Output summaryOut;
+            if (!summaryOut.open(o.summary, out, why)) {
+                err << me << "--summary: " << why << "\n";
+                status = kBadInput;
+            } else {
+                summaryOut.stream() << summaryJson(s, o.reference).dump(2) << "\n";
+                if (!summaryOut.commit(why)) {
+                    err << me << "--summary: " << why << "\n";
+                    status = kBadInput;
+                }
+            }
+        }
+        if (!o.plot.empty() && !plot.draw(o.plot, o.reference, why)) {
+            err << me << "--plot: " << why << "\n";
+            status = kBadInput;
+        }
+    }
+    if (bad > 0) {
+        err << me << bad << " of " << reader.rows() << " rows could not be read\n";
+        return kBadInput;
+    }
+    return status;
 }
 
 }  // namespace zqcli

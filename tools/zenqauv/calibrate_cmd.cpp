@@ -1,0 +1,199 @@
+// calibrate_cmd.cpp - `zenqauv calibrate LOG --reference COLUMN`: the tuning
+// values that bring the engine closest to a reference radiometer, written as
+// a tuning file.
+//
+// Everything the engineer reads (bounds, progress, metrics before and after,
+// the fitted values, the replay count) goes to stderr; the tuning file goes
+// to --output or standard output, so it can be piped straight to a file.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "output.h"
+#include "replay_core.h"
+#include "scoring_text.h"
+
+namespace zqcli {
+namespace {
+
+std::string shortNum(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+void metricsLine(std::ostream &err, const char *what, const Metrics &m) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "  %-7s RMSE %.4f  bias %+.4f  MAE %.4f  largest %+.3f (line %zu)  "
+                  "within +-0.5 %.1f%%  +-1 %.1f%%  same category %.1f%%\n",
+                  what, m.rmse, m.bias, m.mae, m.maxDifference, m.maxLine, 100.0 * m.within05,
+                  100.0 * m.within1, 100.0 * m.sameCategory);
+    err << buf;
+}
+
+}  // namespace
+
+std::string defaultBoundsText() {
+    std::string s;
+    for (int i : kDefaultFit) {
+        s += std::string(s.empty() ? "" : ", ") + kTuningInfo[i].shortName + " " +
+             shortNum(kDefaultBounds[i].lo) + ":" + shortNum(kDefaultBounds[i].hi);
+    }
+    for (int i = 0; i < kTuningCount; ++i) {
+        bool fitted = false;
+        for (int k : kDefaultFit) fitted = fitted || k == i;
+        if (!fitted) {
+            s += std::string(", ") + kTuningInfo[i].shortName + " " + shortNum(kDefaultBounds[i].lo) +
+                 ":" + shortNum(kDefaultBounds[i].hi);
+        }
+    }
+    return s;
+}
+
+int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream &err) {
+    const char *me = "zenqauv calibrate: ";
+    Tunings start;
+    std::string why;
+    if (!resolveTunings(o.tunings, start, why)) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+    CalibrationOptions co;
+    co.start = start;
+    co.starts = o.starts;
+    co.seed = o.seed;
+    for (const std::string &name : o.fit) {
+        const int i = tuningIndex(name);
+        if (i < 0) {
+            err << me << "--fit: '" << clipValue(name) << "' is not a tuning value\n";
+            return kBadInput;
+        }
+        for (int k : co.fit) {
+            if (k == i) {
+                err << me << "--fit: " << kTuningInfo[i].shortName << " is named twice\n";
+                return kBadInput;
+            }
+        }
+        co.fit.push_back(i);
+    }
+    if (co.fit.empty()) co.fit.assign(std::begin(kDefaultFit), std::end(kDefaultFit));
+    for (int i : co.fit) co.bounds.push_back(kDefaultBounds[i]);
+    for (const std::string &b : o.bounds) {
+        const size_t eq = b.find('='), colon = b.find(':', eq == std::string::npos ? 0 : eq);
+        const int i = eq == std::string::npos ? -1 : tuningIndex(b.substr(0, eq));
+        char *end1 = nullptr, *end2 = nullptr;
+        double lo = NAN, hi = NAN;
+        if (colon != std::string::npos) {
+            const std::string los = b.substr(eq + 1, colon - eq - 1), his = b.substr(colon + 1);
+            lo = std::strtod(los.c_str(), &end1);
+            hi = std::strtod(his.c_str(), &end2);
+            if (los.empty() || his.empty() || *end1 || *end2) lo = hi = NAN;
+        }
+        if (i < 0 || !std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi)) {
+            err << me << "--bounds: '" << clipValue(b)
+                << "' is not NAME=LO:HI with a tuning name and finite LO below HI\n";
+            return kBadInput;
+        }
+        size_t k = 0;
+        while (k < co.fit.size() && co.fit[k] != i) ++k;
+        if (k == co.fit.size()) {
+            err << me << "--bounds: " << kTuningInfo[i].shortName << " is not being fitted (see --fit)\n";
+            return kBadInput;
+        }
+        co.bounds[k] = {lo, hi};
+    }
+
+    std::vector<Row> rows;
+    std::string fatal;
+    ReaderOptions ro;
+    ro.referenceColumn = o.reference;
+    const std::string logName = o.log == "-" ? "standard input" : o.log;
+    bool read;
+    if (o.log == "-") {
+        read = readLog(std::cin, ro, rows, fatal);
+    } else {
+        std::ifstream in(o.log, std::ios::binary);
+        if (!in) {
+            err << me << "cannot open '" << o.log << "'\n";
+            return kBadInput;
+        }
+        read = readLog(in, ro, rows, fatal);
+    }
+    if (!read) {
+        err << logName << ":" << fatal.substr(5) << "\n";
+        return kBadInput;
+    }
+    size_t bad = 0;
+    for (const Row &r : rows) {
+        if (!r.error.empty()) {
+            ++bad;
+            err << logName << ":" << r.line << ": " << utf8Escaped(r.error) << "\n";
+        }
+    }
+    if (bad > 0) {
+        err << me << bad << " of " << rows.size() << " rows could not be read; mend the log first\n";
+        return kBadInput;
+    }
+
+    err << "Fitting to '" << utf8Escaped(o.reference) << "' over " << rows.size() << " rows:";
+    for (size_t k = 0; k < co.fit.size(); ++k) {
+        const int i = co.fit[k];
+        err << (k ? "," : "") << " " << kTuningInfo[i].shortName << " in " << shortNum(co.bounds[k].lo)
+            << ":" << shortNum(co.bounds[k].hi) << " from " << shortNum(start.effective(i));
+    }
+    err << "\n";
+    const bool bar = o.progress && isatty(STDERR_FILENO);
+    if (bar) {
+        co.progress = [&err](size_t done, size_t most) {
+            if (done % 4 != 0 && done != most) return;
+            const size_t pct = std::min<size_t>(100, 100 * done / (most ? most : 1));
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "\rcalibrate [%-40s] %3zu%% %zu replays",
+                          std::string(pct * 40 / 100, '#').c_str(), pct, done);
+            err << buf << std::flush;
+        };
+    }
+    const CalibrationResult r = calibrate(rows, co);
+    if (bar) err << "\n";
+    if (!r.ok) {
+        err << me << r.error << "\n";
+        return kBadInput;
+    }
+    err << "Scored rows: " << r.before.scored << "\n";
+    metricsLine(err, "before", r.before);
+    metricsLine(err, "after", r.after);
+    err << "Fitted:";
+    for (int i : co.fit) err << " " << kTuningInfo[i].shortName << "=" << shortNum(r.fitted.effective(i));
+    err << "\nReplays of the whole log: " << r.replays << "\n";
+
+    char comment[512];
+    std::snprintf(comment, sizeof comment,
+                  "ZenqaUV tuning values fitted by zenqauv calibrate\n"
+                  "log %s, reference column %s, %zu scored rows\n"
+                  "RMSE %.6g before, %.6g after (UV index), %zu replays\n"
+                  "Read back with --tuning FILE; on the device set the same lines in the\n"
+                  "sensor service's environment.",
+                  clipValue(logName).c_str(), clipValue(utf8Escaped(o.reference)).c_str(), r.before.scored,
+                  r.before.rmse, r.after.rmse, r.replays);
+    Output output;
+    if (!output.open(o.output, out, why)) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+    output.stream() << tuningText(r.fitted, comment);
+    if (!output.commit(why)) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+    return kOk;
+}
+
+}  // namespace zqcli

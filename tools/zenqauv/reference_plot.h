@@ -1,0 +1,36 @@
+// reference_plot.h - the chart of a replay against a reference radiometer:
+// per run the engine's UV index and the reference over time, and a scatter
+// of engine against reference with the 1:1 line and the +-1 band.
+#ifndef ZENQAUV_TOOLS_REFERENCE_PLOT_H
+#define ZENQAUV_TOOLS_REFERENCE_PLOT_H
+
+#include <memory>
+#include <string>
+
+#include "replay_core.h"
+
+namespace zqcli {
+
+// True for a file name ending in .png or .svg.
+bool plotFileSupported(const std::string &file);
+
+// Collects rows as they stream past in bounded memory: the curves are
+// decimated (a bucket of rows keeps its mean, minimum and maximum) and the
+// scatter is a density grid. Decimation is for the drawing only; scoring
+// always uses every row.
+class ReferencePlot {
+public:
+    ReferencePlot();
+    ~ReferencePlot();
+    void add(const Row &row, bool computed, double engineIndex);
+    // Draws into `file` (.png or .svg); false with the reason on failure.
+    bool draw(const std::string &file, const std::string &referenceName, std::string &why);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zqcli
+
+#endif
