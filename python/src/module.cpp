@@ -5,15 +5,14 @@
 // results. Every loop over rows or instants is here, in C++; the library is
 // entered with the GIL released and the engine lock held for the whole call.
 //
-// Numerics: the log's text cells are read exactly as the command reads
-// them (strtoll for the integer columns, strtod for the real ones), numeric
-// cells are taken as they are; integers must fit 32 bits and reals must be
-// finite, otherwise the row carries the same reason the command gives.
+// Replay, scoring and calibration are the command's own core (replay_core.h)
+// over rows read from the arrays (frame_rows.cpp); the tunings are put into
+// the environment for the call, where the engine reads them, and the seven
+// variables are put back as they were afterwards.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +23,9 @@
 
 #include "delta_t.h"
 #include "engine_lock.h"
-#include "replay_rows.h"
+#include "frame_rows.h"
+#include "record.h"
+#include "replay_core.h"
 #include "solar_position.h"
 
 namespace py = pybind11;
@@ -32,187 +33,163 @@ namespace py = pybind11;
 namespace zqpy {
 namespace {
 
-bool parseIntText(const std::string &text, int32_t &v) {
-    if (text.empty()) return false;
-    errno = 0;
-    char *end = nullptr;
-    const long long x = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || x < std::numeric_limits<int32_t>::min() ||
-        x > std::numeric_limits<int32_t>::max()) {
-        return false;
-    }
-    v = static_cast<int32_t>(x);
-    return true;
-}
-
-bool parseRealText(const std::string &text, double &v) {
-    if (text.empty()) return false;
-    errno = 0;
-    char *end = nullptr;
-    v = std::strtod(text.c_str(), &end);
-    return *end == '\0' && errno != ERANGE && std::isfinite(v);
-}
-
-// Shortest %g text that reads back as the same double; "" for NaN, which is
-// how an empty cell arrives in a numeric column.
-std::string shortest(double v) {
-    if (std::isnan(v)) return "";
-    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    char buf[40];
-    for (int p = 1; p <= 17; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*g", p, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    return buf;
-}
-
-std::string reason(int column, const std::string &text) {
-    return std::string("column ") + kLogColumnNames[column] + ": '" + text + "' is not " +
-           (isRealColumn(column) ? "a finite number" : "a 32-bit integer");
-}
-
-// One cell, given as text, an integer or a float, into the column's type;
-// on failure the row's reason is set unless an earlier column set one.
-struct CellSink {
-    int column;
-    LogRows &rows;
-    void fromText(std::size_t i, const std::string &text) {
-        bool ok;
-        if (isRealColumn(column)) {
-            ok = parseRealText(text, rows.reals[column][i]);
-        } else {
-            ok = parseIntText(text, rows.ints[column][i]);
-        }
-        if (!ok) fail(i, text);
-    }
-    void fromInteger(std::size_t i, long long v) {
-        if (isRealColumn(column)) {
-            rows.reals[column][i] = static_cast<double>(v);
-        } else if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-            fail(i, std::to_string(v));
-        } else {
-            rows.ints[column][i] = static_cast<int32_t>(v);
+// The seven tuning variables are put back as they were when this goes: the
+// engine reads them from the environment, and a call must leave no trace.
+class EnvironmentGuard {
+public:
+    EnvironmentGuard() {
+        for (int i = 0; i < zqcli::kTuningCount; ++i) {
+            const char *v = std::getenv(zqcli::kTuningInfo[i].variable);
+            wasSet_[i] = v != nullptr;
+            if (v != nullptr) value_[i] = v;
         }
     }
-    void fromReal(std::size_t i, double v) {
-        if (!std::isfinite(v)) {
-            fail(i, shortest(v));
-        } else if (isRealColumn(column)) {
-            rows.reals[column][i] = v;
-        } else if (v == std::trunc(v) && v >= -2147483648.0 && v <= 2147483647.0) {
-            rows.ints[column][i] = static_cast<int32_t>(v);
-        } else {
-            fail(i, shortest(v));
+    ~EnvironmentGuard() {
+        for (int i = 0; i < zqcli::kTuningCount; ++i) {
+            if (wasSet_[i]) {
+                setenv(zqcli::kTuningInfo[i].variable, value_[i].c_str(), 1);
+            } else {
+                unsetenv(zqcli::kTuningInfo[i].variable);
+            }
         }
     }
-    void fail(std::size_t i, const std::string &text) {
-        if (rows.errors[i].empty()) rows.errors[i] = reason(column, text);
-    }
+    EnvironmentGuard(const EnvironmentGuard &) = delete;
+    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
+
+private:
+    bool wasSet_[zqcli::kTuningCount] = {};
+    std::string value_[zqcli::kTuningCount];
 };
 
-void readColumn(int column, const py::array &values, LogRows &rows) {
-    if (static_cast<std::size_t>(values.size()) != rows.n || values.ndim() != 1) {
-        throw py::value_error(std::string("column ") + kLogColumnNames[column] +
-                              " does not have one value per row");
+using TuningPairs = std::vector<std::pair<std::string, double>>;
+
+// The environment's tunings with the caller's values over them.
+zqcli::Tunings tuningsWith(const TuningPairs &pairs) {
+    zqcli::Tunings t = zqcli::tuningsFromEnvironment();
+    for (const auto &p : pairs) {
+        const int i = zqcli::tuningIndex(p.first);
+        if (i < 0) throw py::value_error("unknown tuning '" + p.first + "'");
+        t.set[i] = true;
+        t.value[i] = p.second;
+        t.source[i] = zqcli::TuningSource::Option;
     }
-    CellSink sink{column, rows};
-    const char kind = values.dtype().kind();
-    if (kind == 'i' || kind == 'u' || kind == 'b') {
-        if (kind == 'u' && values.dtype().itemsize() == 8) {
-            const auto a = py::array_t<uint64_t, py::array::forcecast>::ensure(values);
-            auto r = a.unchecked<1>();
-            for (std::size_t i = 0; i < rows.n; ++i) {
-                const uint64_t v = r(static_cast<py::ssize_t>(i));
-                if (v > static_cast<uint64_t>(std::numeric_limits<long long>::max())) {
-                    sink.fail(i, std::to_string(v));
-                } else {
-                    sink.fromInteger(i, static_cast<long long>(v));
-                }
-            }
-            return;
-        }
-        const auto a = py::array_t<int64_t, py::array::forcecast>::ensure(values);
-        auto r = a.unchecked<1>();
-        for (std::size_t i = 0; i < rows.n; ++i) sink.fromInteger(i, r(static_cast<py::ssize_t>(i)));
-        return;
-    }
-    if (kind == 'f') {
-        const auto a = py::array_t<double, py::array::forcecast>::ensure(values);
-        auto r = a.unchecked<1>();
-        for (std::size_t i = 0; i < rows.n; ++i) sink.fromReal(i, r(static_cast<py::ssize_t>(i)));
-        return;
-    }
-    if (kind != 'O') {
-        throw py::value_error(std::string("column ") + kLogColumnNames[column] +
-                              " holds neither numbers nor text (dtype " +
-                              py::str(values.dtype()).cast<std::string>() + ")");
-    }
-    // Text as read from a log (or a mixture): each cell by its own type.
-    const py::array objects = py::array::ensure(values, py::array::c_style);
-    PyObject *const *cells = static_cast<PyObject *const *>(objects.data());
-    for (std::size_t i = 0; i < rows.n; ++i) {
-        const py::handle cell(cells[i]);
-        if (cell.is_none()) {
-            sink.fromText(i, "");
-        } else if (py::isinstance<py::str>(cell)) {
-            sink.fromText(i, cell.cast<std::string>());
-        } else if (py::isinstance<py::bool_>(cell)) {
-            sink.fromInteger(i, cell.cast<bool>() ? 1 : 0);
-        } else if (py::isinstance<py::int_>(cell)) {
-            long long v;
-            try {
-                v = cell.cast<long long>();
-            } catch (const py::cast_error &) {
-                sink.fail(i, py::str(cell).cast<std::string>());
-                continue;
-            }
-            sink.fromInteger(i, v);
-        } else if (py::isinstance<py::float_>(cell)) {
-            sink.fromReal(i, cell.cast<double>());
-        } else {
-            sink.fromText(i, py::str(cell).cast<std::string>());
-        }
-    }
+    return t;
+}
+
+py::dict metricsDict(const zqcli::Metrics &m) {
+    py::dict d;
+    d["rows"] = m.rows;
+    d["scored"] = m.scored;
+    d["bias"] = m.bias;
+    d["mae"] = m.mae;
+    d["rmse"] = m.rmse;
+    d["max_difference"] = m.maxDifference;
+    d["max_row"] = m.maxLine;  // position from 1; 0 when nothing is scored
+    d["within_0_5"] = m.within05;
+    d["within_1"] = m.within1;
+    d["same_category"] = m.sameCategory;
+    d["dose_engine_sed"] = m.doseEngine;
+    d["dose_reference_sed"] = m.doseReference;
+    return d;
 }
 
 py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
-                 const Tunings &tunings, std::size_t n) {
-    if (columns.size() != kLogColumns) throw py::value_error("a log has 15 columns");
-    LogRows rows;
-    rows.n = n;
-    rows.errors.assign(n, std::string());
-    for (int c = 0; c < kLogColumns; ++c) {
-        if (isRealColumn(c)) {
-            rows.reals[c].assign(n, 0.0);
-        } else {
-            rows.ints[c].assign(n, 0);
-        }
-        readColumn(c, columns[static_cast<std::size_t>(c)], rows);
-    }
-    if (!runs.is_none()) {
-        const auto a = py::array_t<int64_t, py::array::forcecast>::ensure(runs);
-        if (!a || static_cast<std::size_t>(a.size()) != n) {
-            throw py::value_error("the run keys do not have one value per row");
-        }
-        rows.runs.assign(a.data(), a.data() + n);
-    }
-
-    py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kRecordFields)});
-    double *data = out.mutable_data();
+                 const TuningPairs &tunings, std::size_t n) {
+    const std::vector<zqcli::Row> rows =
+        rowsFromColumns(columns, runs, py::none(), std::string(), n);
+    const zqcli::Tunings t = tuningsWith(tunings);
+    std::vector<UVAlgResult> results;
+    std::vector<bool> computed;
     {
         py::gil_scoped_release release;
         std::lock_guard<std::mutex> lock(engineMutex());
-        replayRows(rows, tunings, data);
+        const EnvironmentGuard environment;
+        zqcli::applyTunings(t);
+        zqcli::runRows(rows, results, computed);
     }
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(13)});
+    double *data = out.mutable_data();
     py::list errors(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (rows.errors[i].empty()) {
+        for (int f = 0; f < 13; ++f) {
+            data[i * 13 + static_cast<std::size_t>(f)] =
+                computed[i] ? results[i].*zqcli::kFields[f].member : kNaN;
+        }
+        if (rows[i].error.empty()) {
             errors[i] = py::none();
         } else {
-            errors[i] = py::str(rows.errors[i]);
+            errors[i] = py::str(rows[i].error);
         }
     }
     return py::make_tuple(out, errors);
+}
+
+// Scores replayed rows: `index` is each row's engine UV index (NaN where
+// the row was not measured).
+py::tuple summary(const std::vector<py::array> &columns, const py::object &runs,
+                  const py::object &reference, const std::string &referenceName,
+                  const py::array_t<double, py::array::c_style | py::array::forcecast> &index,
+                  std::size_t n) {
+    const std::vector<zqcli::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    if (static_cast<std::size_t>(index.size()) != n) {
+        throw py::value_error("uvIndex does not have one value per row");
+    }
+    std::vector<double> engine(index.data(), index.data() + n);
+    std::vector<bool> computed(n);
+    for (std::size_t i = 0; i < n; ++i) computed[i] = rows[i].error.empty() && !std::isnan(engine[i]);
+    zqcli::Summary s;
+    {
+        py::gil_scoped_release release;
+        s = zqcli::summarise(rows, engine, computed);
+    }
+    py::list perRun;
+    for (const zqcli::RunMetrics &r : s.runs) {
+        py::dict d = metricsDict(r.metrics);
+        d["run"] = r.run;
+        perRun.append(d);
+    }
+    return py::make_tuple(perRun, metricsDict(s.overall));
+}
+
+py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs,
+                   const py::object &reference, const std::string &referenceName,
+                   const std::vector<std::string> &fit,
+                   const std::vector<std::pair<double, double>> &bounds, const TuningPairs &tunings,
+                   std::size_t n) {
+    const std::vector<zqcli::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    zqcli::CalibrationOptions options;
+    options.start = tuningsWith(tunings);
+    for (const std::string &name : fit) {
+        const int i = zqcli::tuningIndex(name);
+        if (i < 0) throw py::value_error("unknown tuning '" + name + "' to fit");
+        options.fit.push_back(i);
+    }
+    for (const auto &b : bounds) options.bounds.push_back({b.first, b.second});
+    zqcli::CalibrationResult r;
+    {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(engineMutex());
+        const EnvironmentGuard environment;
+        r = zqcli::calibrate(rows, options);
+    }
+    if (!r.ok) throw py::value_error(r.error);
+    py::dict fitted, all;
+    const std::vector<int> &chosen = options.fit.empty()
+        ? std::vector<int>(std::begin(zqcli::kDefaultFit), std::end(zqcli::kDefaultFit))
+        : options.fit;
+    for (int i : chosen) fitted[zqcli::kTuningInfo[i].shortName] = r.fitted.effective(i);
+    for (int i = 0; i < zqcli::kTuningCount; ++i) {
+        all[zqcli::kTuningInfo[i].shortName] = r.fitted.effective(i);
+    }
+    py::dict d;
+    d["fitted"] = fitted;
+    d["tunings"] = all;
+    d["before"] = metricsDict(r.before);
+    d["after"] = metricsDict(r.after);
+    d["replays"] = r.replays;
+    d["tuning_text"] = zqcli::tuningText(r.fitted, "fitted by zenqauv.calibrate");
+    return d;
 }
 
 py::tuple solarPosition(const py::array_t<int64_t, py::array::c_style | py::array::forcecast> &ns,
@@ -248,17 +225,37 @@ py::tuple solarPosition(const py::array_t<int64_t, py::array::c_style | py::arra
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "Compiled core of zenqauv: loops over the library (use the zenqauv package).";
-    py::tuple columns(static_cast<std::size_t>(zqpy::kLogColumns));
-    for (int c = 0; c < zqpy::kLogColumns; ++c) columns[static_cast<std::size_t>(c)] = zqpy::kLogColumnNames[c];
+    py::tuple columns(static_cast<std::size_t>(zqcli::kInputColumns));
+    for (int c = 0; c < zqcli::kInputColumns; ++c) {
+        columns[static_cast<std::size_t>(c)] = zqcli::kInputColumnNames[c];
+    }
     m.attr("LOG_COLUMNS") = columns;
-    py::tuple real(static_cast<std::size_t>(zqpy::kLogColumns));
-    for (int c = 0; c < zqpy::kLogColumns; ++c) real[static_cast<std::size_t>(c)] = zqpy::isRealColumn(c);
-    m.attr("LOG_COLUMN_IS_REAL") = real;
-    py::tuple fields(static_cast<std::size_t>(zqpy::kRecordFields));
-    for (int f = 0; f < zqpy::kRecordFields; ++f) fields[static_cast<std::size_t>(f)] = zqpy::kRecordFieldNames[f];
+    m.attr("RUN_COLUMN") = zqcli::kRunColumnName;
+    py::tuple fields(13);
+    for (std::size_t f = 0; f < 13; ++f) fields[f] = zqcli::kFields[f].name;
     m.attr("RECORD_FIELDS") = fields;
+    py::dict names, defaults, lows, highs;
+    for (int i = 0; i < zqcli::kTuningCount; ++i) {
+        names[zqcli::kTuningInfo[i].shortName] = zqcli::kTuningInfo[i].variable;
+        defaults[zqcli::kTuningInfo[i].shortName] = zqcli::kTuningInfo[i].defaultValue;
+        lows[zqcli::kTuningInfo[i].shortName] = zqcli::kDefaultBounds[i].lo;
+        highs[zqcli::kTuningInfo[i].shortName] = zqcli::kDefaultBounds[i].hi;
+    }
+    m.attr("TUNING_NAMES") = names;
+    m.attr("TUNING_DEFAULTS") = defaults;
+    m.attr("BOUNDS_LOW") = lows;
+    m.attr("BOUNDS_HIGH") = highs;
+    py::list fit;
+    for (int i : zqcli::kDefaultFit) fit.append(zqcli::kTuningInfo[i].shortName);
+    m.attr("DEFAULT_FIT") = fit;
     m.def("replay", &zqpy::replay, py::arg("columns"), py::arg("runs"), py::arg("tunings"),
-          py::arg("n"), "Replay parsed log columns; returns (fields n x 13, errors).");
+          py::arg("n"), "Replay log columns; returns (fields n x 13, errors).");
+    m.def("summary", &zqpy::summary, py::arg("columns"), py::arg("runs"), py::arg("reference"),
+          py::arg("reference_name"), py::arg("index"), py::arg("n"),
+          "Score replayed rows; returns (per-run metric dicts, overall metric dict).");
+    m.def("calibrate", &zqpy::calibrate, py::arg("columns"), py::arg("runs"),
+          py::arg("reference"), py::arg("reference_name"), py::arg("fit"), py::arg("bounds"),
+          py::arg("tunings"), py::arg("n"), "Fit tunings to a reference; returns a dict.");
     m.def("solar_position", &zqpy::solarPosition, py::arg("ns"), py::arg("latitude"),
           py::arg("longitude"), py::arg("mode"), py::arg("delta_t"),
           "Sun's place per instant; returns (values n x 9, first failed index or -1).");

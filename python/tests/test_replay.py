@@ -59,7 +59,10 @@ def test_equals_the_command_row_for_row(command, damaged_log, tmp_path, tunings)
     as_text = pd.read_csv(damaged_log, dtype=str, keep_default_na=False)
     got = zenqauv.replay(as_text, tunings=tunings)
     assert_same_fields(got, want)
-    assert got["error"].fillna("").tolist() == want["error"].tolist()
+    # The command names the file's line (the header is line 1); the frame's
+    # reason is the rest, word for word.
+    lines = [f"line {i + 2}: {e}" if e else "" for i, e in enumerate(got["error"].fillna(""))]
+    assert lines == want["error"].tolist()
     assert 5 < got["error"].notna().sum() < len(got)
 
     # Read as numbers, the results are the same and the same rows are refused.

@@ -16,6 +16,13 @@ replay(df, tunings=None, reference=None)
     through the UV engine, run by run and in order, with the 13 fields of the
     result record and the reason of every unreadable row; the same numbers,
     bit for bit, as the command writes.
+summary(result, reference)
+    The figures of ``zenqauv replay --summary`` for a replayed log against
+    a reference radiometer's UV index, per run and overall.
+calibrate(df, reference, fit=None, bounds=None)
+    The fit of ``zenqauv calibrate``: the tuning values that bring the
+    replayed UV index closest to the reference, with the figures before and
+    after.
 zenqauv.dask.replay(ddf, tunings=None, reference=None)
     The same for a Dask DataFrame on any Dask cluster: every run is replayed
     whole, in order, in one task.
@@ -47,10 +54,10 @@ Examples
 ['apparent_elevation', 'elevation', 'apparent_zenith', 'zenith', 'azimuth']
 """
 from ._core import LOG_COLUMNS, RECORD_FIELDS
-from .replay import TUNING_NAMES, replay
+from .replay import TUNING_NAMES, calibrate, replay, summary
 from .solar import solar_position
 
-__all__ = ["solar_position", "replay", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
+__all__ = ["solar_position", "replay", "summary", "calibrate", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
 __version__ = "1.7.0"
 
 
