@@ -94,9 +94,9 @@ py::dict metricsDict(const zqcli::Metrics &m) {
 }
 
 py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
+                 const py::object &reference, const std::string &referenceName,
                  const TuningPairs &tunings, std::size_t n) {
-    const std::vector<zqcli::Row> rows =
-        rowsFromColumns(columns, runs, py::none(), std::string(), n);
+    const std::vector<zqcli::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
     const zqcli::Tunings t = tuningsWith(tunings);
     std::vector<UVAlgResult> results;
     std::vector<bool> computed;
@@ -108,14 +108,19 @@ py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
         zqcli::runRows(rows, results, computed);
     }
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(13)});
+    // The 13 fields, then the reference and the difference as the command
+    // writes them (NaN where it writes nothing).
+    constexpr std::size_t kWidth = 15;
+    py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kWidth)});
     double *data = out.mutable_data();
     py::list errors(n);
     for (std::size_t i = 0; i < n; ++i) {
-        for (int f = 0; f < 13; ++f) {
-            data[i * 13 + static_cast<std::size_t>(f)] =
-                computed[i] ? results[i].*zqcli::kFields[f].member : kNaN;
+        double *row = data + i * kWidth;
+        for (std::size_t f = 0; f < 13; ++f) {
+            row[f] = computed[i] ? results[i].*zqcli::kFields[f].member : kNaN;
         }
+        row[13] = rows[i].hasReference ? rows[i].reference : kNaN;
+        row[14] = computed[i] && rows[i].hasReference ? results[i].uvIndex - rows[i].reference : kNaN;
         if (rows[i].error.empty()) {
             errors[i] = py::none();
         } else {
@@ -248,8 +253,9 @@ PYBIND11_MODULE(_core, m) {
     py::list fit;
     for (int i : zqcli::kDefaultFit) fit.append(zqcli::kTuningInfo[i].shortName);
     m.attr("DEFAULT_FIT") = fit;
-    m.def("replay", &zqpy::replay, py::arg("columns"), py::arg("runs"), py::arg("tunings"),
-          py::arg("n"), "Replay log columns; returns (fields n x 13, errors).");
+    m.def("replay", &zqpy::replay, py::arg("columns"), py::arg("runs"), py::arg("reference"),
+          py::arg("reference_name"), py::arg("tunings"), py::arg("n"),
+          "Replay log columns; returns (fields, reference, difference: n x 15; errors).");
     m.def("summary", &zqpy::summary, py::arg("columns"), py::arg("runs"), py::arg("reference"),
           py::arg("reference_name"), py::arg("index"), py::arg("n"),
           "Score replayed rows; returns (per-run metric dicts, overall metric dict).");

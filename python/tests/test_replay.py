@@ -95,14 +95,78 @@ def test_each_run_starts_afresh():
     assert not merged["correctionFactor"].equals(whole["correctionFactor"])
 
 
-def test_reference_adds_the_difference():
-    log = field_log(9, ["r"], 50)
-    ref = zenqauv.replay(log)["uvIndex"] + 0.25
-    log["radiometer"] = ref.astype(object)
-    log.loc[4, "radiometer"] = None
-    got = zenqauv.replay(log, reference="radiometer")
-    np.testing.assert_allclose(got["difference"].drop(index=4), -0.25, rtol=0, atol=1e-12)
-    assert np.isnan(got.loc[4, "difference"])
+def test_reference_columns_and_summary_equal_the_command(command, tmp_path):
+    log = field_log(9, ["r", "s", "r"], 40)
+    engine = zenqauv.replay(log)["uvIndex"]
+    log["radiometer"] = (engine + np.tile([0.25, -0.75, 1.5, 0.0], 30)).astype(object)
+    log.loc[4, "radiometer"] = ""        # not scored
+    log.loc[5, "radiometer"] = "broken"  # makes the row unreadable
+    path = tmp_path / "log.csv"
+    log.to_csv(path, index=False)
+    out, summary_json = tmp_path / "out.csv", tmp_path / "summary.json"
+    subprocess.run([command, "replay", str(path), "--reference", "radiometer", "--output",
+                    str(out), "--summary", str(summary_json)], capture_output=True, check=False)
+    want = pd.read_csv(out, keep_default_na=False, float_precision="round_trip",
+                       converters={f: lambda s: float(s) if s else np.nan
+                                   for f in FIELDS + ["referenceUvIndex", "uvIndexDifference"]})
+
+    got = zenqauv.replay(pd.read_csv(path, dtype=str, keep_default_na=False),
+                         reference="radiometer")
+    for c in ["referenceUvIndex", "uvIndexDifference"]:
+        np.testing.assert_array_equal(got[c].to_numpy(), want[c].to_numpy())
+    assert got.loc[5, "error"] == "column radiometer: 'broken' is not a finite number"
+
+    import json
+    figures = json.loads(summary_json.read_text())
+    table = zenqauv.summary(got, "radiometer")
+    names = {"rows": "rows", "scored": "scored", "bias": "bias", "mae": "meanAbsoluteError",
+             "rmse": "rmse", "max_difference": "largestDifference", "within_0_5": "within05",
+             "within_1": "within1", "same_category": "sameCategory",
+             "dose_engine_sed": "doseEngineSed", "dose_reference_sed": "doseReferenceSed"}
+    rows = [(r["run"], r) for r in figures["runs"]] + [("overall", figures["overall"])]
+    assert list(table.index) == [run for run, _ in rows]
+    for k, (run, r) in enumerate(rows):  # "r" comes back: a run of its own
+        for ours, theirs in names.items():
+            assert table.iloc[k][ours] == r[theirs], (run, ours)
+        assert table.iloc[k]["max_row"] == r["largestDifferenceLine"] - 2  # header, from 0
+
+
+def test_summary_figures_from_first_principles():
+    # A reference the engine misses by known amounts: every figure follows
+    # by hand from the differences.
+    log = field_log(11, ["only"], 8)
+    log["hour"], log["minute"], log["second"], log["zoneOffset"], log["zoneAdjust"] = 12, 0, 0, 0.0, 0
+    log["minute"] = np.arange(8) * 10
+    log["uvCount"] = 3000
+    engine = zenqauv.replay(log)["uvIndex"].to_numpy()
+    d = np.array([0.4, -0.6, 1.2, 0.0, -2.0, 0.5, 0.25, -1.0])
+    log["ref"] = engine - d
+    s = zenqauv.summary(zenqauv.replay(log), "ref").loc["overall"]
+    assert s["scored"] == 8
+    np.testing.assert_allclose([s["bias"], s["mae"], s["rmse"]],
+                               [d.mean(), np.abs(d).mean(), np.sqrt((d * d).mean())], rtol=1e-12)
+    assert s["max_difference"] == pytest.approx(-2.0, abs=1e-12) and s["max_row"] == 4
+    assert (s["within_0_5"], s["within_1"]) == (4 / 8, 6 / 8)
+    # 10-minute steps: trapezoids of UV index x 0.025 W/m2 over 600 s, per 100 J/m2.
+    dose = np.sum((engine[1:] + engine[:-1]) / 2 * 600.0) * 0.025 / 100.0
+    assert s["dose_engine_sed"] == pytest.approx(dose, rel=1e-12)
+
+
+def test_calibrate_recovers_known_tunings():
+    log = pd.concat([field_log(s, [f"day{s}"], 700) for s in (21, 22, 23)], ignore_index=True)
+    known = {"uvindex": 0.6, "threshold": 1.1, "slope": 0.9}
+    log["ref"] = zenqauv.replay(log, tunings=known)["uvIndex"]
+    assert (zenqauv.replay(log)["sunElevation"] < 0).any()  # night rows too
+
+    as_is = zenqauv.calibrate(log.assign(ref=zenqauv.replay(log)["uvIndex"]), "ref")
+    assert as_is["before"]["rmse"] == 0.0
+
+    fit = zenqauv.calibrate(log, "ref", fit=["uvindex", "threshold", "slope"],
+                            bounds={"slope": (0.1, 1.5)})
+    assert fit["before"]["rmse"] > 0.05 and fit["after"]["rmse"] <= 0.01, fit
+    again = zenqauv.replay(log, tunings=fit["fitted"])
+    assert np.sqrt(np.nanmean((again["uvIndex"] - log["ref"]) ** 2)) <= 0.01
+    assert "znquv_uvindex" in fit["tuning_text"] and fit["replays"] > 1
 
 
 @pytest.mark.parametrize("change, call, message", [
@@ -118,3 +182,17 @@ def test_refused_input_names_what_is_wrong(change, call, message):
     log = field_log(1, ["r"], 5)
     with pytest.raises(ValueError, match=message):
         zenqauv.replay(change(log), **call)
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda d: zenqauv.summary(d, "radiometer"), "lacks the column 'radiometer'"),
+    (lambda d: zenqauv.summary(d.drop(columns="uvIndex"), "ref"), "lacks the column 'uvIndex'"),
+    (lambda d: zenqauv.calibrate(d, "ref", fit=["gain"]), "unknown tuning 'gain'"),
+    (lambda d: zenqauv.calibrate(d, "ref", fit=[]), "fit names no tuning"),
+    (lambda d: zenqauv.calibrate(d, "ref", bounds={"slope": (2.0, 1.0)}), "not a finite low < high"),
+    (lambda d: zenqauv.calibrate(d, "ref", bounds={"expHR": (1.0, 2.0)}), "'expHR', which is not fitted"),
+])
+def test_scoring_refuses_what_it_cannot_use(call, message):
+    log = zenqauv.replay(field_log(1, ["r"], 5)).assign(ref=1.0)
+    with pytest.raises(ValueError, match=message):
+        call(log)

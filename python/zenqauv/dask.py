@@ -121,9 +121,10 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
     meta = ddf._meta.copy()
     for name in _core.RECORD_FIELDS:
         meta[name] = np.zeros(0, dtype=np.float64)
-    meta["error"] = pd.Series([], dtype=object)
     if reference is not None:
-        meta["difference"] = np.zeros(0, dtype=np.float64)
+        meta["referenceUvIndex"] = np.zeros(0, dtype=np.float64)
+        meta["uvIndexDifference"] = np.zeros(0, dtype=np.float64)
+    meta["error"] = pd.Series([], dtype=object)
 
     # Only the run column is needed here (a file reader then parses no more).
     runs_only = ddf[["run"]] if "run" in ddf.columns else ddf[[ddf.columns[0]]]

@@ -71,15 +71,16 @@ def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.Dat
     columns = [_cells(df[c], c) for c in _core.LOG_COLUMNS]
     if runs is None and "run" in df.columns:
         runs = run_keys(df["run"])
-    fields, errors = _core.replay(columns, runs, pairs, len(df))
+    ref = _cells(df[reference], reference) if reference is not None else None
+    values, errors = _core.replay(columns, runs, ref, reference or "", pairs, len(df))
 
     out = df.copy()
     for k, name in enumerate(_core.RECORD_FIELDS):
-        out[name] = fields[:, k]
-    out["error"] = errors
+        out[name] = values[:, k]
     if reference is not None:
-        ref = pd.to_numeric(df[reference], errors="coerce").to_numpy(dtype=np.float64)
-        out["difference"] = fields[:, _core.RECORD_FIELDS.index("uvIndex")] - ref
+        out["referenceUvIndex"] = values[:, 13]
+        out["uvIndexDifference"] = values[:, 14]
+    out["error"] = errors
     return out
 
 
@@ -105,15 +106,18 @@ def replay(df: pd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
         defaults, as for the command.
     reference : str, optional
         Name of a column with a reference UV index (a radiometer's); adds
-        ``difference`` = ``uvIndex`` - reference (NaN where the reference is
-        missing or the row unreadable).
+        ``referenceUvIndex`` and ``uvIndexDifference`` = ``uvIndex`` -
+        reference, as the command does (NaN where the reference is empty or
+        the row unreadable; a reference that is not a number makes its row
+        unreadable).
 
     Returns
     -------
     pandas.DataFrame
         A copy of `df` with the 13 fields of the result record
-        (`RECORD_FIELDS`, float64, NaN on an unreadable row) and ``error``
-        (None, or why the row could not be read, in the command's words).
+        (`RECORD_FIELDS`, float64, NaN on an unreadable row), the reference
+        columns when asked for, and ``error`` (None, or why the row could
+        not be read, in the command's words less its "line N: ").
 
     Raises
     ------
