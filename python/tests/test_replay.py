@@ -196,3 +196,15 @@ def test_scoring_refuses_what_it_cannot_use(call, message):
     log = zenqauv.replay(field_log(1, ["r"], 5)).assign(ref=1.0)
     with pytest.raises(ValueError, match=message):
         call(log)
+
+
+def test_threads_never_interleave_runs():
+    # Each call replays its log whole under the lock, its own tunings in
+    # force: four threads at once give what four calls in turn give.
+    from concurrent.futures import ThreadPoolExecutor
+    jobs = [(field_log(30 + k, [k, k + 10], 600), {"slope": 0.5 + 0.2 * k}) for k in range(4)]
+    alone = [zenqauv.replay(log, tunings=t) for log, t in jobs]
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        together = list(pool.map(lambda job: zenqauv.replay(job[0], tunings=job[1]), jobs * 2))
+    for k, got in enumerate(together):
+        pd.testing.assert_frame_equal(got, alone[k % 4], check_exact=True)
