@@ -58,3 +58,9 @@ def test_refuses_a_log_without_its_columns():
     ddf = dd.from_pandas(field_log(1, ["a"], 5).drop(columns="hrCount"), npartitions=1)
     with pytest.raises(ValueError, match="lacks the column 'hrCount'"):
         zenqauv.dask.replay(ddf)
+
+
+def test_a_log_without_runs_is_one_run(client, log):
+    whole = log.drop(columns="run")
+    got = zenqauv.dask.replay(dd.from_pandas(whole, npartitions=3, sort=False)).compute()
+    pd.testing.assert_frame_equal(got, zenqauv.replay(whole), check_exact=True)
