@@ -1,7 +1,7 @@
 """The Sun's place at a series of instants, as a DataFrame."""
 from __future__ import annotations
 
-from typing import Optional, Union
+from typing import Any, Optional, Sequence, Union
 
 import numpy as np
 import pandas as pd
@@ -10,6 +10,7 @@ from . import _core
 from ._checks import in_range, real_array
 
 ArrayLike = Union[float, np.ndarray, pd.Series, list]
+TimesLike = Union[pd.DatetimeIndex, pd.Series, pd.Timestamp, Sequence[Any]]
 
 _COLUMNS = ["apparent_elevation", "elevation", "apparent_zenith", "zenith", "azimuth",
             "distance", "right_ascension", "declination", "delta_t"]
@@ -32,7 +33,7 @@ def _time_index(times) -> pd.DatetimeIndex:
     return index
 
 
-def solar_position(times, latitude: ArrayLike, longitude: ArrayLike,
+def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
                    delta_t: Optional[Union[str, ArrayLike]] = None) -> pd.DataFrame:
     """The Sun's place at each instant for an observer on the ground.
 
