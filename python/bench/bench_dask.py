@@ -6,7 +6,8 @@ replay every run, reduce to the mean UV index per run.
 
 The log is written as 40 CSV files of 10 runs each (one file per phone and
 week, say), so every partition holds whole runs; a second figure reads it in
-blocks that cut through runs, which costs a shuffle by run.
+blocks that cut through runs, which costs a shuffle by run, and a third
+skips the check of the runs' boundaries (runs_whole=True).
 """
 import glob
 import os
@@ -32,9 +33,9 @@ def one_process(files):
     return pd.concat(means)
 
 
-def on_dask(pattern, blocksize=None):
+def on_dask(pattern, blocksize=None, runs_whole=False):
     ddf = dd.read_csv(pattern, blocksize=blocksize, float_precision="round_trip")
-    return zenqauv.dask.replay(ddf).groupby("run")["uvIndex"].mean().compute()
+    return zenqauv.dask.replay(ddf, runs_whole=runs_whole).groupby("run")["uvIndex"].mean().compute()
 
 
 def timed(f, *args, **kw):
@@ -60,6 +61,10 @@ def main():
             t4, got = timed(on_dask, os.path.join(d, "log-*.csv"))
             print(f"4 workers, runs whole      {t4:7.2f} s  {ROWS / t4:9.0f} rows/s  "
                   f"speed-up {t1 / t4:.2f}")
+            pd.testing.assert_series_equal(got.sort_index(), want.sort_index(), check_exact=True)
+            t4w, got = timed(on_dask, os.path.join(d, "log-*.csv"), runs_whole=True)
+            print(f"4 workers, runs_whole=True {t4w:7.2f} s  {ROWS / t4w:9.0f} rows/s  "
+                  f"speed-up {t1 / t4w:.2f}")
             pd.testing.assert_series_equal(got.sort_index(), want.sort_index(), check_exact=True)
             t4s, got = timed(on_dask, os.path.join(d, "log-*.csv"), blocksize="2MB")
             print(f"4 workers, shuffled by run {t4s:7.2f} s  {ROWS / t4s:9.0f} rows/s  "

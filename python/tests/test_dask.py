@@ -60,6 +60,23 @@ def test_refuses_a_log_without_its_columns():
         zenqauv.dask.replay(ddf)
 
 
+def test_runs_whole_skips_the_check_and_trusts_the_partitions(client, log):
+    by_run = dd.from_pandas(log, npartitions=1, sort=False)
+    got = zenqauv.dask.replay(by_run, runs_whole=True).compute()
+    pd.testing.assert_frame_equal(got, zenqauv.replay(log), check_exact=True)
+    # Cut through run "a" where starting afresh changes the factor: the hint
+    # is trusted, and the second part is replayed as a run of its own.
+    first = log.iloc[:70]
+    whole = zenqauv.replay(first)
+    at = next(i for i in range(1, 70)
+              if not zenqauv.replay(first.iloc[i:]).equals(whole.iloc[i:]))
+    cut = dd.from_pandas(first, npartitions=1, sort=True).repartition(
+        divisions=[first.index[0], first.index[at], first.index[-1]])
+    got = zenqauv.dask.replay(cut, runs_whole=True).compute()
+    pd.testing.assert_frame_equal(got.iloc[at:], zenqauv.replay(first.iloc[at:]), check_exact=True)
+    assert not got.equals(whole)
+
+
 def test_a_log_without_runs_is_one_run(client, log):
     whole = log.drop(columns="run")
     got = zenqauv.dask.replay(dd.from_pandas(whole, npartitions=3, sort=False)).compute()

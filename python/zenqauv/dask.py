@@ -77,7 +77,7 @@ def _restore(part: pd.DataFrame, index_name) -> pd.DataFrame:
 
 
 def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
-           reference: Optional[str] = None) -> dd.DataFrame:
+           reference: Optional[str] = None, runs_whole: bool = False) -> dd.DataFrame:
     """Replay a field log held in a Dask DataFrame, every run whole and in order.
 
     Parameters
@@ -88,6 +88,12 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
         ``run`` value; without a ``run`` column the whole log is one run.
     tunings, reference
         As for `zenqauv.replay`.
+    runs_whole : bool, optional
+        True when the partitions are known to hold whole runs (one file per
+        phone and day, say): the pass that looks for runs crossing partition
+        boundaries is skipped and every partition is replayed where it is.
+        A run that does cross a boundary is then replayed as two runs, the
+        second starting afresh. Default False: always checked.
 
     Returns
     -------
@@ -125,6 +131,9 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
         meta["referenceUvIndex"] = np.zeros(0, dtype=np.float64)
         meta["uvIndexDifference"] = np.zeros(0, dtype=np.float64)
     meta["error"] = pd.Series([], dtype=object)
+
+    if runs_whole:
+        return ddf.map_partitions(_replay_whole_runs, tunings, reference, meta=meta)
 
     # Only the run column is needed here (a file reader then parses no more).
     runs_only = ddf[["run"]] if "run" in ddf.columns else ddf[[ddf.columns[0]]]
