@@ -23,7 +23,7 @@ calibrate(df, reference, fit=None, bounds=None)
     The fit of ``zenqauv calibrate``: the tuning values that bring the
     replayed UV index closest to the reference, with the figures before and
     after.
-zenqauv.dask.replay(ddf, tunings=None, reference=None)
+zenqauv.dask.replay(ddf, tunings=None, reference=None, runs_whole=False)
     The same for a Dask DataFrame on any Dask cluster: every run is replayed
     whole, in order, in one task.
 
