@@ -1,6 +1,7 @@
 // The zenqauv command, run in-process with captured output.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -549,4 +550,31 @@ TEST(CliCalibrate, FitsWritesAndReplaysAgain) {
     EXPECT_NE(std::string::npos, zenqauv({"calibrate", "--help"}).out.find("threshold 0.5:2.5"));
     std::remove(log.c_str());
     std::remove(tuning.c_str());
+}
+
+// A million rows streamed through standard input: the replay's peak memory
+// stays far below what the log would take if it were held (a memory check,
+// not a timing; sanitizer runtimes keep freed memory in quarantine, so it is
+// left to the plain build).
+TEST(CliStreams, MillionRowReplayStaysUnder64MB) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not meaningful with AddressSanitizer's quarantine";
+#else
+    const std::string command = std::string(ZENQAUV_COMMAND) + " replay - --output /dev/null";
+    std::FILE *pipe = popen(command.c_str(), "w");
+    ASSERT_NE(nullptr, pipe);
+    std::fprintf(pipe, "run,uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,"
+                       "temperature,latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n");
+    for (int i = 0; i < 1000000; ++i) {
+        std::fprintf(pipe, "r%d,%d,%d,5000,2024,6,%d,%d,%d,0,25.5,45.0,7.0,2.0,0,0\n", i / 100000,
+                     1500 + i % 900, 800000 - i % 5000, 1 + i / 1440 % 28, i / 60 % 24, i % 60);
+    }
+    const int raw = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(0, WEXITSTATUS(raw));
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("peak resident memory of the replay: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    EXPECT_LT(usage.ru_maxrss, 64L * 1024);  // kilobytes
+#endif
 }

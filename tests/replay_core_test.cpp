@@ -141,9 +141,10 @@ TEST(LogReader, ValuesRunsReferenceAndInstant) {
 // with its reference present), a fifth row without reference, ten minutes
 // apart; a second run of one row.
 TEST(Summary, FiguresComputedByHand) {
-    std::vector<Row> rows(6);
-    const double engine[] = {1.0, 3.0, 6.4, 0.0, 4.0, 2.0};
-    const double reference[] = {1.5, 2.0, 7.6, 0.2, -1, 2.9};
+    std::vector<Row> rows(7);
+    const double engine[] = {1.0, 3.0, 6.4, 0.0, 4.0, 2.0, 0.4};
+    const double reference[] = {1.5, 2.0, 7.6, 0.2, -1, 2.9, 2.0};
+    rows[6].normalizeIndex = 1;  // index / 5: not comparable, not scored
     for (size_t i = 0; i < rows.size(); ++i) {
         rows[i].run = i < 5 ? "day1" : "day2";
         rows[i].line = i + 2;
@@ -151,8 +152,8 @@ TEST(Summary, FiguresComputedByHand) {
         rows[i].hasReference = reference[i] >= 0;
         rows[i].reference = reference[i];
     }
-    const std::vector<double> index(engine, engine + 6);
-    const zqcli::Summary s = zqcli::summarise(rows, index, std::vector<bool>(6, true));
+    const std::vector<double> index(engine, engine + 7);
+    const zqcli::Summary s = zqcli::summarise(rows, index, std::vector<bool>(7, true));
     ASSERT_EQ(2u, s.runs.size());
     const zqcli::Metrics &m = s.runs[0].metrics;
     EXPECT_EQ("day1", s.runs[0].run);
@@ -170,7 +171,9 @@ TEST(Summary, FiguresComputedByHand) {
     EXPECT_DIGITS("1.485", m.doseEngine);
     EXPECT_DIGITS("1.5675", m.doseReference);
     const zqcli::Metrics &all = s.overall;
-    EXPECT_EQ(6u, all.rows);
+    EXPECT_EQ(7u, all.rows);
+    EXPECT_EQ(2u, s.runs[1].metrics.rows);
+    EXPECT_EQ(1u, s.runs[1].metrics.scored);
     EXPECT_EQ(5u, all.scored);
     EXPECT_DIGITS("-0.36", all.bias);              // (-0.9 - 0.9) / 5
     EXPECT_DIGITS("0.841427", all.rmse);           // sqrt((2.73 + 0.81) / 5)

@@ -153,7 +153,7 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
         computed[i] = replayer.step(rows[i], t.sun[i]);
         index[i] = t.sun[i].uvIndex;
         if (computed[i]) t.flags[i] |= kComputed;
-        if (computed[i] && rows[i].hasReference) t.flags[i] |= kScored;
+        if (computed[i] && rows[i].hasReference && rows[i].normalizeIndex == 0) t.flags[i] |= kScored;
         if (computed[i] && t.sun[i].sunDistance == 0.0) t.flags[i] |= kNoSun;  // no Sun place
     }
     out.replays = 1;

@@ -116,19 +116,12 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     ReaderOptions ro;
     ro.referenceColumn = o.reference;
     const std::string logName = o.log == "-" ? "standard input" : o.log;
-    bool read;
-    if (o.log == "-") {
-        read = readLog(std::cin, ro, rows, fatal);
-    } else {
-        std::ifstream in(o.log, std::ios::binary);
-        if (!in) {
-            err << me << "cannot open '" << o.log << "'\n";
-            return kBadInput;
+    if (!readLogFile(o.log, ro, rows, fatal)) {
+        if (fatal.rfind("line ", 0) == 0) {
+            err << logName << ":" << fatal.substr(5) << "\n";
+        } else {
+            err << me << fatal << "\n";
         }
-        read = readLog(in, ro, rows, fatal);
-    }
-    if (!read) {
-        err << logName << ":" << fatal.substr(5) << "\n";
         return kBadInput;
     }
     size_t bad = 0;
@@ -162,7 +155,12 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
         };
     }
     const CalibrationResult r = calibrate(rows, co);
-    if (bar) err << "\n";
+    if (bar) {  // the search may stop before the most it could take
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "\rcalibrate [%s] 100%% %zu replays\n",
+                      std::string(40, '#').c_str(), r.replays);
+        err << buf;
+    }
     if (!r.ok) {
         err << me << r.error << "\n";
         return kBadInput;

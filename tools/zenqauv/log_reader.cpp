@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iostream>
 #include <istream>
 #include <limits>
 #include <string>
@@ -402,6 +404,17 @@ bool readLog(std::istream &in, const ReaderOptions &options, std::vector<Row> &r
     while (reader.next(row)) rows.push_back(row);
     fatal = reader.fatal();
     return fatal.empty();
+}
+
+bool readLogFile(const std::string &path, const ReaderOptions &options, std::vector<Row> &rows,
+                 std::string &fatal) {
+    if (path == "-") return readLog(std::cin, options, rows, fatal);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fatal = "cannot open '" + path + "'";
+        return false;
+    }
+    return readLog(in, options, rows, fatal);
 }
 
 }  // namespace zqcli

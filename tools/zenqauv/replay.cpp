@@ -322,7 +322,12 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
             err << bar << std::flush;
         }
     }
-    if (progress && reader.rows() >= 8192) err << "\n";
+    if (progress && reader.rows() >= 8192) {
+        char bar[128];
+        std::snprintf(bar, sizeof bar, "\rreplay [%s] 100%% %zu rows\n", std::string(40, '#').c_str(),
+                      reader.rows());
+        err << bar;
+    }
     if (!writeFailed) {
         sink.write(text.data(), static_cast<std::streamsize>(text.size()));
         writeFailed = !sink;

@@ -105,6 +105,10 @@ private:
 // with the reason in `fatal`, on a fatal fault; rows read before it are kept.
 bool readLog(std::istream &in, const ReaderOptions &options, std::vector<Row> &rows,
              std::string &fatal);
+// The same from a file ("-": standard input); false with the reason when the
+// file cannot be opened.
+bool readLogFile(const std::string &path, const ReaderOptions &options, std::vector<Row> &rows,
+                 std::string &fatal);
 
 // ---------------------------------------------------------------------------
 // Replay
@@ -181,6 +185,9 @@ constexpr double kJoulesPerSed = 100.0;   // J/m2 in one standard erythema dose
 // number first as it is published.
 int exposureCategory(double uvIndex);
 
+// A row is scored when it was measured, its reference is present and its
+// index is on the usual scale (a row with normalizeIndex set gives index / 5,
+// capped at 1, which no radiometer reading can be compared with).
 struct Metrics {
     size_t rows = 0;      // rows seen (errors included)
     size_t scored = 0;    // rows with a measurement and a reference

@@ -8,7 +8,8 @@
 // erythemal dose of the scored rows from both, in SED.
 //
 // A row is scored when it was measured and its reference is present; a night
-// row counts like any other when the reference is there. Differences are
+// row counts like any other when the reference is there. A row asking for the
+// normalised scale (index / 5, capped at 1) is not scored. Differences are
 // engine - reference. Sums run in row order in 64-bit floats; the dose is
 // the trapezoid rule over consecutive scored rows of a run, with 1 UV index
 // = 0.025 W/m2 erythemally weighted and 1 SED = 100 J/m2.
@@ -106,7 +107,7 @@ void SummaryBuilder::add(const Row &row, bool computed, double engineIndex) {
     }
     Sums &s = m.sums;
     ++s.rows;
-    if (!computed || !row.hasReference) return;
+    if (!computed || !row.hasReference || row.normalizeIndex != 0) return;
     const double d = engineIndex - row.reference;
     ++s.scored;
     s.sum += d;
