@@ -76,18 +76,22 @@ zqcli::Tunings tuningsWith(const TuningPairs &pairs) {
     return t;
 }
 
+// The figures of a set of rows; those of the differences are NaN when no
+// row is scored (the command writes null).
 py::dict metricsDict(const zqcli::Metrics &m) {
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const bool any = m.scored > 0;
     py::dict d;
     d["rows"] = m.rows;
     d["scored"] = m.scored;
-    d["bias"] = m.bias;
-    d["mae"] = m.mae;
-    d["rmse"] = m.rmse;
-    d["max_difference"] = m.maxDifference;
+    d["bias"] = any ? m.bias : kNaN;
+    d["mae"] = any ? m.mae : kNaN;
+    d["rmse"] = any ? m.rmse : kNaN;
+    d["max_difference"] = any ? m.maxDifference : kNaN;
     d["max_row"] = m.maxLine;  // position from 1; 0 when nothing is scored
-    d["within_0_5"] = m.within05;
-    d["within_1"] = m.within1;
-    d["same_category"] = m.sameCategory;
+    d["within_0_5"] = any ? m.within05 : kNaN;
+    d["within_1"] = any ? m.within1 : kNaN;
+    d["same_category"] = any ? m.sameCategory : kNaN;
     d["dose_engine_sed"] = m.doseEngine;
     d["dose_reference_sed"] = m.doseReference;
     return d;

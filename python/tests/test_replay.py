@@ -127,8 +127,13 @@ def test_reference_columns_and_summary_equal_the_command(command, tmp_path):
     assert list(table.index) == [run for run, _ in rows]
     for k, (run, r) in enumerate(rows):  # "r" comes back: a run of its own
         for ours, theirs in names.items():
-            assert table.iloc[k][ours] == r[theirs], (run, ours)
-        assert table.iloc[k]["max_row"] == r["largestDifferenceLine"] - 2  # header, from 0
+            got_value = table.iloc[k][ours]
+            assert (np.isnan(got_value) and r[theirs] is None) or got_value == r[theirs], (run, ours)
+        line = r["largestDifferenceLine"]
+        max_row = table.iloc[k]["max_row"]
+        assert max_row == line - 2 if line else pd.isna(max_row)  # header, from 0
+    # The third run asks for the normalised scale: nothing in it is scored.
+    assert table.iloc[2]["scored"] == 0 and np.isnan(table.iloc[2]["rmse"])
 
 
 def test_summary_figures_from_first_principles():

@@ -189,7 +189,9 @@ def summary(result: pd.DataFrame, reference: str) -> pd.DataFrame:
         of scored rows within +-0.5 and +-1), ``same_category`` (share in
         the same WHO exposure category), ``dose_engine_sed`` and
         ``dose_reference_sed`` (erythemal dose of the scored rows, standard
-        erythema doses).
+        erythema doses). A row is scored when it was measured, has a
+        reference and is on the usual scale (``normalizeIndex`` 0); the
+        figures of the differences are NaN where nothing is scored.
 
     Raises
     ------
