@@ -40,9 +40,10 @@ def _summary(part: pd.DataFrame) -> pd.DataFrame:
 
 
 def _same_run(a, b) -> bool:
-    if pd.isna(a) and pd.isna(b):
-        return True
-    return bool(a == b) if not (pd.isna(a) or pd.isna(b)) else False
+    """Equal run values; two missing ones count as the same run."""
+    if pd.isna(a) or pd.isna(b):
+        return bool(pd.isna(a) and pd.isna(b))
+    return bool(a == b)
 
 
 def _with_keys(part: pd.DataFrame, rows_before, segments_before, partition_info=None):
@@ -60,9 +61,10 @@ def _with_keys(part: pd.DataFrame, rows_before, segments_before, partition_info=
 
 
 def _replay_part(part: pd.DataFrame, tunings, reference) -> pd.DataFrame:
+    """Whole runs gathered by the shuffle, put back in log order and replayed
+    with their run numbers (two runs of the same name stay two runs)."""
     part = part.sort_values(_ORDER, kind="stable")
-    out = _replay(part, tunings, reference, part[_SEGMENT].to_numpy(dtype=np.int64))
-    return out
+    return _replay(part, tunings, reference, part[_SEGMENT].to_numpy(dtype=np.int64))
 
 
 def _replay_whole_runs(part: pd.DataFrame, tunings, reference) -> pd.DataFrame:
