@@ -93,6 +93,13 @@ double daysFromEpoch(int64_t y, int64_t m, int64_t d) {
 
 }  // namespace
 
+double utSecondsOf(const Row &row) {
+    return daysFromEpoch(row.year, row.month, row.day) * 86400.0 +
+           static_cast<double>(row.hour) * 3600.0 + static_cast<double>(row.minute) * 60.0 +
+           static_cast<double>(row.second) -
+           (static_cast<double>(row.zoneAdjust) + row.zoneOffset) * 3600.0;
+}
+
 struct LogReader::Impl {
     std::istream &in;
     ReaderOptions options;
@@ -339,10 +346,7 @@ struct LogReader::Impl {
         row.zoneOffset = reals[kZoneOffset];
         row.zoneAdjust = ints[kZoneAdjust];
         row.normalizeIndex = ints[kNormalize];
-        row.utSeconds = daysFromEpoch(row.year, row.month, row.day) * 86400.0 +
-                        static_cast<double>(row.hour) * 3600.0 +
-                        static_cast<double>(row.minute) * 60.0 + static_cast<double>(row.second) -
-                        (static_cast<double>(row.zoneAdjust) + row.zoneOffset) * 3600.0;
+        row.utSeconds = utSecondsOf(row);
     }
 };
 

@@ -57,6 +57,10 @@ struct Row {
     std::string error;           // non-empty: why the row cannot be replayed
 };
 
+// The instant of a row's date, time and offset from UT (zoneOffset +
+// zoneAdjust), in UT seconds since 1970-01-01 00:00 (Row::utSeconds).
+double utSecondsOf(const Row &row);
+
 struct ReaderOptions {
     std::string referenceColumn;      // "" for none; otherwise the header must name it
     size_t maxRecordBytes = 1 << 20;  // a longer record is broken (a quote left open)

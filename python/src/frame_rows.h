@@ -1,0 +1,27 @@
+// frame_rows.h - the columns of a DataFrame log as the replay core's rows.
+#ifndef ZENQAUV_PYTHON_FRAME_ROWS_H
+#define ZENQAUV_PYTHON_FRAME_ROWS_H
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <vector>
+
+#include "replay_core.h"
+
+namespace zqpy {
+
+// Given: the 15 log columns as numpy arrays (numbers, or objects holding
+// text or numbers), the run key per row (int64, or None for one run) and the
+// reference column (or None). Returned: one Row per row, with the reason it
+// cannot be replayed where a cell cannot be read, exactly as the log reader
+// gives it for the same text; Row::line is the row's position from 1.
+// Called with the GIL held.
+std::vector<zqcli::Row> rowsFromColumns(const std::vector<pybind11::array> &columns,
+                                        const pybind11::object &runs,
+                                        const pybind11::object &reference,
+                                        const std::string &referenceName, std::size_t n);
+
+}  // namespace zqpy
+
+#endif

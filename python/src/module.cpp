@@ -1,0 +1,274 @@
+// module.cpp - zenqauv._core, the compiled half of the Python package.
+//
+// Given: numpy arrays from the pure-Python layer (zenqauv/*.py), which checks
+// the user's input and builds the DataFrames. Returned: numpy arrays of
+// results. Every loop over rows or instants is here, in C++; the library is
+// entered with the GIL released and the engine lock held for the whole call.
+//
+// Replay, scoring and calibration are the command's own core (replay_core.h)
+// over rows read from the arrays (frame_rows.cpp); the tunings are put into
+// the environment for the call, where the engine reads them, and the seven
+// variables are put back as they were afterwards.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "delta_t.h"
+#include "engine_lock.h"
+#include "frame_rows.h"
+#include "record.h"
+#include "replay_core.h"
+#include "solar_position.h"
+
+namespace py = pybind11;
+
+namespace zqpy {
+namespace {
+
+// The seven tuning variables are put back as they were when this goes: the
+// engine reads them from the environment, and a call must leave no trace.
+class EnvironmentGuard {
+public:
+    EnvironmentGuard() {
+        for (int i = 0; i < zqcli::kTuningCount; ++i) {
+            const char *v = std::getenv(zqcli::kTuningInfo[i].variable);
+            wasSet_[i] = v != nullptr;
+            if (v != nullptr) value_[i] = v;
+        }
+    }
+    ~EnvironmentGuard() {
+        for (int i = 0; i < zqcli::kTuningCount; ++i) {
+            if (wasSet_[i]) {
+                setenv(zqcli::kTuningInfo[i].variable, value_[i].c_str(), 1);
+            } else {
+                unsetenv(zqcli::kTuningInfo[i].variable);
+            }
+        }
+    }
+    EnvironmentGuard(const EnvironmentGuard &) = delete;
+    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
+
+private:
+    bool wasSet_[zqcli::kTuningCount] = {};
+    std::string value_[zqcli::kTuningCount];
+};
+
+using TuningPairs = std::vector<std::pair<std::string, double>>;
+
+// The environment's tunings with the caller's values over them.
+zqcli::Tunings tuningsWith(const TuningPairs &pairs) {
+    zqcli::Tunings t = zqcli::tuningsFromEnvironment();
+    for (const auto &p : pairs) {
+        const int i = zqcli::tuningIndex(p.first);
+        if (i < 0) throw py::value_error("unknown tuning '" + p.first + "'");
+        t.set[i] = true;
+        t.value[i] = p.second;
+        t.source[i] = zqcli::TuningSource::Option;
+    }
+    return t;
+}
+
+// The figures of a set of rows; those of the differences are NaN when no
+// row is scored (the command writes null).
+py::dict metricsDict(const zqcli::Metrics &m) {
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const bool any = m.scored > 0;
+    py::dict d;
+    d["rows"] = m.rows;
+    d["scored"] = m.scored;
+    d["bias"] = any ? m.bias : kNaN;
+    d["mae"] = any ? m.mae : kNaN;
+    d["rmse"] = any ? m.rmse : kNaN;
+    d["max_difference"] = any ? m.maxDifference : kNaN;
+    d["max_row"] = m.maxLine;  // position from 1; 0 when nothing is scored
+    d["within_0_5"] = any ? m.within05 : kNaN;
+    d["within_1"] = any ? m.within1 : kNaN;
+    d["same_category"] = any ? m.sameCategory : kNaN;
+    d["dose_engine_sed"] = m.doseEngine;
+    d["dose_reference_sed"] = m.doseReference;
+    return d;
+}
+
+py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
+                 const py::object &reference, const std::string &referenceName,
+                 const TuningPairs &tunings, std::size_t n) {
+    const std::vector<zqcli::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    const zqcli::Tunings t = tuningsWith(tunings);
+    std::vector<UVAlgResult> results;
+    std::vector<bool> computed;
+    {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(engineMutex());
+        const EnvironmentGuard environment;
+        zqcli::applyTunings(t);
+        zqcli::runRows(rows, results, computed);
+    }
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    // The 13 fields, then the reference and the difference as the command
+    // writes them (NaN where it writes nothing).
+    constexpr std::size_t kWidth = 15;
+    py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kWidth)});
+    double *data = out.mutable_data();
+    py::list errors(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        double *row = data + i * kWidth;
+        for (std::size_t f = 0; f < 13; ++f) {
+            row[f] = computed[i] ? results[i].*zqcli::kFields[f].member : kNaN;
+        }
+        row[13] = rows[i].hasReference ? rows[i].reference : kNaN;
+        row[14] = computed[i] && rows[i].hasReference ? results[i].uvIndex - rows[i].reference : kNaN;
+        if (rows[i].error.empty()) {
+            errors[i] = py::none();
+        } else {
+            errors[i] = py::str(rows[i].error);
+        }
+    }
+    return py::make_tuple(out, errors);
+}
+
+// Scores replayed rows: `index` is each row's engine UV index (NaN where
+// the row was not measured).
+py::tuple summary(const std::vector<py::array> &columns, const py::object &runs,
+                  const py::object &reference, const std::string &referenceName,
+                  const py::array_t<double, py::array::c_style | py::array::forcecast> &index,
+                  std::size_t n) {
+    const std::vector<zqcli::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    if (static_cast<std::size_t>(index.size()) != n) {
+        throw py::value_error("uvIndex does not have one value per row");
+    }
+    std::vector<double> engine(index.data(), index.data() + n);
+    std::vector<bool> computed(n);
+    for (std::size_t i = 0; i < n; ++i) computed[i] = rows[i].error.empty() && !std::isnan(engine[i]);
+    zqcli::Summary s;
+    {
+        py::gil_scoped_release release;
+        s = zqcli::summarise(rows, engine, computed);
+    }
+    py::list perRun;
+    for (const zqcli::RunMetrics &r : s.runs) {
+        py::dict d = metricsDict(r.metrics);
+        d["run"] = r.run;
+        perRun.append(d);
+    }
+    return py::make_tuple(perRun, metricsDict(s.overall));
+}
+
+py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs,
+                   const py::object &reference, const std::string &referenceName,
+                   const std::vector<std::string> &fit,
+                   const std::vector<std::pair<double, double>> &bounds, const TuningPairs &tunings,
+                   std::size_t n) {
+    const std::vector<zqcli::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    zqcli::CalibrationOptions options;
+    options.start = tuningsWith(tunings);
+    for (const std::string &name : fit) {
+        const int i = zqcli::tuningIndex(name);
+        if (i < 0) throw py::value_error("unknown tuning '" + name + "' to fit");
+        options.fit.push_back(i);
+    }
+    for (const auto &b : bounds) options.bounds.push_back({b.first, b.second});
+    zqcli::CalibrationResult r;
+    {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(engineMutex());
+        const EnvironmentGuard environment;
+        r = zqcli::calibrate(rows, options);
+    }
+    if (!r.ok) throw py::value_error(r.error);
+    py::dict fitted, all;
+    const std::vector<int> &chosen = options.fit.empty()
+        ? std::vector<int>(std::begin(zqcli::kDefaultFit), std::end(zqcli::kDefaultFit))
+        : options.fit;
+    for (int i : chosen) fitted[zqcli::kTuningInfo[i].shortName] = r.fitted.effective(i);
+    for (int i = 0; i < zqcli::kTuningCount; ++i) {
+        all[zqcli::kTuningInfo[i].shortName] = r.fitted.effective(i);
+    }
+    py::dict d;
+    d["fitted"] = fitted;
+    d["tunings"] = all;
+    d["before"] = metricsDict(r.before);
+    d["after"] = metricsDict(r.after);
+    d["replays"] = r.replays;
+    d["tuning_text"] = zqcli::tuningText(r.fitted, "fitted by zenqauv.calibrate");
+    return d;
+}
+
+py::tuple solarPosition(const py::array_t<int64_t, py::array::c_style | py::array::forcecast> &ns,
+                        const py::array_t<double, py::array::c_style | py::array::forcecast> &lat,
+                        const py::array_t<double, py::array::c_style | py::array::forcecast> &lon,
+                        int mode,
+                        const py::array_t<double, py::array::c_style | py::array::forcecast> &dt) {
+    const std::size_t n = static_cast<std::size_t>(ns.size());
+    auto step = [n](const py::array &a, const char *what) -> std::size_t {
+        if (a.size() == 1) return 0;
+        if (static_cast<std::size_t>(a.size()) == n) return 1;
+        throw py::value_error(std::string(what) + " must be one value or one per time");
+    };
+    const std::size_t latStep = step(lat, "latitude");
+    const std::size_t lonStep = step(lon, "longitude");
+    if (mode < 0 || mode > 2) throw py::value_error("unknown delta-T mode");
+    const DeltaTMode m = static_cast<DeltaTMode>(mode);
+    const std::size_t dtStep = m == DeltaTMode::kGiven ? step(dt, "delta_t") : 0;
+    py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kSolarColumns)});
+    double *data = out.mutable_data();
+    std::ptrdiff_t failed;
+    {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(engineMutex());
+        failed = solarPositions(ns.data(), n, lat.data(), latStep, lon.data(), lonStep, m,
+                                dt.size() > 0 ? dt.data() : nullptr, dtStep, data);
+    }
+    return py::make_tuple(out, failed);
+}
+
+}  // namespace
+}  // namespace zqpy
+
+PYBIND11_MODULE(_core, m) {
+    m.doc() = "Compiled core of zenqauv: loops over the library (use the zenqauv package).";
+    py::tuple columns(static_cast<std::size_t>(zqcli::kInputColumns));
+    for (int c = 0; c < zqcli::kInputColumns; ++c) {
+        columns[static_cast<std::size_t>(c)] = zqcli::kInputColumnNames[c];
+    }
+    m.attr("LOG_COLUMNS") = columns;
+    m.attr("RUN_COLUMN") = zqcli::kRunColumnName;
+    py::tuple fields(13);
+    for (std::size_t f = 0; f < 13; ++f) fields[f] = zqcli::kFields[f].name;
+    m.attr("RECORD_FIELDS") = fields;
+    py::dict names, defaults, lows, highs;
+    for (int i = 0; i < zqcli::kTuningCount; ++i) {
+        names[zqcli::kTuningInfo[i].shortName] = zqcli::kTuningInfo[i].variable;
+        defaults[zqcli::kTuningInfo[i].shortName] = zqcli::kTuningInfo[i].defaultValue;
+        lows[zqcli::kTuningInfo[i].shortName] = zqcli::kDefaultBounds[i].lo;
+        highs[zqcli::kTuningInfo[i].shortName] = zqcli::kDefaultBounds[i].hi;
+    }
+    m.attr("TUNING_NAMES") = names;
+    m.attr("TUNING_DEFAULTS") = defaults;
+    m.attr("BOUNDS_LOW") = lows;
+    m.attr("BOUNDS_HIGH") = highs;
+    py::list fit;
+    for (int i : zqcli::kDefaultFit) fit.append(zqcli::kTuningInfo[i].shortName);
+    m.attr("DEFAULT_FIT") = fit;
+    m.def("replay", &zqpy::replay, py::arg("columns"), py::arg("runs"), py::arg("reference"),
+          py::arg("reference_name"), py::arg("tunings"), py::arg("n"),
+          "Replay log columns; returns (fields, reference, difference: n x 15; errors).");
+    m.def("summary", &zqpy::summary, py::arg("columns"), py::arg("runs"), py::arg("reference"),
+          py::arg("reference_name"), py::arg("index"), py::arg("n"),
+          "Score replayed rows; returns (per-run metric dicts, overall metric dict).");
+    m.def("calibrate", &zqpy::calibrate, py::arg("columns"), py::arg("runs"),
+          py::arg("reference"), py::arg("reference_name"), py::arg("fit"), py::arg("bounds"),
+          py::arg("tunings"), py::arg("n"), "Fit tunings to a reference; returns a dict.");
+    m.def("solar_position", &zqpy::solarPosition, py::arg("ns"), py::arg("latitude"),
+          py::arg("longitude"), py::arg("mode"), py::arg("delta_t"),
+          "Sun's place per instant; returns (values n x 9, first failed index or -1).");
+    m.def("delta_t", &zqpy::deltaT, py::arg("year"), py::arg("month"),
+          "Espenak & Meeus (2006) delta-T, seconds, for the middle of a month.");
+}

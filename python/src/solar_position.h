@@ -1,0 +1,36 @@
+// solar_position.h - the Sun's place for a series of instants and places.
+#ifndef ZENQAUV_PYTHON_SOLAR_POSITION_H
+#define ZENQAUV_PYTHON_SOLAR_POSITION_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zqpy {
+
+// How TT is obtained from UT.
+enum class DeltaTMode {
+    kNone,   // the library's own road: the civil time serves as TT (sunpos_)
+    kGiven,  // TT = UT + the given seconds
+    kModel,  // TT = UT + the Espenak & Meeus delta-T of the month
+};
+
+// The columns of the result, in this order.
+enum SolarColumn {
+    kApparentElevation, kElevation, kApparentZenith, kZenith, kAzimuth, kDistance,
+    kRightAscension, kDeclination, kDeltaT, kSolarColumns
+};
+
+// Given: n instants as nanoseconds since 1970-01-01T00:00 UTC (INT64_MIN for
+// a missing time, which gives a row of NaN); latitude and longitude in
+// degrees, each either one value (step 0) or n values (step 1); for kGiven
+// the seconds of delta-T likewise. Returned: out[i * kSolarColumns + c] for
+// every instant, and the index of the first instant at which the place
+// routines failed (a date outside the Sun ephemeris), or -1.
+// The caller holds the engine lock.
+std::ptrdiff_t solarPositions(const int64_t *ns, std::size_t n, const double *lat, std::size_t latStep,
+                              const double *lon, std::size_t lonStep, DeltaTMode mode,
+                              const double *deltaT, std::size_t deltaTStep, double *out);
+
+}  // namespace zqpy
+
+#endif

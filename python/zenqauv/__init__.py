@@ -1,0 +1,70 @@
+"""ZenqaUV for Python: the Sun's place and field-log replay over the library.
+
+The package runs the library's own C++ code through a compiled module; every
+loop over instants or rows is in C++, so a million rows cost no Python call
+per row.
+
+Functions
+---------
+solar_position(times, latitude, longitude, delta_t=None)
+    The Sun's refracted and geometric elevation, zenith distance, azimuth,
+    distance and topocentric place for a series of instants, as a DataFrame
+    with the column names solar-position users know (``apparent_elevation``,
+    ``elevation``, ``apparent_zenith``, ``zenith``, ``azimuth``).
+replay(df, tunings=None, reference=None)
+    A field log (a DataFrame with the columns ``zenqauv replay`` reads)
+    through the UV engine, run by run and in order, with the 13 fields of the
+    result record and the reason of every unreadable row; the same numbers,
+    bit for bit, as the command writes.
+summary(result, reference)
+    The figures of ``zenqauv replay --summary`` for a replayed log against
+    a reference radiometer's UV index, per run and overall.
+calibrate(df, reference, fit=None, bounds=None)
+    The fit of ``zenqauv calibrate``: the tuning values that bring the
+    replayed UV index closest to the reference, with the figures before and
+    after.
+zenqauv.dask.replay(ddf, tunings=None, reference=None, runs_whole=False)
+    The same for a Dask DataFrame on any Dask cluster: every run is replayed
+    whole, in order, in one task.
+
+Constants
+---------
+LOG_COLUMNS
+    The columns a log must have, after the arguments of ``runUVAlgorithm``.
+RECORD_FIELDS
+    The 13 fields of the result record, in their order.
+TUNING_NAMES
+    The seven tuning values (short name -> environment variable).
+
+Notes
+-----
+The engine keeps process-wide state: the run state carried from one
+measurement to the next, and the caches of the astrometric routines. Each
+call of this package holds one lock for its whole work, with the GIL
+released, so threads never interleave their calls: a run is always replayed
+whole and in order inside one call. Separate processes (Dask workers) each
+have their own engine.
+
+Examples
+--------
+>>> import pandas as pd, zenqauv
+>>> times = pd.date_range("2024-06-15 06:00", periods=3, freq="6h", tz="Europe/Rome")
+>>> sun = zenqauv.solar_position(times, 45.0, 7.0)
+>>> list(sun.columns)[:5]
+['apparent_elevation', 'elevation', 'apparent_zenith', 'zenith', 'azimuth']
+"""
+from ._core import LOG_COLUMNS, RECORD_FIELDS
+from .replay import TUNING_NAMES, calibrate, replay, summary
+from .solar import solar_position
+
+__all__ = ["solar_position", "replay", "summary", "calibrate", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
+__version__ = "1.7.0"
+
+
+def __getattr__(name):
+    # zenqauv.dask imports Dask, which takes a while: only when asked for.
+    if name == "dask":
+        import importlib
+
+        return importlib.import_module(".dask", __name__)
+    raise AttributeError(f"module 'zenqauv' has no attribute {name!r}")

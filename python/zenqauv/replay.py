@@ -1,0 +1,281 @@
+"""Field logs through the UV engine, as DataFrames."""
+from __future__ import annotations
+
+import math
+from typing import Mapping, Optional
+
+import numpy as np
+import pandas as pd
+
+from . import _core
+from ._checks import require_columns, require_frame
+
+#: The seven tuning values: short name -> the environment variable the engine reads.
+TUNING_NAMES = dict(_core.TUNING_NAMES)
+_BY_VARIABLE = {v: k for k, v in TUNING_NAMES.items()}
+
+
+def _tuning_name(name) -> str:
+    """The short name of a tuning given by short name or variable."""
+    if name in TUNING_NAMES:
+        return name
+    if name in _BY_VARIABLE:
+        return _BY_VARIABLE[name]
+    raise ValueError(f"unknown tuning {name!r}: the tunings are " + ", ".join(TUNING_NAMES))
+
+
+def _tuning_pairs(tunings: Optional[Mapping[str, float]]) -> list:
+    if tunings is None:
+        return []
+    if not isinstance(tunings, Mapping):
+        raise ValueError(f"tunings must be a dict of name -> value, not {type(tunings).__name__}")
+    pairs = {}
+    for name, value in tunings.items():
+        variable = TUNING_NAMES[_tuning_name(name)]
+        try:
+            v = float(value)
+        except (TypeError, ValueError):
+            raise ValueError(f"tuning {name!r}: {value!r} is not a number") from None
+        if not math.isfinite(v):
+            raise ValueError(f"tuning {name!r}: {value!r} is not a finite number")
+        pairs[variable] = v
+    return sorted(pairs.items())
+
+
+def _cells(column: pd.Series, name: str) -> np.ndarray:
+    """A log column as numpy: numbers as they are, text (or a mixture) as
+    objects with missing cells as empty text, the way a log file holds them."""
+    dtype = column.dtype
+    if pd.api.types.is_bool_dtype(dtype) or pd.api.types.is_numeric_dtype(dtype):
+        if pd.api.types.is_extension_array_dtype(dtype):
+            return column.to_numpy(dtype=np.float64, na_value=np.nan)
+        return column.to_numpy()
+    if pd.api.types.is_object_dtype(dtype) or pd.api.types.is_string_dtype(dtype):
+        return column.astype(object).where(column.notna(), "").to_numpy(dtype=object)
+    raise ValueError(f"column {name!r} holds {dtype} values, not numbers or text")
+
+
+def run_keys(run: pd.Series) -> np.ndarray:
+    """An integer per row that changes exactly where the run changes (missing
+    runs count as one and the same value, like empty cells in a log)."""
+    codes, _ = pd.factorize(run, use_na_sentinel=True)
+    return codes.astype(np.int64)
+
+
+def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.DataFrame:
+    require_frame(df)
+    require_columns(df.columns, _core.LOG_COLUMNS)
+    if reference is not None:
+        require_columns(df.columns, [reference], "the log (reference column)")
+    pairs = _tuning_pairs(tunings)
+    columns = [_cells(df[c], c) for c in _core.LOG_COLUMNS]
+    if runs is None and "run" in df.columns:
+        runs = run_keys(df["run"])
+    ref = _cells(df[reference], reference) if reference is not None else None
+    values, errors = _core.replay(columns, runs, ref, reference or "", pairs, len(df))
+
+    out = df.copy()
+    for k, name in enumerate(_core.RECORD_FIELDS):
+        out[name] = values[:, k]
+    if reference is not None:
+        out["referenceUvIndex"] = values[:, 13]
+        out["uvIndexDifference"] = values[:, 14]
+    out["error"] = errors
+    return out
+
+
+def replay(df: pd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
+           reference: Optional[str] = None) -> pd.DataFrame:
+    """Replay a field log through the UV engine, run by run and in order.
+
+    Parameters
+    ----------
+    df : pandas.DataFrame
+        The log, with the columns ``zenqauv replay`` reads (`LOG_COLUMNS`:
+        ``uvCount``, ``hrCount``, ``gestureCount``, ``year``, ``month``,
+        ``day``, ``hour``, ``minute``, ``second``, ``temperature``,
+        ``latitude``, ``longitude``, ``zoneOffset``, ``zoneAdjust``,
+        ``normalizeIndex``) and optionally ``run``. Other columns are kept.
+        Cells may be numbers or text; text is read as the command reads it.
+    tunings : dict, optional
+        Values for any of the seven tunings, by short name (``threshold``,
+        ``max``, ``slope``, ``expfactor``, ``expHR``, ``expGesture``,
+        ``uvindex``) or by environment variable (``znquv_slope``). They
+        take effect exactly as the environment variables would, for this
+        call only; tunings not given come from the environment or the
+        defaults, as for the command.
+    reference : str, optional
+        Name of a column with a reference UV index (a radiometer's); adds
+        ``referenceUvIndex`` and ``uvIndexDifference`` = ``uvIndex`` -
+        reference, as the command does (NaN where the reference is empty or
+        the row unreadable; a reference that is not a number makes its row
+        unreadable).
+
+    Returns
+    -------
+    pandas.DataFrame
+        A copy of `df` with the 13 fields of the result record
+        (`RECORD_FIELDS`, float64, NaN on an unreadable row), the reference
+        columns when asked for, and ``error`` (None, or why the row could
+        not be read, in the command's words less its "line N: ").
+
+    Raises
+    ------
+    ValueError
+        `df` is not a DataFrame, lacks log columns or the reference column,
+        holds a column of dates or other non-number, non-text values, or a
+        tuning is unknown or not a finite number.
+
+    Notes
+    -----
+    The run state is reset at the first row and wherever ``run`` changes
+    from one row to the next, as the command does; a row that cannot be read
+    is not measured but keeps its place. The engine's state is process-wide,
+    so the whole log is replayed inside this one call under the package's
+    lock (the GIL released): threads cannot interleave runs.
+
+    For the command's exact results, numbers included, read the log with
+    ``pd.read_csv(path, float_precision="round_trip")``; for its exact
+    reasons on damaged rows, with ``dtype=str, keep_default_na=False``.
+    """
+    return _replay(df, tunings, reference, None)
+
+
+def _log_arrays(df: pd.DataFrame, reference: str, needed=()):
+    require_frame(df)
+    require_columns(df.columns, list(_core.LOG_COLUMNS) + list(needed))
+    require_columns(df.columns, [reference], "the log (reference column)")
+    columns = [_cells(df[c], c) for c in _core.LOG_COLUMNS]
+    ref = _cells(df[reference], reference)
+    runs = run_keys(df["run"]) if "run" in df.columns else None
+    return columns, runs, ref
+
+
+def _run_labels(df: pd.DataFrame) -> dict:
+    if "run" not in df.columns:
+        return {}
+    codes, uniques = pd.factorize(df["run"], use_na_sentinel=True)
+    labels = {str(k): v for k, v in enumerate(uniques)}
+    labels["-1"] = None
+    return labels
+
+
+def _metrics_frame(metrics: list, index, df: pd.DataFrame) -> pd.DataFrame:
+    out = pd.DataFrame(metrics, index=index)
+    out["max_row"] = [df.index[r - 1] if r > 0 else None for r in out["max_row"]]
+    return out
+
+
+def summary(result: pd.DataFrame, reference: str) -> pd.DataFrame:
+    """Score a replayed log against a reference UV index, per run and overall.
+
+    Parameters
+    ----------
+    result : pandas.DataFrame
+        What `replay` returned (the log columns, ``uvIndex`` and ``error``).
+    reference : str
+        The column with the reference UV index (a radiometer's). Empty cells
+        are not scored; a cell that is not a finite number makes its row
+        unscored, as in the command.
+
+    Returns
+    -------
+    pandas.DataFrame
+        One row per run (indexed by the ``run`` value, in the order the runs
+        start) and a last row ``"overall"``, with the figures of
+        ``zenqauv replay --summary``: ``rows``, ``scored``, ``bias``,
+        ``mae``, ``rmse`` (UV index), ``max_difference`` and ``max_row``
+        (the index label of its row), ``within_0_5`` and ``within_1`` (share
+        of scored rows within +-0.5 and +-1), ``same_category`` (share in
+        the same WHO exposure category), ``dose_engine_sed`` and
+        ``dose_reference_sed`` (erythemal dose of the scored rows, standard
+        erythema doses). A row is scored when it was measured, has a
+        reference and is on the usual scale (``normalizeIndex`` 0); the
+        figures of the differences are NaN where nothing is scored.
+
+    Raises
+    ------
+    ValueError
+        `result` lacks the log columns, ``uvIndex`` or the reference column.
+
+    Notes
+    -----
+    The figures come from the command's own scoring code; nothing is
+    replayed again, so the tunings of the replay are the ones scored.
+    """
+    columns, runs, ref = _log_arrays(result, reference, ["uvIndex"])
+    index = result["uvIndex"].to_numpy(dtype=np.float64)
+    per_run, overall = _core.summary(columns, runs, ref, reference, index, len(result))
+    labels = _run_labels(result)
+    names = [labels.get(m.pop("run"), None) for m in per_run]
+    out = _metrics_frame(per_run + [overall], names + ["overall"], result)
+    out.index.name = "run"
+    return out
+
+
+def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
+              tunings: Optional[Mapping[str, float]] = None) -> dict:
+    """Fit tuning values so that the replayed UV index best matches a reference.
+
+    Parameters
+    ----------
+    df : pandas.DataFrame
+        The log, as for `replay`, with a reference column.
+    reference : str
+        The column with the reference UV index.
+    fit : list of str, optional
+        The tunings to fit, by short name or variable; by default the index
+        scale, threshold, slope and maximum (``DEFAULT_FIT``).
+    bounds : dict, optional
+        ``{name: (low, high)}`` for any of the fitted tunings; the others
+        keep the default bounds (``_core.BOUNDS_LOW`` / ``BOUNDS_HIGH``).
+    tunings : dict, optional
+        Starting values and fixed values of the tunings not fitted, as for
+        `replay` (the rest come from the environment or the defaults).
+
+    Returns
+    -------
+    dict
+        ``fitted`` (the fitted values by short name), ``tunings`` (all seven
+        values that the fit leaves in effect), ``before`` and ``after`` (the
+        overall figures of `summary` as pandas Series), ``replays`` (whole-log
+        replays made) and ``tuning_text`` (the tuning file the command
+        writes, which ``zenqauv replay --tuning`` reads).
+
+    Raises
+    ------
+    ValueError
+        Missing columns, an unknown tuning, bounds that are not finite with
+        low < high, or a log the fit cannot use (nothing scored).
+
+    Notes
+    -----
+    The same fit as ``zenqauv calibrate`` (the same C++ code, NLopt with a few
+    seeded starts): every trial replays every run whole and in order. The
+    whole fit runs under the package's lock, the GIL released; the
+    environment is left as it was.
+    """
+    columns, runs, ref = _log_arrays(df, reference)
+    names = [_tuning_name(n) for n in (fit if fit is not None else _core.DEFAULT_FIT)]
+    if not names:
+        raise ValueError("fit names no tuning")
+    if len(set(names)) != len(names):
+        raise ValueError("fit names a tuning twice")
+    given = {}
+    for name, pair in (bounds or {}).items():
+        short = _tuning_name(name)
+        if short not in names:
+            raise ValueError(f"bounds for {name!r}, which is not fitted")
+        try:
+            lo, hi = (float(v) for v in pair)
+        except (TypeError, ValueError):
+            raise ValueError(f"bounds for {name!r} must be (low, high)") from None
+        if not (math.isfinite(lo) and math.isfinite(hi) and lo < hi):
+            raise ValueError(f"bounds for {name!r}: ({lo:g}, {hi:g}) is not a finite low < high")
+        given[short] = (lo, hi)
+    pairs = [given.get(n, (_core.BOUNDS_LOW[n], _core.BOUNDS_HIGH[n])) for n in names]
+    r = _core.calibrate(columns, runs, ref, reference, names, pairs, _tuning_pairs(tunings),
+                        len(df))
+    for k in ("before", "after"):
+        r[k] = _metrics_frame([r[k]], [k], df).iloc[0]
+    return r

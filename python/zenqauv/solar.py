@@ -1,0 +1,120 @@
+"""The Sun's place at a series of instants, as a DataFrame."""
+from __future__ import annotations
+
+from typing import Any, Optional, Sequence, Union
+
+import numpy as np
+import pandas as pd
+
+from . import _core
+from ._checks import in_range, real_array
+
+ArrayLike = Union[float, np.ndarray, pd.Series, list]
+TimesLike = Union[pd.DatetimeIndex, pd.Series, pd.Timestamp, Sequence[Any]]
+
+_COLUMNS = ["apparent_elevation", "elevation", "apparent_zenith", "zenith", "azimuth",
+            "distance", "right_ascension", "declination", "delta_t"]
+_MODE_NONE, _MODE_GIVEN, _MODE_MODEL = 0, 1, 2
+
+
+def _time_index(times) -> pd.DatetimeIndex:
+    if isinstance(times, pd.DatetimeIndex):
+        index = times
+    else:
+        if np.ndim(times) == 0:
+            times = [times]
+        try:
+            index = pd.DatetimeIndex(times)
+        except (TypeError, ValueError) as e:
+            raise ValueError(f"times cannot be read as a DatetimeIndex: {e}") from None
+    if index.tz is None:
+        raise ValueError("times are naive (they carry no time zone): localise them first, "
+                         "e.g. times.tz_localize('UTC') or times.tz_localize('Europe/Rome')")
+    return index
+
+
+def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
+                   delta_t: Optional[Union[str, ArrayLike]] = None) -> pd.DataFrame:
+    """The Sun's place at each instant for an observer on the ground.
+
+    Parameters
+    ----------
+    times : pandas.DatetimeIndex or anything pandas turns into one
+        Time-zone aware instants, in any zone (the place depends on the
+        instant alone). Naive times are refused. NaT gives a row of NaN.
+    latitude, longitude : float or array_like
+        Observer's latitude (-90 to 90) and longitude (-180 to 180, east
+        positive) in degrees: one value, or one per time. Height 0 m.
+    delta_t : None, float, array_like or "auto", optional
+        How TT is obtained from UT. None (the default) is the library's own
+        road, the one the phone uses: the civil time serves as TT, which
+        places the Sun up to about 9 arcseconds off. A number (or one per
+        time) is TT - UT in seconds: the Sun's place at TT, the Earth's
+        rotation at UT. "auto" takes delta-T from the polynomial expressions
+        of Espenak and Meeus (2006, NASA/TP-2006-214141) for the middle of
+        each month (good to about a second over 1900-2005, a few seconds
+        back to 1700, extrapolated after 2005).
+
+    Returns
+    -------
+    pandas.DataFrame
+        Indexed by `times`, with the columns
+        ``apparent_elevation`` (refracted, degrees), ``elevation``
+        (geometric, degrees), ``apparent_zenith`` and ``zenith`` (90 minus
+        those), ``azimuth`` (degrees from north through east, 0 to 360),
+        ``distance`` (AU), ``right_ascension`` (hours) and ``declination``
+        (degrees): the refracted topocentric place on the true equator and
+        equinox of date. With `delta_t` given, a ``delta_t`` column (seconds)
+        says what was used.
+
+    Raises
+    ------
+    ValueError
+        Naive or unreadable times, a latitude or longitude out of range or
+        not finite, arrays of the wrong length, an unknown `delta_t`, or an
+        instant outside the Sun ephemeris (1694-08-08 to 2296-12-10).
+
+    Notes
+    -----
+    Without `delta_t` each row is exactly what ``sunpos_`` returns for the
+    UTC date and hour (hour + (minute + second / 60) / 60) with offset 0,
+    called first with refraction and then without. The astrometric routines
+    keep process-wide caches; the whole series is computed under the
+    package's lock, with the GIL released.
+
+    Examples
+    --------
+    >>> import pandas as pd, zenqauv
+    >>> t = pd.Timestamp("2024-06-15 13:30:45", tz="Europe/Rome")
+    >>> round(float(zenqauv.solar_position(t, 45.0, 7.0)["apparent_elevation"][0]), 2)
+    68.34
+    """
+    index = _time_index(times)
+    n = len(index)
+    lat = real_array(latitude, "latitude")
+    lon = real_array(longitude, "longitude")
+    for a, name in ((lat, "latitude"), (lon, "longitude")):
+        if a.size not in (1, n):
+            raise ValueError(f"{name} must be one value or one per time ({n}), not {a.size} values")
+    in_range(lat, "latitude", -90.0, 90.0, "degrees")
+    in_range(lon, "longitude", -180.0, 180.0, "degrees")
+
+    if delta_t is None:
+        mode, dt = _MODE_NONE, np.zeros(0)
+    elif isinstance(delta_t, str):
+        if delta_t != "auto":
+            raise ValueError(f"delta_t must be None, seconds or 'auto', not {delta_t!r}")
+        mode, dt = _MODE_MODEL, np.zeros(0)
+    else:
+        mode, dt = _MODE_GIVEN, real_array(delta_t, "delta_t")
+        if dt.size not in (1, n):
+            raise ValueError(f"delta_t must be one value or one per time ({n}), not {dt.size} values")
+        in_range(dt, "delta_t", -86400.0, 86400.0, "seconds")
+
+    ns = np.ascontiguousarray(index.tz_convert("UTC").asi8, dtype=np.int64)
+    values, failed = _core.solar_position(ns, lat, lon, mode, dt)
+    if failed >= 0:
+        raise ValueError(f"time {index[failed]} is outside the Sun ephemeris "
+                         "(1694-08-08 to 2296-12-10)")
+    columns = _COLUMNS if mode != _MODE_NONE else _COLUMNS[:-1]
+    return pd.DataFrame(values[:, :len(columns)], index=index, columns=columns)
