@@ -15,23 +15,10 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_support.h"
 #include "deltat.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome zenqauv(std::vector<std::string> args) {
-    args.insert(args.begin(), "zenqauv");
-    std::vector<const char *> argv;
-    for (const std::string &a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = zqcli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::string joined(const std::vector<std::string> &args) {
     std::string s;
