@@ -31,7 +31,7 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
         deltaT = deltaTSeconds(jdUT);
         source = kDeltaTModel;
     } else if (!o.deltaT.empty()) {
-        if (!readReal(o.deltaT, -86400.0, 86400.0, deltaT, why)) {
+        if (!readReal(o.deltaT, -kDeltaTLimit, kDeltaTLimit, deltaT, why)) {
             err << "zenqauv sun: --delta-t: " << why << " seconds, or auto\n";
             return kBadInput;
         }
