@@ -41,9 +41,7 @@ struct Civil {
     double hour;
 };
 
-// Proleptic Gregorian date of a count of days from 1970-01-01, in whole
-// 400-year eras of 146097 days (March-based years, so the leap day ends the
-// year), then the time of day.
+// The UTC calendar date and the hour of day of an instant.
 Civil civilFromNanos(int64_t ns) {
     int64_t days = ns / kNanosPerDay;
     int64_t rest = ns % kNanosPerDay;
@@ -51,24 +49,16 @@ Civil civilFromNanos(int64_t ns) {
         rest += kNanosPerDay;
         --days;
     }
-    const int64_t z = days + 719468;  // days from 0000-03-01
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    const zqcli::CivilDate date = zqcli::civilFromDays(days);
 
     const int64_t hour = rest / 3600000000000LL;
     const int64_t minute = rest / 60000000000LL % 60;
     const int64_t secondNanos = rest % 60000000000LL;
     const double second = static_cast<double>(secondNanos) / 1e9;
     Civil c;
-    c.year = static_cast<int32_t>(y);
-    c.month = static_cast<int32_t>(m);
-    c.day = static_cast<int32_t>(d);
+    c.year = static_cast<int32_t>(date.year);  // 1677 to 2262 for 64-bit nanoseconds
+    c.month = date.month;
+    c.day = date.day;
     c.hour = static_cast<double>(hour) + (static_cast<double>(minute) + second / 60.0) / 60.0;
     return c;
 }

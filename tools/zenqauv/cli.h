@@ -33,6 +33,16 @@ bool parseLocalTime(const std::string &text, LocalTime &t, std::string &why);
 // The current time in UT; false when the clock cannot be read.
 bool nowUT(LocalTime &t);
 
+// A date of the proleptic Gregorian calendar, the year in astronomical
+// numbering.
+struct CivilDate {
+    int64_t year;
+    int32_t month, day;
+};
+
+// The date a count of days from 1970-01-01 falls on.
+CivilDate civilFromDays(int64_t days);
+
 // Days in a month of the proleptic Gregorian calendar.
 int32_t daysInMonth(int32_t year, int32_t month);
 
