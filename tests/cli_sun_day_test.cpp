@@ -86,6 +86,8 @@ TEST(CliRefuses, ValuesOutsideTheirRange) {
         {{"day", "--lat", "0", "--lon", "0", "--date", "2296-12-10"}, "--date", "Sun series' range"},
         {{"sun", "--lat", "0", "--lon", "0", "--time", "2024-06-15T12:00Z", "--delta-t", "soon"}, "--delta-t", "or auto"},
         {{"sun", "--lat", longValue, "--lon", "0"}, "--lat", "..."},
+        {{"day", "--lat", "0", "--lon", "0", "--date", "2024-06-15", "--plot", longValue + ".gif"}, "--plot", "must end in .png or .svg"},
+        {{"replay", "-", "--reference", "ref", "--plot", longValue + ".gif"}, "--plot", "must end in .png or .svg"},
         {measureWith("--time", "2024-06-15T13:30:45.5+02:00"), "--time", "whole seconds"},
     };
     for (const Row &row : rows) {

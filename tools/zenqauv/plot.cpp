@@ -338,15 +338,20 @@ bool addSvgText(const std::string &file, const std::vector<Label> &labels, std::
 
 }  // namespace
 
-bool chartFileSupported(const std::string &file) { return endsWith(file, ".svg") || endsWith(file, ".png"); }
+ChartFormat chartFormat(const std::string &file) {
+    if (endsWith(file, ".svg")) return ChartFormat::Svg;
+    if (endsWith(file, ".png")) return ChartFormat::Png;
+    return ChartFormat::None;
+}
 
 bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const std::string &title,
              const std::string &file, std::string &why) {
     cairo_surface_t *surface = nullptr;
-    const bool svg = endsWith(file, ".svg");
+    const ChartFormat format = chartFormat(file);
+    const bool svg = format == ChartFormat::Svg;
     if (svg) {
         surface = cairo_svg_surface_create(file.c_str(), kWidth, kHeight);
-    } else if (endsWith(file, ".png")) {
+    } else if (format == ChartFormat::Png) {
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth),
                                              static_cast<int>(kHeight));
     } else {

@@ -9,6 +9,8 @@
 // twice the rows), and the scatter is a kGrid x kGrid grid of counts.
 #include "reference_plot.h"
 
+#include "plot.h"
+
 #include <cairo-svg.h>
 #include <cairo.h>
 
@@ -149,14 +151,6 @@ void swatch(cairo_t *cr, double x, double y, double r, double g, double bl, bool
 
 }  // namespace
 
-bool plotFileSupported(const std::string &file) {
-    auto ends = [&](const char *s) {
-        const size_t n = std::char_traits<char>::length(s);
-        return file.size() > n && file.compare(file.size() - n, n, s) == 0;
-    };
-    return ends(".png") || ends(".svg");
-}
-
 struct ReferencePlot::Impl {
     std::vector<Run> runs;
     size_t runsSeen = 0;
@@ -217,7 +211,7 @@ void ReferencePlot::add(const Row &row, bool computed, double engineIndex) {
 bool ReferencePlot::draw(const std::string &file, const std::string &referenceName,
                          std::string &why) {
     Impl &m = *impl_;
-    const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+    const bool svg = chartFormat(file) == ChartFormat::Svg;
     const size_t panels = std::min(m.runs.size(), kMaxPanels);
     const double width = 1240, panelH = 190, top = 60;
     const double height = std::max(560.0, top + static_cast<double>(std::max<size_t>(panels, 1)) * panelH + 40);
