@@ -12,6 +12,7 @@
 // (searchable, selectable, scalable with the reader's fonts).
 #include "plot.h"
 
+#include "chart_text.h"
 #include "checks.h"
 
 #include <cairo-svg.h>
@@ -80,16 +81,7 @@ void text(Canvas &c, double x, double y, const std::string &s, double align = 0.
         c.labels->push_back({x, y, align, size, vertical, s});
         return;
     }
-    cairo_t *cr = c.cr;
-    cairo_save(cr);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, s.c_str(), &e);
-    cairo_move_to(cr, x, y);
-    if (vertical) cairo_rotate(cr, -M_PI / 2);
-    cairo_rel_move_to(cr, -e.x_advance * align, 0);
-    cairo_show_text(cr, s.c_str());
-    cairo_restore(cr);
+    drawText(c.cr, x, y, s, align, size, vertical);
 }
 
 void frame(Canvas &c, const Panel &p, double tick, const char *label) {
