@@ -13,8 +13,6 @@
 #include "frame_rows.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
