@@ -80,10 +80,14 @@ TEST(CliRefuses, ValuesOutsideTheirRange) {
         {measureWith("--time", "2024-06-31T12:00:00+02:00"), "--time", "has 30 days"},
         {{"sun", "--lat", "0", "--lon", "0", "--time", "2024-06-15T12:00:60Z"}, "--time", "60th second"},
         {{"sun", "--lat", "0", "--lon", "0", "--time", "2016-12-31T23:59:60+01:00"}, "--time", "60th second"},
-        {{"sun", "--lat", "0", "--lon", "0", "--time", "2300-06-15T12:00:00Z"}, "--time", "1694-08-08T00:00Z to 2296-12-10T00:00Z"},
-        {{"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-07T23:59:59Z"}, "--time", "1694-08-08T00:00Z to 2296-12-10T00:00Z"},
+        {{"sun", "--lat", "0", "--lon", "0", "--time", "2300-06-15T12:00:00Z"}, "--time", "1694-08-08T00:10Z to 2296-12-10T00:00Z"},
+        {{"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-07T23:59:59Z"}, "--time", "1694-08-08T00:10Z to 2296-12-10T00:00Z"},
         {measureWith("--time", "0001-01-01T00:00:00Z"), "--time", "Sun series' range"},
         {{"day", "--lat", "0", "--lon", "0", "--date", "2296-12-10"}, "--date", "Sun series' range"},
+        // The first minutes of the ephemeris: the Sun's light left it before.
+        {{"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-08T00:00:00Z"}, "--time", "Sun series' range"},
+        {{"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-08T00:09:59Z", "--delta-t", "0"}, "--time", "Sun series' range"},
+        {{"day", "--lat", "0", "--lon", "0", "--date", "1694-08-08"}, "--date", "Sun series' range"},
         {{"sun", "--lat", "0", "--lon", "0", "--time", "2024-06-15T12:00Z", "--delta-t", "soon"}, "--delta-t", "or auto"},
         {{"sun", "--lat", longValue, "--lon", "0"}, "--lat", "..."},
         {{"day", "--lat", "0", "--lon", "0", "--date", "2024-06-15", "--plot", longValue + ".gif"}, "--plot", "must end in .png or .svg"},
@@ -108,12 +112,21 @@ TEST(CliRefuses, NotTheEdgesOfWhatIsAllowed) {
              {"sun", "--lat", "0", "--lon", "0", "--time", "2000-02-29T12:00:00Z"},
              {"sun", "--lat", "0", "--lon", "0", "--time", "2016-12-31T23:59:60Z"},
              {"sun", "--lat", "0", "--lon", "0", "--time", "2017-01-01T01:59:60+02:00"},
-             {"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-08T00:00:00Z"},
+             {"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-08T00:10:00Z"},
+             {"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-08T00:10:00Z", "--delta-t", "auto"},
              {"sun", "--lat", "0", "--lon", "0", "--time", "2296-12-09T23:59:59Z"},
              measureWith("--temperature", "-40.5"),
          }) {
         const Outcome r = zenqauv(args);
         EXPECT_EQ(0, r.status) << joined(args) << "\n" << r.err;
+        // A place, not the zero distance of a failed one.
+        if (args[0] == "sun") {
+            std::vector<std::string> json = args;
+            json.push_back("--json");
+            const Outcome j = zenqauv(json);
+            ASSERT_EQ(0, j.status) << joined(json) << "\n" << j.err;
+            EXPECT_GT(nlohmann::json::parse(j.out)["sunDistance"].get<double>(), 0.98) << joined(args);
+        }
     }
     // 1900 was not a leap year in the Gregorian calendar.
     EXPECT_EQ(1, zenqauv({"day", "--lat", "0", "--lon", "0", "--date", "1900-02-29"}).status);

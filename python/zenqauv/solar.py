@@ -71,7 +71,8 @@ def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
     ValueError
         Naive or unreadable times, a latitude or longitude out of range or
         not finite, arrays of the wrong length, an unknown `delta_t`, or an
-        instant outside the Sun ephemeris (1694-08-08 to 2296-12-10).
+        instant outside the Sun ephemeris (1694-08-08T00:10Z to 2296-12-10T00:00Z;
+        pandas times end in 2262).
 
     Notes
     -----
