@@ -49,6 +49,10 @@ int32_t daysInMonth(int32_t year, int32_t month);
 // The library's Julian date of a civil date and hour (juldat_).
 double julianDate(int32_t year, int32_t month, int32_t day, double hour);
 
+// The local hour of the day of a local time, hour + (minute + second / 60)
+// / 60 with the second carrying its fraction: the hour sunpos_ is given.
+double hourOfDay(const LocalTime &t);
+
 // The UT Julian date of a local time.
 double utJulianDate(const LocalTime &t);
 
