@@ -399,6 +399,17 @@ void BM_libnova_sun_random(benchmark::State &state) {
 }
 BENCHMARK(BM_libnova_sun_random);
 
+// The header line of a log, in the reader's own column names and order
+// (the rows below are written in that order), with the run column first.
+void writeLogHeader(std::FILE *f, bool withRun) {
+    std::string line = withRun ? std::string(zqcli::kRunColumnName) + "," : std::string();
+    for (int c = 0; c < zqcli::kInputColumns; ++c) {
+        line += zqcli::kInputColumnNames[c];
+        line += c + 1 < zqcli::kInputColumns ? ',' : '\n';
+    }
+    std::fputs(line.c_str(), f);
+}
+
 // `zenqauv replay` over a log of 20,000 measurements (one run, a new minute
 // each row), written to /dev/null: measurements per second of the whole
 // tool, CSV reading and writing included.
@@ -406,8 +417,7 @@ void BM_replay_measurements(benchmark::State &state) {
     static const std::string log = [] {
         const std::string path = "/tmp/zenqauv-bench-replay.csv";
         std::FILE *f = std::fopen(path.c_str(), "w");
-        std::fprintf(f, "uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,"
-                        "temperature,latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n");
+        writeLogHeader(f, false);
         for (int i = 0; i < 20000; ++i) {
             std::fprintf(f, "%d,%d,%d,2024,%d,%d,%d,%d,%d,25.5,45.0,7.0,2.0,0,0\n", 1500 + i % 900,
                          800000 - i, 5000, 1 + i / 1700 % 12, 1 + i / 60 % 28, i / 60 % 24, i % 60,
@@ -435,8 +445,7 @@ void BM_replay_million_rows(benchmark::State &state) {
     static const std::string log = [] {
         const std::string path = "/tmp/zenqauv-bench-replay-1m.csv";
         std::FILE *f = std::fopen(path.c_str(), "w");
-        std::fprintf(f, "run,uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,"
-                        "temperature,latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n");
+        writeLogHeader(f, true);
         for (int i = 0; i < 1000000; ++i) {
             std::fprintf(f, "r%d,%d,%d,5000,2024,%d,%d,%d,%d,%d,25.5,45.0,7.0,2.0,0,0\n", i / 100000,
                          1500 + i % 900, 800000 - i % 5000, 1 + i / 1700 % 12, 1 + i / 60 % 28,

@@ -17,6 +17,7 @@
 #include "cli.h"
 #include "cli_support.h"
 #include "deltat.h"
+#include "zenqauv/zenqauv.h"
 
 namespace {
 
@@ -66,12 +67,18 @@ TEST(CliRefuses, ValuesOutsideTheirRange) {
         {measureWith("--time", "2024-06-31T12:00:00+02:00"), "--time", "has 30 days"},
         {{"sun", "--lat", "0", "--lon", "0", "--time", "2024-06-15T12:00:60Z"}, "--time", "60th second"},
         {{"sun", "--lat", "0", "--lon", "0", "--time", "2016-12-31T23:59:60+01:00"}, "--time", "60th second"},
-        {{"sun", "--lat", "0", "--lon", "0", "--time", "2300-06-15T12:00:00Z"}, "--time", "1694-08-08T00:00Z to 2296-12-10T00:00Z"},
-        {{"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-07T23:59:59Z"}, "--time", "1694-08-08T00:00Z to 2296-12-10T00:00Z"},
+        {{"sun", "--lat", "0", "--lon", "0", "--time", "2300-06-15T12:00:00Z"}, "--time", "1694-08-08T00:10Z to 2296-12-10T00:00Z"},
+        {{"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-07T23:59:59Z"}, "--time", "1694-08-08T00:10Z to 2296-12-10T00:00Z"},
         {measureWith("--time", "0001-01-01T00:00:00Z"), "--time", "Sun series' range"},
         {{"day", "--lat", "0", "--lon", "0", "--date", "2296-12-10"}, "--date", "Sun series' range"},
+        // The first minutes of the ephemeris: the Sun's light left it before.
+        {{"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-08T00:00:00Z"}, "--time", "Sun series' range"},
+        {{"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-08T00:09:59Z", "--delta-t", "0"}, "--time", "Sun series' range"},
+        {{"day", "--lat", "0", "--lon", "0", "--date", "1694-08-08"}, "--date", "Sun series' range"},
         {{"sun", "--lat", "0", "--lon", "0", "--time", "2024-06-15T12:00Z", "--delta-t", "soon"}, "--delta-t", "or auto"},
         {{"sun", "--lat", longValue, "--lon", "0"}, "--lat", "..."},
+        {{"day", "--lat", "0", "--lon", "0", "--date", "2024-06-15", "--plot", longValue + ".gif"}, "--plot", "must end in .png or .svg"},
+        {{"replay", "-", "--reference", "ref", "--plot", longValue + ".gif"}, "--plot", "must end in .png or .svg"},
         {measureWith("--time", "2024-06-15T13:30:45.5+02:00"), "--time", "whole seconds"},
     };
     for (const Row &row : rows) {
@@ -92,12 +99,21 @@ TEST(CliRefuses, NotTheEdgesOfWhatIsAllowed) {
              {"sun", "--lat", "0", "--lon", "0", "--time", "2000-02-29T12:00:00Z"},
              {"sun", "--lat", "0", "--lon", "0", "--time", "2016-12-31T23:59:60Z"},
              {"sun", "--lat", "0", "--lon", "0", "--time", "2017-01-01T01:59:60+02:00"},
-             {"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-08T00:00:00Z"},
+             {"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-08T00:10:00Z"},
+             {"sun", "--lat", "0", "--lon", "0", "--time", "1694-08-08T00:10:00Z", "--delta-t", "auto"},
              {"sun", "--lat", "0", "--lon", "0", "--time", "2296-12-09T23:59:59Z"},
              measureWith("--temperature", "-40.5"),
          }) {
         const Outcome r = zenqauv(args);
         EXPECT_EQ(0, r.status) << joined(args) << "\n" << r.err;
+        // A place, not the zero distance of a failed one.
+        if (args[0] == "sun") {
+            std::vector<std::string> json = args;
+            json.push_back("--json");
+            const Outcome j = zenqauv(json);
+            ASSERT_EQ(0, j.status) << joined(json) << "\n" << j.err;
+            EXPECT_GT(nlohmann::json::parse(j.out)["sunDistance"].get<double>(), 0.98) << joined(args);
+        }
     }
     // 1900 was not a leap year in the Gregorian calendar.
     EXPECT_EQ(1, zenqauv({"day", "--lat", "0", "--lon", "0", "--date", "1900-02-29"}).status);
@@ -239,6 +255,35 @@ TEST(CliSun, DeltaTModelAgainstObservedValues) {
         const double step = zqcli::deltaTSeconds(jd + 0.01) - zqcli::deltaTSeconds(jd - 0.01);
         EXPECT_LT(std::fabs(step), 0.2) << year;
     }
+}
+
+// The calendar date of a day count, shared by the command's local times and
+// the Python package's instants, against the library's caldat_ (Fliegel and
+// Van Flandern's integer algorithm, another road): every day from year 0 to
+// 3000, which crosses century and 400-year leap rules and the epoch itself.
+TEST(CliTime, CivilDateOfEveryDayAgreesWithTheLibrary) {
+    const int64_t first = 1721060 - 2440588, last = 2816788 - 2440588;  // 0000-01-01, 3000-01-01
+    int64_t mismatches = 0;
+    for (int64_t days = first; days <= last; ++days) {
+        const double jd = 2440588.0 + static_cast<double>(days);  // noon
+        int32_t y = 0, m = 0, d = 0;
+        double hour = 0.0;
+        caldat_(&jd, &y, &m, &d, &hour);
+        const zqcli::CivilDate c = zqcli::civilFromDays(days);
+        if (c.year != y || c.month != m || c.day != d) {
+            if (++mismatches <= 3) {
+                ADD_FAILURE() << "day " << days << ": got " << c.year << "-" << c.month << "-" << c.day
+                              << ", caldat_ " << y << "-" << m << "-" << d;
+            }
+        }
+    }
+    EXPECT_EQ(0, mismatches);
+    const zqcli::CivilDate epoch = zqcli::civilFromDays(0), before = zqcli::civilFromDays(-1);
+    EXPECT_EQ(1970, epoch.year);
+    EXPECT_EQ(1, epoch.month * epoch.day);
+    EXPECT_EQ(1969, before.year);
+    EXPECT_EQ(12, before.month);
+    EXPECT_EQ(31, before.day);
 }
 
 // Sunrise, solar noon and sunset against PyEphem (tests/data/day_events.csv).

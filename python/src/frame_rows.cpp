@@ -13,10 +13,10 @@
 #include "frame_rows.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string>
+
+#include "cli.h"
 
 namespace py = pybind11;
 
@@ -32,16 +32,9 @@ constexpr bool isReal(int c) {
     return c == kTemperature || c == kLatitude || c == kLongitude || c == kZoneOffset;
 }
 
-std::string shortest(double v) {
-    if (std::isnan(v)) return "";
-    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    char buf[40];
-    for (int p = 1; p <= 17; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*g", p, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    return buf;
-}
+// A numeric cell as a reason quotes it: the command's shortest text that
+// reads back as the value; NaN is an empty cell.
+std::string shortest(double v) { return std::isnan(v) ? std::string() : zqcli::number(v); }
 
 bool blank(const std::string &s) {
     return s.find_first_not_of(" \t\r") == std::string::npos;

@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "delta_t.h"
+#include "checks.h"
+#include "deltat.h"
 #include "engine_lock.h"
 #include "frame_rows.h"
 #include "record.h"
@@ -266,9 +267,17 @@ PYBIND11_MODULE(_core, m) {
     m.def("calibrate", &zqpy::calibrate, py::arg("columns"), py::arg("runs"),
           py::arg("reference"), py::arg("reference_name"), py::arg("fit"), py::arg("bounds"),
           py::arg("tunings"), py::arg("n"), "Fit tunings to a reference; returns a dict.");
+    py::tuple solar(static_cast<std::size_t>(zqpy::kSolarColumns));
+    for (int c = 0; c < zqpy::kSolarColumns; ++c) {
+        solar[static_cast<std::size_t>(c)] = zqpy::kSolarColumnNames[c];
+    }
+    m.attr("SOLAR_COLUMNS") = solar;
+    m.attr("DELTA_T_NONE") = static_cast<int>(zqpy::DeltaTMode::kNone);
+    m.attr("DELTA_T_GIVEN") = static_cast<int>(zqpy::DeltaTMode::kGiven);
+    m.attr("DELTA_T_MODEL") = static_cast<int>(zqpy::DeltaTMode::kModel);
+    m.attr("DELTA_T_LIMIT") = zqcli::kDeltaTLimit;
+    m.attr("SUN_SERIES_SPAN") = zqcli::kCoveredSpan;
     m.def("solar_position", &zqpy::solarPosition, py::arg("ns"), py::arg("latitude"),
           py::arg("longitude"), py::arg("mode"), py::arg("delta_t"),
           "Sun's place per instant; returns (values n x 9, first failed index or -1).");
-    m.def("delta_t", &zqpy::deltaT, py::arg("year"), py::arg("month"),
-          "Espenak & Meeus (2006) delta-T, seconds, for the middle of a month.");
 }

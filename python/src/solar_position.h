@@ -11,21 +11,26 @@ namespace zqpy {
 enum class DeltaTMode {
     kNone,   // the library's own road: the civil time serves as TT (sunpos_)
     kGiven,  // TT = UT + the given seconds
-    kModel,  // TT = UT + the Espenak & Meeus delta-T of the month
+    kModel,  // TT = UT + the Espenak & Meeus delta-T at the instant
 };
 
-// The columns of the result, in this order.
+// The columns of the result, in this order, and their names in the package.
 enum SolarColumn {
     kApparentElevation, kElevation, kApparentZenith, kZenith, kAzimuth, kDistance,
     kRightAscension, kDeclination, kDeltaT, kSolarColumns
 };
+constexpr const char *kSolarColumnNames[] = {
+    "apparent_elevation", "elevation", "apparent_zenith", "zenith", "azimuth",
+    "distance", "right_ascension", "declination", "delta_t"};
+static_assert(sizeof kSolarColumnNames / sizeof kSolarColumnNames[0] == kSolarColumns,
+              "one name per column");
 
 // Given: n instants as nanoseconds since 1970-01-01T00:00 UTC (INT64_MIN for
 // a missing time, which gives a row of NaN); latitude and longitude in
 // degrees, each either one value (step 0) or n values (step 1); for kGiven
 // the seconds of delta-T likewise. Returned: out[i * kSolarColumns + c] for
-// every instant, and the index of the first instant at which the place
-// routines failed (a date outside the Sun ephemeris), or -1.
+// every instant, and the index of the first instant outside the Sun series
+// (at UT, or at TT with delta-T), or -1.
 // The caller holds the engine lock.
 std::ptrdiff_t solarPositions(const int64_t *ns, std::size_t n, const double *lat, std::size_t latStep,
                               const double *lon, std::size_t lonStep, DeltaTMode mode,

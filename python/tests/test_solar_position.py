@@ -1,12 +1,13 @@
 """zenqauv.solar_position against the shipped library and in any time zone."""
 import ctypes
+import json
+import subprocess
 
 import numpy as np
 import pandas as pd
 import pytest
 
 import zenqauv
-from zenqauv import _core
 
 D = ctypes.c_double
 I = ctypes.c_int32
@@ -75,6 +76,12 @@ def test_missing_times_give_nan_rows_and_scalars_broadcast():
     np.testing.assert_array_equal(one.to_numpy()[0], got.to_numpy()[2])
 
 
+def auto_delta_t(times):
+    """The model's delta-T as solar_position(delta_t="auto") reports it."""
+    return zenqauv.solar_position(pd.DatetimeIndex(times, tz="UTC"), 0.0, 0.0,
+                                  delta_t="auto")["delta_t"].to_numpy()
+
+
 # Published delta-T from the observed record (Astronomical Almanac, via
 # Espenak & Meeus 2006, table 1), seconds at the start of the year; the model
 # fits them to within the half second the authors give for these centuries.
@@ -82,16 +89,33 @@ def test_missing_times_give_nan_rows_and_scalars_broadcast():
     (1700, 8.8), (1750, 13.4), (1800, 13.7), (1850, 7.1), (1900, -2.7), (1920, 21.2),
     (1950, 29.1), (1970, 40.2), (1990, 56.9), (2000, 63.8), (2005, 64.7)])
 def test_delta_t_model_fits_the_observed_record(year, observed):
-    got = _core.delta_t(year, 1)
+    got = auto_delta_t([f"{year}-01-01"])[0]
     assert abs(got - observed) <= 0.5, f"{year}: got {got}"
 
 
 def test_delta_t_model_has_no_jump_at_its_pieces():
     # Month by month the model changes smoothly (under a second a month, more
-    # only beyond 2150 where the long-term parabola takes over) at every bound.
-    values = np.array([_core.delta_t(y, m) for y in range(1600, 2150) for m in range(1, 13)])
+    # only beyond 2150 where the long-term parabola takes over) at every bound
+    # the Sun series spans.
+    values = auto_delta_t(pd.date_range("1694-09-01", "2150-12-01", freq="MS"))
     steps = np.abs(np.diff(values))
     assert steps.max() < 1.0, f"largest monthly step {steps.max()} s at {np.argmax(steps)}"
+
+
+def test_delta_t_model_is_the_commands(command):
+    # One model for the package and `zenqauv sun --delta-t auto`, evaluated
+    # at the instant (not at the middle of its month): the same bits.
+    for when in ["1821-03-01T00:00:00Z", "1986-12-31T23:59:59Z", "2024-06-15T11:30:45Z"]:
+        out = subprocess.run([command, "sun", "--lat", "45", "--lon", "7", "--time", when,
+                              "--delta-t", "auto", "--json"], capture_output=True, text=True,
+                             check=True).stdout
+        want = json.loads(out)
+        got = zenqauv.solar_position(pd.DatetimeIndex([when]), 45.0, 7.0, delta_t="auto").iloc[0]
+        assert got["delta_t"] == want["deltaT"], when
+        for ours, theirs in [("apparent_elevation", "sunElevation"),
+                             ("elevation", "sunGeometricElevation"), ("azimuth", "sunAzimuth"),
+                             ("distance", "sunDistance")]:
+            assert got[ours] == want[theirs], f"{when} {ours}: {got[ours]} vs {want[theirs]}"
 
 
 @pytest.mark.parametrize("kwargs, message", [

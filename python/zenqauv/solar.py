@@ -12,9 +12,7 @@ from ._checks import in_range, real_array
 ArrayLike = Union[float, np.ndarray, pd.Series, list]
 TimesLike = Union[pd.DatetimeIndex, pd.Series, pd.Timestamp, Sequence[Any]]
 
-_COLUMNS = ["apparent_elevation", "elevation", "apparent_zenith", "zenith", "azimuth",
-            "distance", "right_ascension", "declination", "delta_t"]
-_MODE_NONE, _MODE_GIVEN, _MODE_MODEL = 0, 1, 2
+_COLUMNS = list(_core.SOLAR_COLUMNS)
 
 
 def _time_index(times) -> pd.DatetimeIndex:
@@ -51,9 +49,10 @@ def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
         places the Sun up to about 9 arcseconds off. A number (or one per
         time) is TT - UT in seconds: the Sun's place at TT, the Earth's
         rotation at UT. "auto" takes delta-T from the polynomial expressions
-        of Espenak and Meeus (2006, NASA/TP-2006-214141) for the middle of
-        each month (good to about a second over 1900-2005, a few seconds
-        back to 1700, extrapolated after 2005).
+        of Espenak and Meeus (2006, NASA/TP-2006-214141) at each instant's
+        decimal year, as ``zenqauv sun --delta-t auto`` does (good to about a
+        second over 1900-2005, a few seconds back to 1700, extrapolated after
+        2005).
 
     Returns
     -------
@@ -72,15 +71,16 @@ def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
     ValueError
         Naive or unreadable times, a latitude or longitude out of range or
         not finite, arrays of the wrong length, an unknown `delta_t`, or an
-        instant outside the Sun ephemeris (1694-08-08 to 2296-12-10).
+        instant outside the Sun ephemeris (1694-08-08T00:10Z to 2296-12-10T00:00Z;
+        pandas times end in 2262).
 
     Notes
     -----
     Without `delta_t` each row is exactly what ``sunpos_`` returns for the
     UTC date and hour (hour + (minute + second / 60) / 60) with offset 0,
-    called first with refraction and then without. The astrometric routines
-    keep process-wide caches; the whole series is computed under the
-    package's lock, with the GIL released.
+    with refraction and without. The astrometric routines keep process-wide
+    caches; the whole series is computed under the package's lock, with the
+    GIL released.
 
     Examples
     --------
@@ -100,21 +100,21 @@ def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
     in_range(lon, "longitude", -180.0, 180.0, "degrees")
 
     if delta_t is None:
-        mode, dt = _MODE_NONE, np.zeros(0)
+        mode, dt = _core.DELTA_T_NONE, np.zeros(0)
     elif isinstance(delta_t, str):
         if delta_t != "auto":
             raise ValueError(f"delta_t must be None, seconds or 'auto', not {delta_t!r}")
-        mode, dt = _MODE_MODEL, np.zeros(0)
+        mode, dt = _core.DELTA_T_MODEL, np.zeros(0)
     else:
-        mode, dt = _MODE_GIVEN, real_array(delta_t, "delta_t")
+        mode, dt = _core.DELTA_T_GIVEN, real_array(delta_t, "delta_t")
         if dt.size not in (1, n):
             raise ValueError(f"delta_t must be one value or one per time ({n}), not {dt.size} values")
-        in_range(dt, "delta_t", -86400.0, 86400.0, "seconds")
+        in_range(dt, "delta_t", -_core.DELTA_T_LIMIT, _core.DELTA_T_LIMIT, "seconds")
 
     ns = np.ascontiguousarray(index.tz_convert("UTC").asi8, dtype=np.int64)
     values, failed = _core.solar_position(ns, lat, lon, mode, dt)
     if failed >= 0:
         raise ValueError(f"time {index[failed]} is outside the Sun ephemeris "
-                         "(1694-08-08 to 2296-12-10)")
-    columns = _COLUMNS if mode != _MODE_NONE else _COLUMNS[:-1]
+                         f"({_core.SUN_SERIES_SPAN})")
+    columns = _COLUMNS if mode != _core.DELTA_T_NONE else _COLUMNS[:-1]
     return pd.DataFrame(values[:, :len(columns)], index=index, columns=columns)

@@ -17,11 +17,14 @@ std::string echo(const std::string &text);
 bool readReal(const std::string &text, double lo, double hi, double &value, std::string &why);
 bool readInt(const std::string &text, int64_t lo, int64_t hi, int64_t &value, std::string &why);
 
-// The span of UT Julian dates the Sun series covers (the ephemeris accepts
-// 2340000.5 to 2560000.5), and the same span as calendar dates.
-constexpr double kFirstCoveredJD = 2340000.5;
+// The span of Julian dates at which the Sun's place can be had, and the same
+// span as calendar dates. The ephemeris accepts 2340000.5 to 2560000.5, but
+// the apparent place looks back by the light time, 8.4 minutes at the lower
+// end (the Earth near aphelion, 1.013 AU): the place fails until then, so the
+// span starts at a round 10 minutes in.
+constexpr double kFirstCoveredJD = 2340000.5 + 10.0 / 1440.0;
 constexpr double kLastCoveredJD = 2560000.5;
-constexpr const char *kCoveredSpan = "1694-08-08T00:00Z to 2296-12-10T00:00Z";
+constexpr const char *kCoveredSpan = "1694-08-08T00:10Z to 2296-12-10T00:00Z";
 
 // True when the instant lies in the span; otherwise false and a message
 // naming the span.

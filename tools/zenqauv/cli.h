@@ -33,11 +33,25 @@ bool parseLocalTime(const std::string &text, LocalTime &t, std::string &why);
 // The current time in UT; false when the clock cannot be read.
 bool nowUT(LocalTime &t);
 
+// A date of the proleptic Gregorian calendar, the year in astronomical
+// numbering.
+struct CivilDate {
+    int64_t year;
+    int32_t month, day;
+};
+
+// The date a count of days from 1970-01-01 falls on.
+CivilDate civilFromDays(int64_t days);
+
 // Days in a month of the proleptic Gregorian calendar.
 int32_t daysInMonth(int32_t year, int32_t month);
 
 // The library's Julian date of a civil date and hour (juldat_).
 double julianDate(int32_t year, int32_t month, int32_t day, double hour);
+
+// The local hour of the day of a local time, hour + (minute + second / 60)
+// / 60 with the second carrying its fraction: the hour sunpos_ is given.
+double hourOfDay(const LocalTime &t);
 
 // The UT Julian date of a local time.
 double utJulianDate(const LocalTime &t);

@@ -60,7 +60,7 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
             << " is not a step from 0.1 to 1440 minutes\n";
         return kBadInput;
     }
-    if (!o.plot.empty() && !chartFileSupported(o.plot)) {
+    if (!o.plot.empty() && chartFormat(o.plot) == ChartFormat::None) {
         err << "zenqauv day: --plot: " << echo(o.plot) << " must end in .png or .svg\n";
         return kBadInput;
     }

@@ -8,6 +8,10 @@ namespace zqcli {
 constexpr const char *kDeltaTModel =
     "Espenak and Meeus (2006): observed to 2005, extrapolated after";
 
+// The largest size of a delta-T the command and the package take, seconds:
+// a day, far beyond any value of the model over the Sun series' span.
+constexpr double kDeltaTLimit = 86400.0;
+
 // TT - UT in seconds at a UT Julian date, from the Espenak and Meeus
 // polynomials. Given any finite date from 1600 on; the Sun series covers
 // 1694-2296 only, so earlier pieces of the model are not carried.

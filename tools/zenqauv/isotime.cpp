@@ -5,8 +5,8 @@
 // offset (Z for UT). Numerics: the local time of day is rounded to the
 // decimals first and carried into the next day when it reaches 24 h, so
 // 23:59:59.9996 prints as the next day's 00:00:00.000, never as 60 seconds;
-// the calendar is the proleptic Gregorian, counted in 400-year eras from
-// 0000-03-01 so that leap days fall at the end of each counted year.
+// the date is that of the local day's number in the proleptic Gregorian
+// calendar.
 #include <cmath>
 #include <cstdio>
 
@@ -34,25 +34,19 @@ std::string isoTime(double jdUT, double offsetHours, int decimals) {
         units -= 86400.0 * scale;
         dayNumber += 1.0;
     }
-    // Days from 0000-03-01 (Julian day number 1721119.5 + 0.5).
-    const long z = static_cast<long>(dayNumber) - 1721120L;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const long d = doy - (153 * mp + 2) / 5 + 1;
-    const long m = mp < 10 ? mp + 3 : mp - 9;
-    const long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    // Julian day number 2440588 is 1970-01-01.
+    const CivilDate c = civilFromDays(static_cast<int64_t>(dayNumber) - 2440588);
+    const long long y = c.year;
+    const int m = c.month, d = c.day;
     const double seconds = units / scale;
     const long whole = static_cast<long>(std::floor(seconds));
     char buf[64];
     if (decimals > 0) {
-        std::snprintf(buf, sizeof buf, "%04ld-%02ld-%02ldT%02ld:%02ld:%0*.*f%s", y, m, d, whole / 3600,
+        std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02ld:%02ld:%0*.*f%s", y, m, d, whole / 3600,
                       whole / 60 % 60, decimals + 3, decimals, seconds - static_cast<double>(whole / 60 * 60),
                       isoOffset(offsetHours).c_str());
     } else {
-        std::snprintf(buf, sizeof buf, "%04ld-%02ld-%02ldT%02ld:%02ld:%02ld%s", y, m, d, whole / 3600,
+        std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02ld:%02ld:%02ld%s", y, m, d, whole / 3600,
                       whole / 60 % 60, whole % 60, isoOffset(offsetHours).c_str());
     }
     return buf;

@@ -12,6 +12,7 @@
 // (searchable, selectable, scalable with the reader's fonts).
 #include "plot.h"
 
+#include "chart_text.h"
 #include "checks.h"
 
 #include <cairo-svg.h>
@@ -80,16 +81,7 @@ void text(Canvas &c, double x, double y, const std::string &s, double align = 0.
         c.labels->push_back({x, y, align, size, vertical, s});
         return;
     }
-    cairo_t *cr = c.cr;
-    cairo_save(cr);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, s.c_str(), &e);
-    cairo_move_to(cr, x, y);
-    if (vertical) cairo_rotate(cr, -M_PI / 2);
-    cairo_rel_move_to(cr, -e.x_advance * align, 0);
-    cairo_show_text(cr, s.c_str());
-    cairo_restore(cr);
+    drawText(c.cr, x, y, s, align, size, vertical);
 }
 
 void frame(Canvas &c, const Panel &p, double tick, const char *label) {
@@ -338,15 +330,20 @@ bool addSvgText(const std::string &file, const std::vector<Label> &labels, std::
 
 }  // namespace
 
-bool chartFileSupported(const std::string &file) { return endsWith(file, ".svg") || endsWith(file, ".png"); }
+ChartFormat chartFormat(const std::string &file) {
+    if (endsWith(file, ".svg")) return ChartFormat::Svg;
+    if (endsWith(file, ".png")) return ChartFormat::Png;
+    return ChartFormat::None;
+}
 
 bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const std::string &title,
              const std::string &file, std::string &why) {
     cairo_surface_t *surface = nullptr;
-    const bool svg = endsWith(file, ".svg");
+    const ChartFormat format = chartFormat(file);
+    const bool svg = format == ChartFormat::Svg;
     if (svg) {
         surface = cairo_svg_surface_create(file.c_str(), kWidth, kHeight);
-    } else if (endsWith(file, ".png")) {
+    } else if (format == ChartFormat::Png) {
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth),
                                              static_cast<int>(kHeight));
     } else {

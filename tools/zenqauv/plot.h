@@ -18,8 +18,10 @@ struct DayMarks {
     double sunrise, noon, sunset;
 };
 
-// True for the file names drawDay can write: FILE.png or FILE.svg.
-bool chartFileSupported(const std::string &file);
+// The kinds of chart file the command draws, told by the name's ending:
+// FILE.png or FILE.svg; None for any other name.
+enum class ChartFormat { None, Png, Svg };
+ChartFormat chartFormat(const std::string &file);
 
 // Writes the chart to `file` (.png or .svg); false with a reason on failure.
 bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const std::string &title,

@@ -9,6 +9,9 @@
 // twice the rows), and the scatter is a kGrid x kGrid grid of counts.
 #include "reference_plot.h"
 
+#include "chart_text.h"
+#include "plot.h"
+
 #include <cairo-svg.h>
 #include <cairo.h>
 
@@ -62,19 +65,6 @@ struct Run {
     std::vector<Bucket> buckets;
 };
 
-void label(cairo_t *cr, double x, double y, const std::string &s, double align = 0.0,
-           double size = 12, bool vertical = false) {
-    cairo_save(cr);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, s.c_str(), &e);
-    cairo_move_to(cr, x, y);
-    if (vertical) cairo_rotate(cr, -M_PI / 2);
-    cairo_rel_move_to(cr, -e.width * align, 0);
-    cairo_show_text(cr, s.c_str());
-    cairo_restore(cr);
-}
-
 // A round tick step (1, 2, 2.5 or 5 times a power of ten; for hours also 3,
 // 6, 12 and multiples of 24) giving at most `most` steps over `span`.
 double roundStep(double span, int most, bool hours) {
@@ -122,13 +112,13 @@ void axes(cairo_t *cr, const Box &b, double xs, double ys, const std::string &xl
     cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     cairo_stroke(cr);
     for (double v = std::ceil(b.x0 / xs) * xs; v <= b.x1 + 1e-9; v += xs) {
-        label(cr, b.X(v), b.y + b.h + 15, tickText(v), 0.5, 11);
+        drawText(cr, b.X(v), b.y + b.h + 15, tickText(v), 0.5, 11);
     }
     for (double v = std::ceil(b.y0 / ys) * ys; v <= b.y1 + 1e-9; v += ys) {
-        label(cr, b.x - 5, b.Y(v) + 4, tickText(v), 1.0, 11);
+        drawText(cr, b.x - 5, b.Y(v) + 4, tickText(v), 1.0, 11);
     }
-    label(cr, b.x + b.w / 2, b.y + b.h + 32, xl, 0.5, 12);
-    label(cr, b.x - 34, b.y + b.h / 2, yl, 0.5, 12, true);
+    drawText(cr, b.x + b.w / 2, b.y + b.h + 32, xl, 0.5, 12);
+    drawText(cr, b.x - 34, b.y + b.h / 2, yl, 0.5, 12, true);
 }
 
 void swatch(cairo_t *cr, double x, double y, double r, double g, double bl, bool dashed,
@@ -144,18 +134,10 @@ void swatch(cairo_t *cr, double x, double y, double r, double g, double bl, bool
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    label(cr, x + 30, y + 4, text, 0.0, 11);
+    drawText(cr, x + 30, y + 4, text, 0.0, 11);
 }
 
 }  // namespace
-
-bool plotFileSupported(const std::string &file) {
-    auto ends = [&](const char *s) {
-        const size_t n = std::char_traits<char>::length(s);
-        return file.size() > n && file.compare(file.size() - n, n, s) == 0;
-    };
-    return ends(".png") || ends(".svg");
-}
 
 struct ReferencePlot::Impl {
     std::vector<Run> runs;
@@ -217,7 +199,7 @@ void ReferencePlot::add(const Row &row, bool computed, double engineIndex) {
 bool ReferencePlot::draw(const std::string &file, const std::string &referenceName,
                          std::string &why) {
     Impl &m = *impl_;
-    const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+    const bool svg = chartFormat(file) == ChartFormat::Svg;
     const size_t panels = std::min(m.runs.size(), kMaxPanels);
     const double width = 1240, panelH = 190, top = 60;
     const double height = std::max(560.0, top + static_cast<double>(std::max<size_t>(panels, 1)) * panelH + 40);
@@ -236,10 +218,10 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     cairo_paint(cr);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    label(cr, 20, 28, "ZenqaUV engine against the reference radiometer '" + referenceName + "'",
+    drawText(cr, 20, 28, "ZenqaUV engine against the reference radiometer '" + referenceName + "'",
           0.0, 16);
     if (m.runsSeen > panels) {
-        label(cr, 20, 48, "the first " + std::to_string(panels) + " of " +
+        drawText(cr, 20, 48, "the first " + std::to_string(panels) + " of " +
                               std::to_string(m.runsSeen) + " runs are drawn; the scatter has them all",
               0.0, 11);
     }
@@ -263,7 +245,7 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
         cairo_save(cr);
         cairo_rectangle(cr, box.x, box.y, box.w, box.h);
         cairo_clip(cr);
-        label(cr, box.x + 6, box.y + 14, "run " + (r.name.empty() ? std::string("(one run)") : r.name), 0.0, 11);
+        drawText(cr, box.x + 6, box.y + 14, "run " + (r.name.empty() ? std::string("(one run)") : r.name), 0.0, 11);
         for (int which = 0; which < 2; ++which) {
             const double cr0 = which ? 0.90 : 0.12, cg = which ? 0.45 : 0.35, cb = which ? 0.05 : 0.75;
             // The range within each bucket, faint, then the means.
@@ -345,25 +327,25 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     cairo_restore(cr);
     axes(cr, sc, ss, ss, "reference UV index", "engine UV index");
     cairo_set_source_rgb(cr, 0, 0, 0);
-    label(cr, sc.x, sc.y + sc.h + 56, std::to_string(m.scored) + " scored rows", 0.0, 11);
+    drawText(cr, sc.x, sc.y + sc.h + 56, std::to_string(m.scored) + " scored rows", 0.0, 11);
     swatch(cr, sc.x, sc.y + sc.h + 74, 0.3, 0.3, 0.3, false, "1:1");
     cairo_set_source_rgba(cr, 0.2, 0.7, 0.2, 0.35);
     cairo_rectangle(cr, sc.x, sc.y + sc.h + 86, 24, 10);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    label(cr, sc.x + 30, sc.y + sc.h + 95, "within +-1 UV index", 0.0, 11);
+    drawText(cr, sc.x + 30, sc.y + sc.h + 95, "within +-1 UV index", 0.0, 11);
     cairo_set_source_rgba(cr, 0.12, 0.35, 0.75, 0.8);
     cairo_rectangle(cr, sc.x + 160, sc.y + sc.h + 68, 10, 10);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    label(cr, sc.x + 176, sc.y + sc.h + 78, "rows (darker: more)", 0.0, 11);
-    label(cr, sc.x, sc.y + sc.h + 130, "Runs, over time:", 0.0, 11);
+    drawText(cr, sc.x + 176, sc.y + sc.h + 78, "rows (darker: more)", 0.0, 11);
+    drawText(cr, sc.x, sc.y + sc.h + 130, "Runs, over time:", 0.0, 11);
     swatch(cr, sc.x, sc.y + sc.h + 148, 0.12, 0.35, 0.75, false, "engine UV index");
     swatch(cr, sc.x, sc.y + sc.h + 166, 0.90, 0.45, 0.05, true,
            "reference UV index (" + referenceName + ")");
-    label(cr, sc.x, sc.y + sc.h + 190,
+    drawText(cr, sc.x, sc.y + sc.h + 190,
           "Long runs are drawn as the mean of each few rows, with their range", 0.0, 10);
-    label(cr, sc.x, sc.y + sc.h + 204, "faint behind; every row is scored.", 0.0, 10);
+    drawText(cr, sc.x, sc.y + sc.h + 204, "faint behind; every row is scored.", 0.0, 10);
 
     cairo_destroy(cr);
     cairo_status_t st = CAIRO_STATUS_SUCCESS;

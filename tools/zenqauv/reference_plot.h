@@ -11,9 +11,6 @@
 
 namespace zqcli {
 
-// True for a file name ending in .png or .svg.
-bool plotFileSupported(const std::string &file);
-
 // Collects rows as they stream past in bounded memory: the curves are
 // decimated (a bucket of rows keeps its mean, minimum and maximum) and the
 // scatter is a density grid. Decimation is for the drawing only; scoring

@@ -23,8 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "cli.h"
 #include "output.h"
+#include "plot.h"
 #include "scoring_text.h"
 #include "record.h"
 #include "reference_plot.h"
@@ -203,8 +205,8 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
             err << me << "--plot needs --reference COLUMN\n";
             return kUsage;
         }
-        if (!plotFileSupported(o.plot)) {
-            err << me << "--plot: '" << o.plot << "' must end in .png or .svg\n";
+        if (chartFormat(o.plot) == ChartFormat::None) {
+            err << me << "--plot: " << echo(o.plot) << " must end in .png or .svg\n";
             return kBadInput;
         }
     }

@@ -31,7 +31,7 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
         deltaT = deltaTSeconds(jdUT);
         source = kDeltaTModel;
     } else if (!o.deltaT.empty()) {
-        if (!readReal(o.deltaT, -86400.0, 86400.0, deltaT, why)) {
+        if (!readReal(o.deltaT, -kDeltaTLimit, kDeltaTLimit, deltaT, why)) {
             err << "zenqauv sun: --delta-t: " << why << " seconds, or auto\n";
             return kBadInput;
         }
@@ -44,10 +44,7 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
 
     SunPlace p{};
     if (o.deltaT.empty()) {
-        const double hour = static_cast<double>(t.hour) +
-                            (static_cast<double>(t.minute) +
-                             (static_cast<double>(t.second) + t.fraction) / 60.0) / 60.0;
-        p = sunPlaceCivil(o.latitude, o.longitude, t.year, t.month, t.day, hour, t.offsetHours);
+        p = sunPlaceCivil(o.latitude, o.longitude, t.year, t.month, t.day, hourOfDay(t), t.offsetHours);
     } else {
         p = sunPlaceTT(o.latitude, o.longitude, jdUT, deltaT);
     }

@@ -153,11 +153,13 @@ double julianDate(int32_t year, int32_t month, int32_t day, double hour) {
     return jd;
 }
 
+double hourOfDay(const LocalTime &t) {
+    return static_cast<double>(t.hour) +
+           (static_cast<double>(t.minute) + (static_cast<double>(t.second) + t.fraction) / 60.0) / 60.0;
+}
+
 double utJulianDate(const LocalTime &t) {
-    const double hour =
-        static_cast<double>(t.hour) +
-        (static_cast<double>(t.minute) + (static_cast<double>(t.second) + t.fraction) / 60.0) / 60.0;
-    return julianDate(t.year, t.month, t.day, hour) - t.offsetHours / 24.0;
+    return julianDate(t.year, t.month, t.day, hourOfDay(t)) - t.offsetHours / 24.0;
 }
 
 std::string number(double v) {
