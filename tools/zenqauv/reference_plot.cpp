@@ -118,7 +118,7 @@ void axes(cairo_t *cr, const Box &b, double xs, double ys, const std::string &xl
         drawText(cr, b.x - 5, b.Y(v) + 4, tickText(v), 1.0, 11);
     }
     drawText(cr, b.x + b.w / 2, b.y + b.h + 32, xl, 0.5, 12);
-    drawText(cr, b.x - 34, b.y + b.h / 2, yl, 0.5, 12, true);
+    drawText(cr, b.x - 40, b.y + b.h / 2, yl, 0.5, 12, true);
 }
 
 void swatch(cairo_t *cr, double x, double y, double r, double g, double bl, bool dashed,
@@ -294,7 +294,7 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     const double vmax = std::max(2.0, std::ceil(extent * kScatterMax / kGrid));
     const double ss = roundStep(vmax, 6, false);
     const double side = 360;
-    const Box sc{width - side - 60, top, side, side, 0.0, std::ceil(vmax / ss) * ss, 0.0,
+    const Box sc{width - side - 30, top, side, side, 0.0, std::ceil(vmax / ss) * ss, 0.0,
                  std::ceil(vmax / ss) * ss};
     cairo_save(cr);
     cairo_rectangle(cr, sc.x, sc.y, sc.w, sc.h);
