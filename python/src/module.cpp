@@ -277,6 +277,8 @@ PYBIND11_MODULE(_core, m) {
     m.attr("DELTA_T_MODEL") = static_cast<int>(zqpy::DeltaTMode::kModel);
     m.attr("DELTA_T_LIMIT") = zqcli::kDeltaTLimit;
     m.attr("SUN_SERIES_SPAN") = zqcli::kCoveredSpan;
+    m.attr("LATITUDE_RANGE") = py::make_tuple(zqcli::kLatitudeMin, zqcli::kLatitudeMax);
+    m.attr("LONGITUDE_RANGE") = py::make_tuple(zqcli::kLongitudeMin, zqcli::kLongitudeMax);
     m.def("solar_position", &zqpy::solarPosition, py::arg("ns"), py::arg("latitude"),
           py::arg("longitude"), py::arg("mode"), py::arg("delta_t"),
           "Sun's place per instant; returns (values n x 9, first failed index or -1).");

@@ -124,7 +124,7 @@ def test_delta_t_model_is_the_commands(command):
     (dict(times=["not a time"]), "DatetimeIndex"),
     (dict(latitude=100.0), "latitude 100 is outside -90 to 90"),
     (dict(latitude=np.nan), "latitude nan is outside"),
-    (dict(longitude=-200.0), "longitude -200 is outside -180 to 180"),
+    (dict(longitude=-200.0), "longitude -200 is outside -180 to 360"),
     (dict(latitude=[1.0, 2.0]), "latitude must be one value or one per time"),
     (dict(delta_t="tt"), "delta_t must be None, seconds or 'auto'"),
     (dict(delta_t=[1.0, 2.0]), "delta_t must be one value or one per time"),

@@ -41,7 +41,7 @@ def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
         Time-zone aware instants, in any zone (the place depends on the
         instant alone). Naive times are refused. NaT gives a row of NaN.
     latitude, longitude : float or array_like
-        Observer's latitude (-90 to 90) and longitude (-180 to 180, east
+        Observer's latitude (-90 to 90) and longitude (-180 to 360, east
         positive) in degrees: one value, or one per time. Height 0 m.
     delta_t : None, float, array_like or "auto", optional
         How TT is obtained from UT. None (the default) is the library's own
@@ -96,8 +96,8 @@ def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
     for a, name in ((lat, "latitude"), (lon, "longitude")):
         if a.size not in (1, n):
             raise ValueError(f"{name} must be one value or one per time ({n}), not {a.size} values")
-    in_range(lat, "latitude", -90.0, 90.0, "degrees")
-    in_range(lon, "longitude", -180.0, 180.0, "degrees")
+    in_range(lat, "latitude", *_core.LATITUDE_RANGE, "degrees")
+    in_range(lon, "longitude", *_core.LONGITUDE_RANGE, "degrees")
 
     if delta_t is None:
         mode, dt = _core.DELTA_T_NONE, np.zeros(0)

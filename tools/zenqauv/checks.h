@@ -22,6 +22,11 @@ bool readInt(const std::string &text, int64_t lo, int64_t hi, int64_t &value, st
 // the apparent place looks back by the light time, 8.4 minutes at the lower
 // end (the Earth near aphelion, 1.013 AU): the place fails until then, so the
 // span starts at a round 10 minutes in.
+// The places the command and the Python package accept, degrees: latitude
+// north, longitude east (either way round from Greenwich, or 0 to 360).
+constexpr double kLatitudeMin = -90.0, kLatitudeMax = 90.0;
+constexpr double kLongitudeMin = -180.0, kLongitudeMax = 360.0;
+
 constexpr double kFirstCoveredJD = 2340000.5 + 10.0 / 1440.0;
 constexpr double kLastCoveredJD = 2560000.5;
 constexpr const char *kCoveredSpan = "1694-08-08T00:10Z to 2296-12-10T00:00Z";

@@ -72,8 +72,8 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     app.name("zenqauv");
     app.formatter(std::make_shared<Formatter>());
     bool refused = false;
-    const CLI::Validator kLatitude = realIn(-90.0, 90.0, refused);
-    const CLI::Validator kLongitude = realIn(-180.0, 360.0, refused);
+    const CLI::Validator kLatitude = realIn(kLatitudeMin, kLatitudeMax, refused);
+    const CLI::Validator kLongitude = realIn(kLongitudeMin, kLongitudeMax, refused);
     const CLI::Validator kCount =
         intIn(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), refused);
     const CLI::Validator kTemperature = realIn(-100.0, 150.0, refused);
