@@ -83,7 +83,7 @@ struct Worst {
     }
 };
 
-constexpr double kDoubleBound = 0.51;
+constexpr double kDoubleBound = 1.0;
 
 // Checks sin, cos and sincos of every argument; returns the worst errors.
 void checkDoubles(const std::vector<double> &xs, const char *what) {

@@ -12,10 +12,12 @@ the error of the rounded set is measured again. Prints C++ initialisers.
 from decimal import Decimal as D, getcontext
 
 getcontext().prec = 60
-DEGREES = {"sin": 6, "cos": 5}  # polynomial degree in z (the double kernels)
+DEGREES = {"sin": 5, "cos": 5}  # polynomial degree in z (the double kernels)
 import os
 if os.environ.get("TRIG_FLOAT"):  # the short evaluation of float arguments
     DEGREES = {"sin": 3, "cos": 3}
+if os.environ.get("TRIG_DEGREES"):  # "sin,cos", to try other lengths
+    DEGREES = dict(zip(("sin", "cos"), map(int, os.environ["TRIG_DEGREES"].split(","))))
 DEG = 5
 B = D("0.7854") ** 2  # just over (pi/4)^2: the reduction can overshoot by an ulp
 

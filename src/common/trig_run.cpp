@@ -99,12 +99,18 @@ void sincosRun(const double *x, double *sine, double *cosine, int n) {
             continue;
         }
         // Below pi/4 the single form skips the reduction; the reduction with
-        // k = 0 returns the argument as it is, with a zero tail.
+        // k = 0 returns the argument as it is, with a zero tail. Lanes within
+        // 2^-13 of a multiple of pi/2 need the exact reduction: the single
+        // forms take the step.
         D2 shifted;
-        const trig::PairOf<D2> r = trig::reduceMediumCore(v, shifted);
-        const trig::SquareOf<D2> sq = trig::square(r.hi, r.lo);
+        const trig::PairOf<D2> r = trig::reduceShortCore(v, shifted);
+        if (any<kLanes>(~(a <= trig::kPio4) & (absolute<kLanes>(r.hi) < trig::kShortReduceLimit))) {
+            for (int l = 0; l < kLanes; ++l) sincos(x[i + l], sine[i + l], cosine[i + l]);
+            continue;
+        }
+        const D2 z = r.hi * r.hi;
         D2 s, c;
-        place<kLanes>(bitsOf<U2>(shifted), trig::sinPair(sq).hi, trig::cosPair(sq).hi, s, c);
+        place<kLanes>(bitsOf<U2>(shifted), trig::sinShort(r.hi, r.lo, z), trig::cosShort(r.hi, r.lo, z), s, c);
         std::memcpy(sine + i, &s, sizeof s);
         std::memcpy(cosine + i, &c, sizeof c);
     }

@@ -3,8 +3,10 @@
 // Given: x in radians. Returned: sin x and cos x together (NaN for NaN and
 // infinities; the sine of -0 is -0).
 //
-// Numerics: double: reduction to |r| <= pi/4 as a head and tail, the
-// kernels of trig_kernel.h, the quadrant applied by exact negations. Float:
+// Numerics: double: the short three-part reduction to |r| <= pi/4 as a head
+// and tail (the exact one for arguments within 2^-13 of a multiple of pi/2,
+// the integer one from 2^20 on), the short polynomials of trig_kernel.h, the
+// quadrant applied by exact negations. Float:
 // the short double evaluation from the float argument, r = x - k pi/2 with
 // pi/2 in two parts (x minus k times the first part is exact) and plain
 // polynomials, each value rounded once to float; where that double lies
@@ -54,12 +56,31 @@ bool shortEval(float x, ShortF &out) {
 }  // namespace
 
 Both sincosValues(double x) {
-    if (std::fabs(x) < kTiny) return Both{x, 1.0};
-    if (!(std::fabs(x) < HUGE_VAL)) return Both{x - x, x - x};
-    const Reduced r = reduce(x);
-    const Square s = square(r.hi, r.lo);
-    const double sr = sinPair(s).hi, cr = cosPair(s).hi;
-    switch (r.q) {
+    const double ax = std::fabs(x);
+    if (ax < kTiny) return Both{x, 1.0};
+    double hi = x, lo = 0.0;
+    unsigned q = 0;
+    if (!(ax <= kPio4)) {
+        if (ax < kMediumLimit) {
+            double shifted;
+            Pair r = reduceShortCore(x, shifted);
+            if (std::fabs(r.hi) < kShortReduceLimit) r = reduceMediumCore(x, shifted);
+            std::uint64_t bits;
+            std::memcpy(&bits, &shifted, sizeof bits);
+            hi = r.hi;
+            lo = r.lo;
+            q = static_cast<unsigned>(bits & 3u);
+        } else {
+            if (!(ax < HUGE_VAL)) return Both{x - x, x - x};
+            const Reduced r = reduceLarge(x);
+            hi = r.hi;
+            lo = r.lo;
+            q = r.q;
+        }
+    }
+    const double z = hi * hi;
+    const double sr = sinShort(hi, lo, z), cr = cosShort(hi, lo, z);
+    switch (q) {
         case 0: return Both{sr, cr};
         case 1: return Both{cr, -sr};
         case 2: return Both{-sr, -cr};
