@@ -171,9 +171,8 @@ inline PairOf<T> reduceMediumCore(T x, T &shifted) {
 // |a| >= |b|: since |k P2| < 2^-14.6, that holds whenever |hi| >= 2^-13
 // (kShortReduceLimit), and then the reduced argument is good to 2^-87
 // relative. Closer to a multiple of pi/2, reduceMediumCore decides. The
-// tail k P3 can reach 2^-49, a dozen ulps of hi, so the pair is normalised
-// at the end: the polynomials take lo to first order in lo sin hi and lo cos
-// hi, which is enough only for |lo| within half an ulp of hi.
+// pair is not normalised: the tail k P3 can reach 2^-49, a dozen ulps of
+// hi, which the polynomials allow for.
 constexpr double kShortReduceLimit = 0x1p-13;
 template <class T>
 inline PairOf<T> reduceShortCore(T x, T &shifted) {
@@ -183,7 +182,7 @@ inline PairOf<T> reduceShortCore(T x, T &shifted) {
     const T b = k * kPio2_2;      // exact: 20 bits times 33
     const T hi = a - b;
     const T lo = ((a - hi) - b) - k * kPio2_2Tail;
-    return fastTwoSum(hi, lo);
+    return {hi, lo};
 }
 
 inline Reduced reduceMedium(double x) {
@@ -198,24 +197,30 @@ inline Reduced reduceMedium(double x) {
 __attribute__((pure)) Reduced reduceLarge(double x);
 
 // sin(hi + lo) and cos(hi + lo) for |hi + lo| <= 0.7854, given z = hi^2
-// rounded, within about 0.6 ulp. Sine: hi + (hi^3 D1 + (hi^3 z P + lo cos
+// rounded, within about 0.8 ulp. Sine: hi + (hi^3 D1 + (hi^3 z P + lo cos
 // hi)), the cubic term under a tenth of the result, so its three or four
-// roundings cost under 0.1 ulp; lo enters as lo (1 - z/2). Cosine: 1 - z/2
-// rounded to w with its error (1 - w) - z/2 recovered exactly (the usual
-// split of the leading term), then the small terms and -hi lo (the first
-// order of lo) added before w; the rounding of z costs at most 1/8 ulp.
+// roundings cost under 0.1 ulp. Cosine: 1 - z/2 rounded to w with its error
+// (1 - w) - z/2 recovered exactly (the usual split of the leading term),
+// then the small terms added before w; the rounding of z costs at most 1/8
+// ulp. lo (up to a dozen ulps of hi, its square far below an ulp) enters
+// to first order, as lo cos hi to its z^2 term and -lo sin hi to its cubic
+// term. The polynomials in z are evaluated in Estrin's scheme (pairs of
+// terms joined by powers of z^2), which shortens the chain of dependent
+// operations to about half of Horner's.
 template <class T>
 inline T sinShort(T hi, T lo, T z) {
+    const T z2 = z * z;
     const T v = z * hi;
-    const T p = kD2 + z * (kD3 + z * (kD4 + z * (kD5 + z * kD6)));
-    return hi + (v * kD1 + ((v * z) * p + lo * (1.0 - 0.5 * z)));
+    const T p = (kD2 + z * kD3) + z2 * ((kD4 + z * kD5) + z2 * kD6);
+    return hi + (v * kD1 + ((v * z) * p + lo * ((1.0 - 0.5 * z) + kC1 * z2)));
 }
 template <class T>
 inline T cosShort(T hi, T lo, T z) {
+    const T z2 = z * z;
     const T half = 0.5 * z;
     const T w = 1.0 - half;
-    const T q = kC1 + z * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6))));
-    return w + (((1.0 - w) - half) + ((z * z) * q - hi * lo));
+    const T q = (kC1 + z * kC2) + z2 * ((kC3 + z * kC4) + z2 * (kC5 + z * kC6));
+    return w + (((1.0 - w) - half) + (z2 * q - (hi * lo) * (1.0 + kD1 * z)));
 }
 
 // The reduced argument and its exact square, shared by sine and cosine.

@@ -70,16 +70,17 @@ void place(typename Lanes<N>::U q, typename Lanes<N>::D s, typename Lanes<N>::D 
            typename Lanes<N>::D &sine, typename Lanes<N>::D &cosine) {
     typedef typename Lanes<N>::D D;
     typedef typename Lanes<N>::U U;
-    const typename Lanes<N>::I odd = (q & 1u) != 0;
-    const D a = odd ? c : s;
-    const D b = odd ? s : c;
-    const U signA = (q & 2u) << 62;
-    const U signB = ((q + 1u) & 2u) << 62;
-    sine = fromBits<D>(bitsOf<U>(a) ^ signA);
-    cosine = fromBits<D>(bitsOf<U>(b) ^ signB);
+    // All ones where q is odd, by subtraction rather than by comparison
+    // (SSE2 has no 64-bit integer compare; the compiler would go lane by lane).
+    const U odd = U{} - (q & 1u);
+    const U bs = bitsOf<U>(s), bc = bitsOf<U>(c);
+    const U a = (bs & ~odd) | (bc & odd);
+    const U b = (bc & ~odd) | (bs & odd);
+    sine = fromBits<D>(a ^ ((q & 2u) << 62));
+    cosine = fromBits<D>(b ^ (((q + 1u) & 2u) << 62));
 }
 
-constexpr int kDoubleLanes = 4;
+constexpr int kDoubleLanes = 2;
 constexpr int kFloatLanes = 2;
 
 }  // namespace

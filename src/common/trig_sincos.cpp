@@ -23,6 +23,25 @@ namespace zenqauv {
 namespace trig {
 namespace {
 
+// sin and cos of x = q pi/2 + r from s = sin r and c = cos r: the pair
+// swapped for odd q, each value's sign bit flipped where its quadrant
+// makes it negative. Selected by masks, not branches: the quadrant of
+// successive arguments is as good as random.
+typedef std::uint64_t Bits __attribute__((vector_size(16)));
+Both placed(double s, double c, unsigned q) {
+    const Bits odd = Bits{} - static_cast<std::uint64_t>(q & 1u);
+    Bits v, w;
+    const Both sc = {s, c}, cs = {c, s};
+    std::memcpy(&v, &sc, sizeof v);
+    std::memcpy(&w, &cs, sizeof w);
+    const std::uint64_t qq = q;
+    const Bits sign = {(qq & 2u) << 62, ((qq + 1u) & 2u) << 62};
+    const Bits r = ((v & ~odd) | (w & odd)) ^ sign;
+    Both out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+}
+
 bool nearHalfway(double v) {
     std::uint64_t u;
     std::memcpy(&u, &v, sizeof u);
@@ -79,13 +98,7 @@ Both sincosValues(double x) {
         }
     }
     const double z = hi * hi;
-    const double sr = sinShort(hi, lo, z), cr = cosShort(hi, lo, z);
-    switch (q) {
-        case 0: return Both{sr, cr};
-        case 1: return Both{cr, -sr};
-        case 2: return Both{-sr, -cr};
-        default: return Both{-cr, sr};
-    }
+    return placed(sinShort(hi, lo, z), cosShort(hi, lo, z), q);
 }
 
 BothF sincosfValues(float x) {
