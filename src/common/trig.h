@@ -44,12 +44,6 @@ constexpr float kShortF = 64.0f;
 float sinfAccurate(float x);
 float cosfAccurate(float x);
 
-// A double within this many of its ulps of a halfway point between floats
-// cannot be rounded to float on its own: the short float evaluation errs by
-// under 2^-37.4 relative, 2^15.6 ulps (about one value in 2000 is settled by
-// the accurate form).
-constexpr std::uint64_t kHalfwayWindow = std::uint64_t{1} << 17;
-
 // Both functions of one argument, sine in lane 0 and cosine in lane 1.
 // Declared const (they read nothing but their argument and constant
 // tables) and returned as one vector register, so the compiler computes

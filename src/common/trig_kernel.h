@@ -223,6 +223,36 @@ inline T cosShort(T hi, T lo, T z) {
     return w + (((1.0 - w) - half) + (z2 * q - (hi * lo) * (1.0 + kD1 * z)));
 }
 
+// The short evaluation of float arguments, for |r| <= 0.7854 in double, in
+// Estrin's scheme as above (errors as stated with the coefficients).
+template <class T>
+inline T sinShortF(T r, T z) {
+    return r + (r * z) * ((kF1 + z * kF2) + (z * z) * (kF3 + z * kF4));
+}
+template <class T>
+inline T cosShortF(T z) {
+    const T z2 = z * z;
+    return (1.0 - 0.5 * z) + z2 * ((kG1 + z * kG2) + z2 * (kG3 + z * kG4));
+}
+
+// A double within this many of its ulps of a halfway point between floats
+// cannot be rounded to float on its own: the short float evaluation errs by
+// under 2^-37.4 relative, 2^15.6 ulps (about one value in 2000 is settled by
+// the accurate form).
+constexpr std::uint64_t kHalfwayWindow = std::uint64_t{1} << 17;
+constexpr int kHalfwayShift = 18;
+static_assert((std::uint64_t{1} << kHalfwayShift) == 2 * kHalfwayWindow, "the window's width");
+
+// Zero exactly when the double with these bits lies within kHalfwayWindow
+// of its ulps of a point halfway between two floats (the 29 bits below a
+// float's last, shifted so the window starts at zero, then cut to the
+// window's width: a shift, not a comparison, as SSE2 compares no 64-bit
+// integers).
+template <class U>
+inline U halfwayOffset(U bits) {
+    return ((bits & 0x1fffffffu) - (std::uint64_t{0x10000000u} - kHalfwayWindow)) >> kHalfwayShift;
+}
+
 // The reduced argument and its exact square, shared by sine and cosine.
 template <class T>
 struct SquareOf {

@@ -123,10 +123,12 @@ void sincosfRun(const float *x, float *sine, float *cosine, int n) {
     typedef Lanes<kLanes>::D D2;
     typedef Lanes<kLanes>::I I2;
     typedef Lanes<kLanes>::U U2;
+    typedef float F2 __attribute__((vector_size(4 * kLanes)));
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {
-        D2 v;
-        for (int l = 0; l < kLanes; ++l) v[l] = static_cast<double>(x[i + l]);
+        F2 xf;
+        std::memcpy(&xf, x + i, sizeof xf);
+        const D2 v = __builtin_convertvector(xf, D2);
         const D2 a = absolute<kLanes>(v);
         I2 other = ~(a >= static_cast<double>(trig::kTinyF)) | ~(a < static_cast<double>(trig::kShortF));
         // The short evaluation: for |x| <= pi/4 the single form takes r = x,
@@ -139,23 +141,19 @@ void sincosfRun(const float *x, float *sine, float *cosine, int n) {
         other |= ~small & (absolute<kLanes>(r) < 0x1p-20);
         const U2 q = small ? U2{} : bitsOf<U2>(shifted);
         const D2 z = r * r;
-        const D2 sr = r + (r * z) * (trig::kF1 + z * (trig::kF2 + z * (trig::kF3 + z * trig::kF4)));
-        const D2 cr = (1.0 - 0.5 * z) + (z * z) * (trig::kG1 + z * (trig::kG2 + z * (trig::kG3 + z * trig::kG4)));
         D2 s, c;
-        place<kLanes>(q, sr, cr, s, c);
+        place<kLanes>(q, trig::sinShortF(r, z), trig::cosShortF(z), s, c);
         // Near a halfway point between floats: the accurate form decides.
-        const U2 window = U2{} + trig::kHalfwayWindow;
-        const U2 half = U2{} + std::uint64_t{0x10000000u};
-        other |= ((bitsOf<U2>(s) & 0x1fffffffu) - (half - window)) < 2u * window;
-        other |= ((bitsOf<U2>(c) & 0x1fffffffu) - (half - window)) < 2u * window;
-        if (any<kLanes>(other)) {
+        const U2 hs = trig::halfwayOffset(bitsOf<U2>(s)), hc = trig::halfwayOffset(bitsOf<U2>(c));
+        bool near = false;
+        for (int l = 0; l < kLanes; ++l) near |= (hs[l] == 0) | (hc[l] == 0);
+        if (near || any<kLanes>(other)) {
             for (int l = 0; l < kLanes; ++l) sincosf(x[i + l], sine[i + l], cosine[i + l]);
             continue;
         }
-        for (int l = 0; l < kLanes; ++l) {
-            sine[i + l] = static_cast<float>(s[l]);
-            cosine[i + l] = static_cast<float>(c[l]);
-        }
+        const F2 sf = __builtin_convertvector(s, F2), cf = __builtin_convertvector(c, F2);
+        std::memcpy(sine + i, &sf, sizeof sf);
+        std::memcpy(cosine + i, &cf, sizeof cf);
     }
     for (; i < n; ++i) sincosf(x[i], sine[i], cosine[i]);
 }

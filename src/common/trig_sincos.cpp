@@ -45,8 +45,7 @@ Both placed(double s, double c, unsigned q) {
 bool nearHalfway(double v) {
     std::uint64_t u;
     std::memcpy(&u, &v, sizeof u);
-    const std::uint64_t low = u & 0x1fffffffu;  // the bits below a float's last
-    return low - (0x10000000u - kHalfwayWindow) < 2 * kHalfwayWindow;
+    return halfwayOffset(u) == 0;
 }
 
 struct ShortF {
@@ -66,8 +65,8 @@ bool shortEval(float x, ShortF &out) {
         if (std::fabs(r) < 0x1p-20) return false;
     }
     const double z = r * r;
-    out.s = r + (r * z) * (kF1 + z * (kF2 + z * (kF3 + z * kF4)));
-    out.c = (1.0 - 0.5 * z) + (z * z) * (kG1 + z * (kG2 + z * (kG3 + z * kG4)));
+    out.s = sinShortF(r, z);
+    out.c = cosShortF(z);
     out.q = q;
     return true;
 }
