@@ -243,14 +243,59 @@ constexpr std::uint64_t kHalfwayWindow = std::uint64_t{1} << 17;
 constexpr int kHalfwayShift = 18;
 static_assert((std::uint64_t{1} << kHalfwayShift) == 2 * kHalfwayWindow, "the window's width");
 
-// Zero exactly when the double with these bits lies within kHalfwayWindow
-// of its ulps of a point halfway between two floats (the 29 bits below a
-// float's last, shifted so the window starts at zero, then cut to the
-// window's width: a shift, not a comparison, as SSE2 compares no 64-bit
-// integers).
+// The top bit set exactly when the double with these bits lies within
+// kHalfwayWindow of its ulps of a point halfway between two floats: the 29
+// bits below a float's last, less the window's start, wrapped to 29 bits,
+// less the window's width (a subtraction, not a comparison, as SSE2 compares
+// no 64-bit integers).
 template <class U>
-inline U halfwayOffset(U bits) {
-    return ((bits & 0x1fffffffu) - (std::uint64_t{0x10000000u} - kHalfwayWindow)) >> kHalfwayShift;
+inline U halfwayFlag(U bits) {
+    constexpr std::uint64_t kLow = 0x1fffffffu;
+    return (((bits & kLow) - (std::uint64_t{0x10000000u} - kHalfwayWindow)) & kLow) - 2 * kHalfwayWindow;
+}
+
+template <class U, class T>
+inline U bitsAs(T v) {
+    U u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+template <class T, class U>
+inline T fromBitsAs(U u) {
+    T v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+// sin and cos of x = q pi/2 + r from s = sin r and c = cos r (q in the low
+// bits of the word): the pair swapped for odd q, each sign bit flipped
+// where the quadrant makes the value negative. Selected by masks, not
+// branches: the quadrants of successive arguments are as good as random.
+template <class T, class U>
+inline void place(U q, T s, T c, T &sine, T &cosine) {
+    const U odd = U{} - (q & 1u);
+    const U bs = bitsAs<U>(s), bc = bitsAs<U>(c);
+    sine = fromBitsAs<T>(((bs & ~odd) | (bc & odd)) ^ ((q & 2u) << 62));
+    cosine = fromBitsAs<T>(((bc & ~odd) | (bs & odd)) ^ (((q + 1u) & 2u) << 62));
+}
+
+// The short evaluation of a float argument v (in double, tiny < |v| < 64):
+// r = v - k pi/2 with pi/2 in two parts (v minus k times the first part is
+// exact; for |v| <= pi/4, k = 0 and r = v), the short polynomials, and
+// sin v, cos v placed by the quadrant, still in double. doubt has its top
+// bit set when a value may not round to the correctly rounded float: r
+// within 2^-20 of zero (the two-part reduction loses too much there) or a
+// value near a halfway point.
+template <class T, class U>
+inline void shortFloat(T v, T &sine, T &cosine, U &doubt) {
+    const T shifted = v * kTwoOverPi + kRoundShift;
+    const T k = shifted - kRoundShift;
+    const T r = (v - k * kPio2_1) - k * kPio2_1Tail;
+    const T z = r * r;
+    place(bitsAs<U>(shifted), sinShortF(r, z), cosShortF(z), sine, cosine);
+    const U sign = U{} + (std::uint64_t{1} << 63);
+    const T ar = fromBitsAs<T>(bitsAs<U>(r) & ~sign);
+    doubt = bitsAs<U>(ar - 0x1p-20) | halfwayFlag(bitsAs<U>(sine)) | halfwayFlag(bitsAs<U>(cosine));
 }
 
 // The reduced argument and its exact square, shared by sine and cosine.

@@ -62,24 +62,6 @@ bool any(typename Lanes<N>::I mask) {
     return m != 0;
 }
 
-// sin and cos of r shifted by the quadrant in the low bits of q:
-// sine = (q odd ? c : s) negated when q & 2, cosine = (q odd ? s : c)
-// negated when (q + 1) & 2.
-template <int N>
-void place(typename Lanes<N>::U q, typename Lanes<N>::D s, typename Lanes<N>::D c,
-           typename Lanes<N>::D &sine, typename Lanes<N>::D &cosine) {
-    typedef typename Lanes<N>::D D;
-    typedef typename Lanes<N>::U U;
-    // All ones where q is odd, by subtraction rather than by comparison
-    // (SSE2 has no 64-bit integer compare; the compiler would go lane by lane).
-    const U odd = U{} - (q & 1u);
-    const U bs = bitsOf<U>(s), bc = bitsOf<U>(c);
-    const U a = (bs & ~odd) | (bc & odd);
-    const U b = (bc & ~odd) | (bs & odd);
-    sine = fromBits<D>(a ^ ((q & 2u) << 62));
-    cosine = fromBits<D>(b ^ (((q + 1u) & 2u) << 62));
-}
-
 constexpr int kDoubleLanes = 2;
 constexpr int kFloatLanes = 2;
 
@@ -111,7 +93,7 @@ void sincosRun(const double *x, double *sine, double *cosine, int n) {
         }
         const D2 z = r.hi * r.hi;
         D2 s, c;
-        place<kLanes>(bitsOf<U2>(shifted), trig::sinShort(r.hi, r.lo, z), trig::cosShort(r.hi, r.lo, z), s, c);
+        trig::place(bitsOf<U2>(shifted), trig::sinShort(r.hi, r.lo, z), trig::cosShort(r.hi, r.lo, z), s, c);
         std::memcpy(sine + i, &s, sizeof s);
         std::memcpy(cosine + i, &c, sizeof c);
     }
@@ -130,24 +112,14 @@ void sincosfRun(const float *x, float *sine, float *cosine, int n) {
         std::memcpy(&xf, x + i, sizeof xf);
         const D2 v = __builtin_convertvector(xf, D2);
         const D2 a = absolute<kLanes>(v);
-        I2 other = ~(a >= static_cast<double>(trig::kTinyF)) | ~(a < static_cast<double>(trig::kShortF));
-        // The short evaluation: for |x| <= pi/4 the single form takes r = x,
-        // which the reduction with k = 0 also gives.
-        const D2 shifted = v * trig::kTwoOverPi + trig::kRoundShift;
-        const D2 k = shifted - trig::kRoundShift;
-        const D2 reduced = (v - k * trig::kPio2_1) - k * trig::kPio2_1Tail;
-        const I2 small = a <= trig::kPio4;
-        const D2 r = small ? v : reduced;
-        other |= ~small & (absolute<kLanes>(r) < 0x1p-20);
-        const U2 q = small ? U2{} : bitsOf<U2>(shifted);
-        const D2 z = r * r;
+        const I2 other = ~(a >= static_cast<double>(trig::kTinyF)) | ~(a < static_cast<double>(trig::kShortF));
         D2 s, c;
-        place<kLanes>(q, trig::sinShortF(r, z), trig::cosShortF(z), s, c);
-        // Near a halfway point between floats: the accurate form decides.
-        const U2 hs = trig::halfwayOffset(bitsOf<U2>(s)), hc = trig::halfwayOffset(bitsOf<U2>(c));
-        bool near = false;
-        for (int l = 0; l < kLanes; ++l) near |= (hs[l] == 0) | (hc[l] == 0);
-        if (near || any<kLanes>(other)) {
+        U2 doubt;
+        trig::shortFloat(v, s, c, doubt);
+        doubt |= bitsOf<U2>(other);
+        std::uint64_t any = 0;
+        for (int l = 0; l < kLanes; ++l) any |= doubt[l];
+        if (any >> 63) {
             for (int l = 0; l < kLanes; ++l) sincosf(x[i + l], sine[i + l], cosine[i + l]);
             continue;
         }

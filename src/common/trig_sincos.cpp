@@ -6,13 +6,11 @@
 // Numerics: double: the short three-part reduction to |r| <= pi/4 as a head
 // and tail (the exact one for arguments within 2^-13 of a multiple of pi/2,
 // the integer one from 2^20 on), the short polynomials of trig_kernel.h, the
-// quadrant applied by exact negations. Float:
-// the short double evaluation from the float argument, r = x - k pi/2 with
-// pi/2 in two parts (x minus k times the first part is exact) and plain
-// polynomials, each value rounded once to float; where that double lies
-// within kHalfwayWindow of its ulps of a halfway point between two floats
-// (its own error is under 2^15.6 of them), or the argument is too large or reduces
-// too near zero, the accurate form decides.
+// quadrant applied by exact negations. Float: the short double evaluation
+// of trig_kernel.h from the float argument, each value rounded once to
+// float; where a double lies within kHalfwayWindow of its ulps of a halfway
+// point between two floats (its own error is under 2^15.6 of them), or the
+// argument is too large or reduces too near zero, the accurate form decides.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,52 +21,10 @@ namespace zenqauv {
 namespace trig {
 namespace {
 
-// sin and cos of x = q pi/2 + r from s = sin r and c = cos r: the pair
-// swapped for odd q, each value's sign bit flipped where its quadrant
-// makes it negative. Selected by masks, not branches: the quadrant of
-// successive arguments is as good as random.
-typedef std::uint64_t Bits __attribute__((vector_size(16)));
 Both placed(double s, double c, unsigned q) {
-    const Bits odd = Bits{} - static_cast<std::uint64_t>(q & 1u);
-    Bits v, w;
-    const Both sc = {s, c}, cs = {c, s};
-    std::memcpy(&v, &sc, sizeof v);
-    std::memcpy(&w, &cs, sizeof w);
-    const std::uint64_t qq = q;
-    const Bits sign = {(qq & 2u) << 62, ((qq + 1u) & 2u) << 62};
-    const Bits r = ((v & ~odd) | (w & odd)) ^ sign;
-    Both out;
-    std::memcpy(&out, &r, sizeof out);
-    return out;
-}
-
-bool nearHalfway(double v) {
-    std::uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return halfwayOffset(u) == 0;
-}
-
-struct ShortF {
-    double s, c;  // sin r, cos r
-    unsigned q;
-};
-
-// False when r is too near zero for the two-part reduction.
-bool shortEval(float x, ShortF &out) {
-    const double xd = x;
-    double r = xd;
-    unsigned q = 0;
-    if (!(std::fabs(xd) <= kPio4)) {
-        const double k = (xd * kTwoOverPi + kRoundShift) - kRoundShift;
-        r = (xd - k * kPio2_1) - k * kPio2_1Tail;
-        q = static_cast<unsigned>(static_cast<std::int32_t>(k)) & 3u;
-        if (std::fabs(r) < 0x1p-20) return false;
-    }
-    const double z = r * r;
-    out.s = sinShortF(r, z);
-    out.c = cosShortF(z);
-    out.q = q;
-    return true;
+    double sine, cosine;
+    place(std::uint64_t{q}, s, c, sine, cosine);
+    return Both{sine, cosine};
 }
 
 }  // namespace
@@ -102,13 +58,12 @@ Both sincosValues(double x) {
 
 BothF sincosfValues(float x) {
     if (std::fabs(x) < kTinyF) return BothF{x, 1.0f};
-    ShortF e;
-    if (!(std::fabs(x) < kShortF) || !shortEval(x, e)) return BothF{sinfAccurate(x), cosfAccurate(x)};
-    const double vs = (e.q & 1u) ? e.c : e.s;
-    const double vc = (e.q & 1u) ? e.s : e.c;
-    const float fs = static_cast<float>(vs), fc = static_cast<float>(vc);
-    return BothF{nearHalfway(vs) ? sinfAccurate(x) : ((e.q & 2u) ? -fs : fs),
-                 nearHalfway(vc) ? cosfAccurate(x) : (((e.q + 1u) & 2u) ? -fc : fc)};
+    if (!(std::fabs(x) < kShortF)) return BothF{sinfAccurate(x), cosfAccurate(x)};
+    double s, c;
+    std::uint64_t doubt;
+    shortFloat(static_cast<double>(x), s, c, doubt);
+    if (doubt >> 63) return BothF{sinfAccurate(x), cosfAccurate(x)};
+    return BothF{static_cast<float>(s), static_cast<float>(c)};
 }
 
 }  // namespace trig
