@@ -279,6 +279,14 @@ inline void place(U q, T s, T c, T &sine, T &cosine) {
     cosine = fromBitsAs<T>(((bc & ~odd) | (bs & odd)) ^ (((q + 1u) & 2u) << 62));
 }
 
+// The same for one double (the compiler picks branches or selects; the
+// negations flip the sign bits as the masks do).
+inline void place(std::uint64_t q, double s, double c, double &sine, double &cosine) {
+    const double a = (q & 1u) ? c : s, b = (q & 1u) ? s : c;
+    sine = (q & 2u) ? -a : a;
+    cosine = ((q + 1u) & 2u) ? -b : b;
+}
+
 // The short evaluation of a float argument v (in double, tiny < |v| < 64):
 // r = v - k pi/2 with pi/2 in two parts (v minus k times the first part is
 // exact; for |v| <= pi/4, k = 0 and r = v), the short polynomials, and
