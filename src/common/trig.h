@@ -54,6 +54,24 @@ typedef float BothF __attribute__((vector_size(16)));  // lanes 2 and 3 unused
 __attribute__((const)) Both sincosValues(double x);
 __attribute__((const)) BothF sincosfValues(float x);
 
+// The common case written out at the call (arguments the short reduction
+// serves), the rest through sincosValues: the same operations, so the same
+// bits.
+inline Both sincosInline(double x) {
+    const double ax = std::fabs(x);
+    if (ax >= kTiny && ax < kMediumLimit) {
+        double shifted;
+        const PairOf<double> r = reduceShortCore(x, shifted);
+        if (ax <= kPio4 || std::fabs(r.hi) >= kShortReduceLimit) {
+            const double z = r.hi * r.hi;
+            double s, c;
+            place(bitsAs<std::uint64_t>(shifted), sinShort(r.hi, r.lo, z), cosShort(r.hi, r.lo, z), s, c);
+            return Both{s, c};
+        }
+    }
+    return sincosValues(x);
+}
+
 }  // namespace trig
 
 #ifdef ZENQAUV_PLATFORM_TRIG
@@ -71,10 +89,10 @@ inline void sincosf(float x, float &sine, float &cosine) {
     cosine = std::cos(x);
 }
 #else
-inline double sin(double x) { return trig::sincosValues(x)[0]; }
-inline double cos(double x) { return trig::sincosValues(x)[1]; }
+inline double sin(double x) { return trig::sincosInline(x)[0]; }
+inline double cos(double x) { return trig::sincosInline(x)[1]; }
 inline void sincos(double x, double &sine, double &cosine) {
-    const trig::Both v = trig::sincosValues(x);
+    const trig::Both v = trig::sincosInline(x);
     sine = v[0];
     cosine = v[1];
 }
