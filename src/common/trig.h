@@ -72,6 +72,20 @@ inline Both sincosInline(double x) {
     return sincosValues(x);
 }
 
+// The same for float: the short evaluation at the call, the accurate form
+// and the other arguments through sincosfValues.
+inline BothF sincosfInline(float x) {
+    const double v = x;
+    const double av = std::fabs(v);
+    if (av >= static_cast<double>(kTinyF) && av < static_cast<double>(kShortF)) {
+        double s, c;
+        std::uint64_t doubt;
+        shortFloat(v, s, c, doubt);
+        if (!(doubt >> 63)) return BothF{static_cast<float>(s), static_cast<float>(c)};
+    }
+    return sincosfValues(x);
+}
+
 }  // namespace trig
 
 #ifdef ZENQAUV_PLATFORM_TRIG
@@ -96,10 +110,10 @@ inline void sincos(double x, double &sine, double &cosine) {
     sine = v[0];
     cosine = v[1];
 }
-inline float sinf(float x) { return trig::sincosfValues(x)[0]; }
-inline float cosf(float x) { return trig::sincosfValues(x)[1]; }
+inline float sinf(float x) { return trig::sincosfInline(x)[0]; }
+inline float cosf(float x) { return trig::sincosfInline(x)[1]; }
 inline void sincosf(float x, float &sine, float &cosine) {
-    const trig::BothF v = trig::sincosfValues(x);
+    const trig::BothF v = trig::sincosfInline(x);
     sine = v[0];
     cosine = v[1];
 }
