@@ -8,10 +8,11 @@
 // NEON on AArch64), through the very templates the single forms
 // use, so each lane does the single form's operations in its order; the
 // quadrant comes from the same shifted quotient, the signs are set by
-// flipping sign bits (what negation does). A pair with an argument the short
-// path does not take (tiny, at least 2^20 or non-finite for double; tiny,
-// at least 64, reduced too near zero or near a float halfway point for
-// float) is done by the single forms instead, as are the last few arguments.
+// flipping sign bits (what negation does). A step with an argument the
+// short path does not take (tiny, at least 2^20, within 2^-13 of a multiple
+// of pi/2 or non-finite for double; tiny, at least 64, reduced too near zero
+// or near a float halfway point for float) is done by the single forms
+// instead, as are the last few arguments.
 #include <cstdint>
 #include <cstring>
 
@@ -26,11 +27,9 @@
 namespace zenqauv {
 namespace {
 
-// Lanes per step. Doubles take four, two registers' worth, so that the
-// compiler interleaves two independent chains of the long dependent
-// sequence of the double kernel (measured: a quarter faster than two lanes,
-// eight gain little more); floats take two (their per-lane conversions and
-// halfway tests cost more than the wider steps gain).
+// Lanes per step: four, two registers' worth on SSE2 or NEON, so that the
+// compiler interleaves two independent chains (measured: faster than two
+// lanes by a twentieth for doubles and a fifth for floats).
 template <int N>
 struct Lanes {
     typedef double D __attribute__((vector_size(8 * N)));
@@ -55,15 +54,28 @@ typename Lanes<N>::D absolute(typename Lanes<N>::D v) {
     typedef typename Lanes<N>::U U;
     return fromBits<typename Lanes<N>::D>(bitsOf<U>(v) & ~(U{} + (std::uint64_t{1} << 63)));
 }
+// Flags in the top bit of each lane, made by subtractions rather than
+// comparisons (SSE2 compares two doubles at a time, and the compiler goes
+// lane by lane for wider vectors): below(a, c) for 0 <= a < c, notBelow(a,
+// c) for a >= c or NaN (a is an absolute value, so a NaN there is positive
+// and a - c keeps it so).
+template <class U, class D>
+U below(D a, double c) {
+    return bitsOf<U>(a - c);
+}
+template <class U, class D>
+U notBelow(D a, double c) {
+    return ~bitsOf<U>(a - c);
+}
 template <int N>
-bool any(typename Lanes<N>::I mask) {
-    std::int64_t m = 0;
-    for (int l = 0; l < N; ++l) m |= mask[l];
-    return m != 0;
+bool anyTop(typename Lanes<N>::U flags) {
+    std::uint64_t m = 0;
+    for (int l = 0; l < N; ++l) m |= flags[l];
+    return (m >> 63) != 0;
 }
 
-constexpr int kDoubleLanes = 2;
-constexpr int kFloatLanes = 2;
+constexpr int kDoubleLanes = 4;
+constexpr int kFloatLanes = 4;
 
 }  // namespace
 
@@ -76,8 +88,8 @@ void sincosRun(const double *x, double *sine, double *cosine, int n) {
         D2 v;
         std::memcpy(&v, x + i, sizeof v);
         const D2 a = absolute<kLanes>(v);
-        // NaN fails both comparisons and goes to the single form too
-        if (any<kLanes>(~(a >= trig::kTiny) | ~(a < trig::kMediumLimit))) {
+        // NaN and infinities go to the single form too
+        if (anyTop<kLanes>(below<U2>(a, trig::kTiny) | notBelow<U2>(a, trig::kMediumLimit))) {
             for (int l = 0; l < kLanes; ++l) sincos(x[i + l], sine[i + l], cosine[i + l]);
             continue;
         }
@@ -87,7 +99,8 @@ void sincosRun(const double *x, double *sine, double *cosine, int n) {
         // forms take the step.
         D2 shifted;
         const trig::PairOf<D2> r = trig::reduceShortCore(v, shifted);
-        if (any<kLanes>(~(a <= trig::kPio4) & (absolute<kLanes>(r.hi) < trig::kShortReduceLimit))) {
+        if (anyTop<kLanes>(below<U2>(trig::kPio4 - a, 0.0) &
+                           below<U2>(absolute<kLanes>(r.hi), trig::kShortReduceLimit))) {
             for (int l = 0; l < kLanes; ++l) sincos(x[i + l], sine[i + l], cosine[i + l]);
             continue;
         }
@@ -103,7 +116,6 @@ void sincosRun(const double *x, double *sine, double *cosine, int n) {
 void sincosfRun(const float *x, float *sine, float *cosine, int n) {
     constexpr int kLanes = kFloatLanes;
     typedef Lanes<kLanes>::D D2;
-    typedef Lanes<kLanes>::I I2;
     typedef Lanes<kLanes>::U U2;
     typedef float F2 __attribute__((vector_size(4 * kLanes)));
     int i = 0;
@@ -112,14 +124,11 @@ void sincosfRun(const float *x, float *sine, float *cosine, int n) {
         std::memcpy(&xf, x + i, sizeof xf);
         const D2 v = __builtin_convertvector(xf, D2);
         const D2 a = absolute<kLanes>(v);
-        const I2 other = ~(a >= static_cast<double>(trig::kTinyF)) | ~(a < static_cast<double>(trig::kShortF));
         D2 s, c;
         U2 doubt;
         trig::shortFloat(v, s, c, doubt);
-        doubt |= bitsOf<U2>(other);
-        std::uint64_t any = 0;
-        for (int l = 0; l < kLanes; ++l) any |= doubt[l];
-        if (any >> 63) {
+        doubt |= below<U2>(a, static_cast<double>(trig::kTinyF)) | notBelow<U2>(a, static_cast<double>(trig::kShortF));
+        if (anyTop<kLanes>(doubt)) {
             for (int l = 0; l < kLanes; ++l) sincosf(x[i + l], sine[i + l], cosine[i + l]);
             continue;
         }
