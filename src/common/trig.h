@@ -6,8 +6,8 @@
 // Numerics: the same operations on every machine (IEEE additions and
 // multiplications, no fused multiply-add), so every platform gives the same
 // bits. Double: the argument is reduced by pi/2 to |r| <= pi/4, kept as a
-// head and a tail, and the polynomial's leading terms are formed exactly; the
-// result is within about half an ulp (0.504 at worst seen). Float: evaluated
+// head and a tail, and short polynomials give the result within 1 ulp (0.78
+// at worst seen against MPFR over millions of arguments). Float: evaluated
 // in double from the float argument and rounded once; when the double lies
 // too near a point halfway between two floats for its error to settle the
 // rounding, the value is recomputed as a head and tail (about 2^-63
