@@ -1,8 +1,12 @@
 #!/usr/bin/python3
 """Minimax coefficients of the sine and cosine kernels on |x| <= pi/4.
 
-sin x = x + x^3 (S1 + S2 z + ... + S7 z^6)        z = x^2
+sin x = x + x^3 (D1 + D2 z + ... + D6 z^5)        z = x^2
 cos x = 1 - z/2 + z^2 (C1 + C2 z + ... + C6 z^5)
+
+By default the double kernels' (degree 5 in z for both); TRIG_DEGREES=6,5
+gives the accurate head-and-tail sine S1..S7, TRIG_FLOAT=1 the short float
+evaluation's.
 
 Each polynomial minimises the relative error of the whole sine or cosine
 (Remez exchange in 60-digit decimal arithmetic, the functions from their
