@@ -56,8 +56,13 @@ __attribute__((const)) BothF sincosfValues(float x);
 
 // The common case written out at the call (arguments the short reduction
 // serves), the rest through sincosValues: the same operations, so the same
-// bits.
+// bits. Only in the library's own code, which is built without contraction
+// into fused multiply-adds, and in code that asks for it and is built the
+// same way (ZENQAUV_TRIG_INLINE: the benchmarks' floor); elsewhere (tests
+// and tools, built with the compiler's defaults, which contract on AArch64)
+// the out-of-line form is called.
 inline Both sincosInline(double x) {
+#if defined(ZENQAUV_BUILDING) || defined(ZENQAUV_TRIG_INLINE)
     const double ax = std::fabs(x);
     if (ax >= kTiny && ax < kMediumLimit) {
         double shifted;
@@ -69,12 +74,14 @@ inline Both sincosInline(double x) {
             return Both{s, c};
         }
     }
+#endif
     return sincosValues(x);
 }
 
 // The same for float: the short evaluation at the call, the accurate form
 // and the other arguments through sincosfValues.
 inline BothF sincosfInline(float x) {
+#if defined(ZENQAUV_BUILDING) || defined(ZENQAUV_TRIG_INLINE)
     const double v = x;
     const double av = std::fabs(v);
     if (av >= static_cast<double>(kTinyF) && av < static_cast<double>(kShortF)) {
@@ -83,6 +90,7 @@ inline BothF sincosfInline(float x) {
         shortFloat(v, s, c, doubt);
         if (!(doubt >> 63)) return BothF{static_cast<float>(s), static_cast<float>(c)};
     }
+#endif
     return sincosfValues(x);
 }
 
