@@ -11,14 +11,14 @@
 // nearest, each written out (built with -ffp-contract=off, so no fused
 // multiply-add is formed), hence the same bits on every IEEE machine.
 // The double results take a three-part reduction by pi/2 (Cody and Waite)
-// and plain Horner polynomials whose leading terms are added last, within
-// about 0.6 ulp. The accurate forms make products exact with Veltkamp's
-// split and Dekker's product, sums with Knuth's and Dekker's two-sums. The
-// polynomials are minimax fits of the relative error of sin and cos on
-// |x| <= 0.7854 (a little over pi/4: the rounded quotient can overshoot by
-// an ulp), derived for this library by tools/trig_minimax.py (Remez exchange
-// in 60-digit arithmetic, each coefficient rounded to double in turn with the
-// later ones re-fitted).
+// and short polynomials whose leading terms are added last, within about
+// 0.8 ulp (0.78 at worst seen). The accurate forms make products exact with
+// Veltkamp's split and Dekker's product, sums with Knuth's and Dekker's
+// two-sums. The polynomials are minimax fits of the relative error of sin
+// and cos on |x| <= 0.7854 (a little over pi/4: the rounded quotient can
+// overshoot by an ulp), derived for this library by tools/trig_minimax.py
+// (Remez exchange in 60-digit arithmetic, each coefficient rounded to double
+// in turn with the later ones re-fitted).
 #ifndef ZENQAUV_COMMON_TRIG_KERNEL_H
 #define ZENQAUV_COMMON_TRIG_KERNEL_H
 
