@@ -306,15 +306,21 @@ BENCHMARK(BM_trig_floor);
 
 #ifdef ZENQAUV_PLATFORM_TRIG_LIBRARY
 // sunpos_ of the comparison build, which takes its sines and cosines from the
-// platform's libm, on the same walk of instants as BM_sunpos.
-void BM_sunpos_platform_libm(benchmark::State &state) {
-    typedef void Sunpos(const double *, const double *, const int32_t *, const int32_t *,
-                        const int32_t *, const double *, const double *, const int32_t *, double *,
-                        double *, double *, double *, double *);
+// platform's libm, on the same walks of instants as BM_sunpos and
+// BM_sunpos_random.
+typedef void Sunpos(const double *, const double *, const int32_t *, const int32_t *, const int32_t *,
+                    const double *, const double *, const int32_t *, double *, double *, double *,
+                    double *, double *);
+Sunpos *platformSunpos() {
     static Sunpos *const platform = [] {
         void *h = dlopen(ZENQAUV_PLATFORM_TRIG_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
         return h != nullptr ? reinterpret_cast<Sunpos *>(dlsym(h, "sunpos_")) : nullptr;
     }();
+    return platform;
+}
+
+void BM_sunpos_platform_libm(benchmark::State &state) {
+    Sunpos *const platform = platformSunpos();
     if (platform == nullptr) {
         state.SkipWithError("comparison build not loadable");
         return;
@@ -329,6 +335,24 @@ void BM_sunpos_platform_libm(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_sunpos_platform_libm);
+
+void BM_sunpos_random_platform_libm(benchmark::State &state) {
+    Sunpos *const platform = platformSunpos();
+    if (platform == nullptr) {
+        state.SkipWithError("comparison build not loadable");
+        return;
+    }
+    RandomWalk w;
+    const int32_t refr = 1;
+    double e, a, d, ra, dec;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        platform(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra,
+                 &dec);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_sunpos_random_platform_libm);
 #endif
 
 // ERFA's rigorous chain for the Sun's observed place: the Earth from epv00,

@@ -78,9 +78,9 @@ TEST(TrigBits, SameChecksumOnEveryMachine) {
     }
     std::printf("double %016llx float %016llx runs %016llx\n", static_cast<unsigned long long>(d.h),
                 static_cast<unsigned long long>(f.h), static_cast<unsigned long long>(runs.h));
-    EXPECT_EQ(d.h, 0x6a7c096b506b663cu);
+    EXPECT_EQ(d.h, 0x2d36cd958427ac0eu);
     EXPECT_EQ(f.h, 0x858b2b6121d74712u);
-    EXPECT_EQ(runs.h, 0x88dd2536ba73d549u);
+    EXPECT_EQ(runs.h, 0xeb4e34bdafbf0ed7u);
 }
 
 }  // namespace

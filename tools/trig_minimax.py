@@ -1,8 +1,12 @@
 #!/usr/bin/python3
 """Minimax coefficients of the sine and cosine kernels on |x| <= pi/4.
 
-sin x = x + x^3 (S1 + S2 z + ... + S7 z^6)        z = x^2
+sin x = x + x^3 (D1 + D2 z + ... + D6 z^5)        z = x^2
 cos x = 1 - z/2 + z^2 (C1 + C2 z + ... + C6 z^5)
+
+By default the double kernels' (degree 5 in z for both); TRIG_DEGREES=6,5
+gives the accurate head-and-tail sine S1..S7, TRIG_FLOAT=1 the short float
+evaluation's.
 
 Each polynomial minimises the relative error of the whole sine or cosine
 (Remez exchange in 60-digit decimal arithmetic, the functions from their
@@ -12,10 +16,12 @@ the error of the rounded set is measured again. Prints C++ initialisers.
 from decimal import Decimal as D, getcontext
 
 getcontext().prec = 60
-DEGREES = {"sin": 6, "cos": 5}  # polynomial degree in z (the double kernels)
+DEGREES = {"sin": 5, "cos": 5}  # polynomial degree in z (the double kernels)
 import os
 if os.environ.get("TRIG_FLOAT"):  # the short evaluation of float arguments
     DEGREES = {"sin": 3, "cos": 3}
+if os.environ.get("TRIG_DEGREES"):  # "sin,cos", to try other lengths
+    DEGREES = dict(zip(("sin", "cos"), map(int, os.environ["TRIG_DEGREES"].split(","))))
 DEG = 5
 B = D("0.7854") ** 2  # just over (pi/4)^2: the reduction can overshoot by an ulp
 

@@ -6,8 +6,8 @@
 // Numerics: the same operations on every machine (IEEE additions and
 // multiplications, no fused multiply-add), so every platform gives the same
 // bits. Double: the argument is reduced by pi/2 to |r| <= pi/4, kept as a
-// head and a tail, and the polynomial's leading terms are formed exactly; the
-// result is within about half an ulp (0.504 at worst seen). Float: evaluated
+// head and a tail, and short polynomials give the result within 1 ulp (0.78
+// at worst seen against MPFR over millions of arguments). Float: evaluated
 // in double from the float argument and rounded once; when the double lies
 // too near a point halfway between two floats for its error to settle the
 // rounding, the value is recomputed as a head and tail (about 2^-63
@@ -44,12 +44,6 @@ constexpr float kShortF = 64.0f;
 float sinfAccurate(float x);
 float cosfAccurate(float x);
 
-// A double within this many of its ulps of a halfway point between floats
-// cannot be rounded to float on its own: the short float evaluation errs by
-// under 2^-37.4 relative, 2^15.6 ulps (about one value in 2000 is settled by
-// the accurate form).
-constexpr std::uint64_t kHalfwayWindow = std::uint64_t{1} << 17;
-
 // Both functions of one argument, sine in lane 0 and cosine in lane 1.
 // Declared const (they read nothing but their argument and constant
 // tables) and returned as one vector register, so the compiler computes
@@ -59,6 +53,46 @@ typedef double Both __attribute__((vector_size(16)));
 typedef float BothF __attribute__((vector_size(16)));  // lanes 2 and 3 unused
 __attribute__((const)) Both sincosValues(double x);
 __attribute__((const)) BothF sincosfValues(float x);
+
+// The common case written out at the call (arguments the short reduction
+// serves), the rest through sincosValues: the same operations, so the same
+// bits. Only in the library's own code, which is built without contraction
+// into fused multiply-adds, and in code that asks for it and is built the
+// same way (ZENQAUV_TRIG_INLINE: the benchmarks' floor); elsewhere (tests
+// and tools, built with the compiler's defaults, which contract on AArch64)
+// the out-of-line form is called.
+inline Both sincosInline(double x) {
+#if defined(ZENQAUV_BUILDING) || defined(ZENQAUV_TRIG_INLINE)
+    const double ax = std::fabs(x);
+    if (ax >= kTiny && ax < kMediumLimit) {
+        double shifted;
+        const PairOf<double> r = reduceShortCore(x, shifted);
+        if (ax <= kPio4 || std::fabs(r.hi) >= kShortReduceLimit) {
+            const double z = r.hi * r.hi;
+            double s, c;
+            place(bitsAs<std::uint64_t>(shifted), sinShort(r.hi, r.lo, z), cosShort(r.hi, r.lo, z), s, c);
+            return Both{s, c};
+        }
+    }
+#endif
+    return sincosValues(x);
+}
+
+// The same for float: the short evaluation at the call, the accurate form
+// and the other arguments through sincosfValues.
+inline BothF sincosfInline(float x) {
+#if defined(ZENQAUV_BUILDING) || defined(ZENQAUV_TRIG_INLINE)
+    const double v = x;
+    const double av = std::fabs(v);
+    if (av >= static_cast<double>(kTinyF) && av < static_cast<double>(kShortF)) {
+        double s, c;
+        std::uint64_t doubt;
+        shortFloat(v, s, c, doubt);
+        if (!(doubt >> 63)) return BothF{static_cast<float>(s), static_cast<float>(c)};
+    }
+#endif
+    return sincosfValues(x);
+}
 
 }  // namespace trig
 
@@ -77,17 +111,17 @@ inline void sincosf(float x, float &sine, float &cosine) {
     cosine = std::cos(x);
 }
 #else
-inline double sin(double x) { return trig::sincosValues(x)[0]; }
-inline double cos(double x) { return trig::sincosValues(x)[1]; }
+inline double sin(double x) { return trig::sincosInline(x)[0]; }
+inline double cos(double x) { return trig::sincosInline(x)[1]; }
 inline void sincos(double x, double &sine, double &cosine) {
-    const trig::Both v = trig::sincosValues(x);
+    const trig::Both v = trig::sincosInline(x);
     sine = v[0];
     cosine = v[1];
 }
-inline float sinf(float x) { return trig::sincosfValues(x)[0]; }
-inline float cosf(float x) { return trig::sincosfValues(x)[1]; }
+inline float sinf(float x) { return trig::sincosfInline(x)[0]; }
+inline float cosf(float x) { return trig::sincosfInline(x)[1]; }
 inline void sincosf(float x, float &sine, float &cosine) {
-    const trig::BothF v = trig::sincosfValues(x);
+    const trig::BothF v = trig::sincosfInline(x);
     sine = v[0];
     cosine = v[1];
 }

@@ -1,6 +1,8 @@
 // trig_kernel.h - the building blocks of the library's sines and cosines:
-// exact sums and products of doubles, the reduction of an argument by
-// multiples of pi/2, and the sine and cosine polynomials on |r| <= pi/4.
+// the reduction of an argument by multiples of pi/2, the short sine and
+// cosine polynomials on |r| <= pi/4 that give the double results, and the
+// exact sums and products with the head-and-tail polynomials that settle the
+// float results the short evaluation leaves open.
 //
 // Given: doubles (radians). Returned: reduced arguments as a head and a tail
 // with the quadrant, and function values as doubles or head-and-tail pairs.
@@ -8,13 +10,15 @@
 // Numerics: only additions, subtractions and multiplications rounded to
 // nearest, each written out (built with -ffp-contract=off, so no fused
 // multiply-add is formed), hence the same bits on every IEEE machine.
-// Products are made exact with Veltkamp's split and Dekker's product, sums
-// with Knuth's and Dekker's two-sums. The polynomials are minimax fits of the
-// relative error of sin and cos on |x| <= 0.7854 (a little over pi/4: the
-// rounded quotient can overshoot by an ulp), derived for this library by
-// tools/trig_minimax.py (Remez exchange in 60-digit arithmetic, each
-// coefficient rounded to double in turn with the later ones re-fitted):
-// relative error 9.3e-20 for the sine, 5.7e-20 for the cosine.
+// The double results take a three-part reduction by pi/2 (Cody and Waite)
+// and short polynomials whose leading terms are added last, within about
+// 0.8 ulp (0.78 at worst seen). The accurate forms make products exact with
+// Veltkamp's split and Dekker's product, sums with Knuth's and Dekker's
+// two-sums. The polynomials are minimax fits of the relative error of sin
+// and cos on |x| <= 0.7854 (a little over pi/4: the rounded quotient can
+// overshoot by an ulp), derived for this library by tools/trig_minimax.py
+// (Remez exchange in 60-digit arithmetic, each coefficient rounded to double
+// in turn with the later ones re-fitted).
 #ifndef ZENQAUV_COMMON_TRIG_KERNEL_H
 #define ZENQAUV_COMMON_TRIG_KERNEL_H
 
@@ -40,7 +44,8 @@ struct Reduced {
     unsigned q;
 };
 
-// sin x = x + x^3 (S1 + S2 z + ... + S7 z^6), z = x^2.
+// The accurate sine, for the head-and-tail form: sin x = x + x^3 (S1 + S2 z
+// + ... + S7 z^6), z = x^2, relative error 9.3e-20 (2^-63.2).
 constexpr double kS1 = -0x1.5555555555555p-3;
 constexpr double kS2 = 0x1.1111111111068p-7;
 constexpr double kS3 = -0x1.a01a019ffe08bp-13;
@@ -48,7 +53,16 @@ constexpr double kS4 = 0x1.71de3a332c262p-19;
 constexpr double kS5 = -0x1.ae642b992b127p-26;
 constexpr double kS6 = 0x1.61093a09a1e95p-33;
 constexpr double kS7 = -0x1.9fb674133782dp-41;
-// cos x = 1 - z/2 + z^2 (C1 + C2 z + ... + C6 z^5).
+// The short sine of the double results: sin x = x + x^3 (D1 + D2 z + ... +
+// D6 z^5), relative error 3.7e-18 (2^-57.9, about 0.03 ulp).
+constexpr double kD1 = -0x1.5555555555548p-3;
+constexpr double kD2 = 0x1.111111110f730p-7;
+constexpr double kD3 = -0x1.a01a019be9217p-13;
+constexpr double kD4 = 0x1.71de35552b532p-19;
+constexpr double kD5 = -0x1.ae5e4b83e5ac2p-26;
+constexpr double kD6 = 0x1.5d8b559572c38p-33;
+// cos x = 1 - z/2 + z^2 (C1 + C2 z + ... + C6 z^5), relative error 5.7e-20
+// (2^-64.0), in both the short and the accurate form.
 constexpr double kC1 = 0x1.555555555554bp-5;
 constexpr double kC2 = -0x1.6c16c16c15015p-10;
 constexpr double kC3 = 0x1.a01a019c8f254p-16;
@@ -76,8 +90,12 @@ constexpr double kPio2_1 = 0x1.921fb544p+0;
 constexpr double kPio2_2 = 0x1.0b4611a6p-34;
 constexpr double kPio2_3 = 0x1.3198a2ep-69;
 constexpr double kPio2_4 = 0x1.b839a252049c1p-104;
-// pi/2 beyond the first part, rounded to double (for float arguments).
+// pi/2 beyond the first part, rounded to double (for float arguments), and
+// beyond the first two parts (for the short reduction of doubles).
 constexpr double kPio2_1Tail = 0x1.0b4611a626331p-34;
+constexpr double kPio2_2Tail = 0x1.3198a2e037073p-69;
+static_assert(kPio2_2Tail > kPio2_3 && kPio2_2Tail - kPio2_3 < 0x1p-100,
+              "the third part and the rounded tail agree to the fourth part");
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kPio4 = 0x1.921fb54442d18p-1;  // pi/4 rounded down
 // Below this size the quotient is under 2^20 and the reduction above applies.
@@ -146,6 +164,27 @@ inline PairOf<T> reduceMediumCore(T x, T &shifted) {
     return fastTwoSum(t.hi, lo);
 }
 
+// The short reduction: x = k pi/2 + hi + lo for |x| < 2^20 with pi/2 in
+// three parts, the last rounded (about 2^-120 of pi/2 is left out, so the
+// absolute error is under k 2^-120 < 2^-100). x - k P1 and k P2 are exact
+// and hi = x - k P1 - k P2 rounded, whose error (a - hi) - b is exact when
+// |a| >= |b|: since |k P2| < 2^-14.6, that holds whenever |hi| >= 2^-13
+// (kShortReduceLimit), and then the reduced argument is good to 2^-87
+// relative. Closer to a multiple of pi/2, reduceMediumCore decides. The
+// pair is not normalised: the tail k P3 can reach 2^-49, a dozen ulps of
+// hi, which the polynomials allow for.
+constexpr double kShortReduceLimit = 0x1p-13;
+template <class T>
+inline PairOf<T> reduceShortCore(T x, T &shifted) {
+    shifted = x * kTwoOverPi + kRoundShift;
+    const T k = shifted - kRoundShift;
+    const T a = x - k * kPio2_1;  // exact (Sterbenz), k kPio2_1 exact
+    const T b = k * kPio2_2;      // exact: 20 bits times 33
+    const T hi = a - b;
+    const T lo = ((a - hi) - b) - k * kPio2_2Tail;
+    return {hi, lo};
+}
+
 inline Reduced reduceMedium(double x) {
     double shifted;
     const Pair r = reduceMediumCore(x, shifted);
@@ -156,6 +195,116 @@ inline Reduced reduceMedium(double x) {
 
 // x = q pi/2 + r for finite |x| >= 2^20, from the bits of 2/pi.
 __attribute__((pure)) Reduced reduceLarge(double x);
+
+// sin(hi + lo) and cos(hi + lo) for |hi + lo| <= 0.7854, given z = hi^2
+// rounded, within about 0.8 ulp. Sine: hi + (hi^3 D1 + (hi^3 z P + lo cos
+// hi)), the cubic term under a tenth of the result, so its three or four
+// roundings cost under 0.1 ulp. Cosine: 1 - z/2 rounded to w with its error
+// (1 - w) - z/2 recovered exactly (the usual split of the leading term),
+// then the small terms added before w; the rounding of z costs at most 1/8
+// ulp. lo (up to a dozen ulps of hi, its square far below an ulp) enters
+// to first order, as lo cos hi to its z^2 term and -lo sin hi to its cubic
+// term. The polynomials in z are evaluated in Estrin's scheme (pairs of
+// terms joined by powers of z^2), which shortens the chain of dependent
+// operations to about half of Horner's.
+template <class T>
+inline T sinShort(T hi, T lo, T z) {
+    const T z2 = z * z;
+    const T v = z * hi;
+    const T p = (kD2 + z * kD3) + z2 * ((kD4 + z * kD5) + z2 * kD6);
+    return hi + (v * kD1 + ((v * z) * p + lo * ((1.0 - 0.5 * z) + kC1 * z2)));
+}
+template <class T>
+inline T cosShort(T hi, T lo, T z) {
+    const T z2 = z * z;
+    const T half = 0.5 * z;
+    const T w = 1.0 - half;
+    const T q = (kC1 + z * kC2) + z2 * ((kC3 + z * kC4) + z2 * (kC5 + z * kC6));
+    return w + (((1.0 - w) - half) + (z2 * q - (hi * lo) * (1.0 + kD1 * z)));
+}
+
+// The short evaluation of float arguments, for |r| <= 0.7854 in double, in
+// Estrin's scheme as above (errors as stated with the coefficients).
+template <class T>
+inline T sinShortF(T r, T z) {
+    return r + (r * z) * ((kF1 + z * kF2) + (z * z) * (kF3 + z * kF4));
+}
+template <class T>
+inline T cosShortF(T z) {
+    const T z2 = z * z;
+    return (1.0 - 0.5 * z) + z2 * ((kG1 + z * kG2) + z2 * (kG3 + z * kG4));
+}
+
+// A double within this many of its ulps of a halfway point between floats
+// cannot be rounded to float on its own: the short float evaluation errs by
+// under 2^-37.4 relative, 2^15.6 ulps (about one value in 2000 is settled by
+// the accurate form).
+constexpr std::uint64_t kHalfwayWindow = std::uint64_t{1} << 17;
+constexpr int kHalfwayShift = 18;
+static_assert((std::uint64_t{1} << kHalfwayShift) == 2 * kHalfwayWindow, "the window's width");
+
+// The top bit set exactly when the double with these bits lies within
+// kHalfwayWindow of its ulps of a point halfway between two floats: the 29
+// bits below a float's last, less the window's start, wrapped to 29 bits,
+// less the window's width (a subtraction, not a comparison, as SSE2 compares
+// no 64-bit integers).
+template <class U>
+inline U halfwayFlag(U bits) {
+    constexpr std::uint64_t kLow = 0x1fffffffu;
+    return (((bits & kLow) - (std::uint64_t{0x10000000u} - kHalfwayWindow)) & kLow) - 2 * kHalfwayWindow;
+}
+
+template <class U, class T>
+inline U bitsAs(T v) {
+    U u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+template <class T, class U>
+inline T fromBitsAs(U u) {
+    T v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+// sin and cos of x = q pi/2 + r from s = sin r and c = cos r (q in the low
+// bits of the word): the pair swapped for odd q, each sign bit flipped
+// where the quadrant makes the value negative. Selected by masks, not
+// branches: the quadrants of successive arguments are as good as random.
+template <class T, class U>
+inline void place(U q, T s, T c, T &sine, T &cosine) {
+    const U odd = U{} - (q & 1u);
+    const U bs = bitsAs<U>(s), bc = bitsAs<U>(c);
+    sine = fromBitsAs<T>(((bs & ~odd) | (bc & odd)) ^ ((q & 2u) << 62));
+    cosine = fromBitsAs<T>(((bc & ~odd) | (bs & odd)) ^ (((q + 1u) & 2u) << 62));
+}
+
+// The same for one double (the compiler picks branches or selects; the
+// negations flip the sign bits as the masks do).
+inline void place(std::uint64_t q, double s, double c, double &sine, double &cosine) {
+    const double a = (q & 1u) ? c : s, b = (q & 1u) ? s : c;
+    sine = (q & 2u) ? -a : a;
+    cosine = ((q + 1u) & 2u) ? -b : b;
+}
+
+// The short evaluation of a float argument v (in double, tiny < |v| < 64):
+// r = v - k pi/2 with pi/2 in two parts (v minus k times the first part is
+// exact; for |v| <= pi/4, k = 0 and r = v), the short polynomials, and
+// sin v, cos v placed by the quadrant, still in double. doubt has its top
+// bit set when a value may not round to the correctly rounded float: r
+// within 2^-20 of zero (the two-part reduction loses too much there) or a
+// value near a halfway point.
+template <class T, class U>
+inline void shortFloat(T v, T &sine, T &cosine, U &doubt) {
+    const T shifted = v * kTwoOverPi + kRoundShift;
+    const T k = shifted - kRoundShift;
+    const T r = (v - k * kPio2_1) - k * kPio2_1Tail;
+    const T z = r * r;
+    place(bitsAs<U>(shifted), sinShortF(r, z), cosShortF(z), sine, cosine);
+    const U sign = U{} + (std::uint64_t{1} << 63);
+    const T ar = fromBitsAs<T>(bitsAs<U>(r) & ~sign);
+    doubt = bitsAs<U>(ar - 0x1p-20) | halfwayFlag(bitsAs<U>(sine)) | halfwayFlag(bitsAs<U>(cosine));
+}
 
 // The reduced argument and its exact square, shared by sine and cosine.
 template <class T>

@@ -8,10 +8,11 @@
 // NEON on AArch64), through the very templates the single forms
 // use, so each lane does the single form's operations in its order; the
 // quadrant comes from the same shifted quotient, the signs are set by
-// flipping sign bits (what negation does). A pair with an argument the short
-// path does not take (tiny, at least 2^20 or non-finite for double; tiny,
-// at least 64, reduced too near zero or near a float halfway point for
-// float) is done by the single forms instead, as are the last few arguments.
+// flipping sign bits (what negation does). A step with an argument the
+// short path does not take (tiny, at least 2^20, within 2^-13 of a multiple
+// of pi/2 or non-finite for double; tiny, at least 64, reduced too near zero
+// or near a float halfway point for float) is done by the single forms
+// instead, as are the last few arguments.
 #include <cstdint>
 #include <cstring>
 
@@ -26,11 +27,9 @@
 namespace zenqauv {
 namespace {
 
-// Lanes per step. Doubles take four, two registers' worth, so that the
-// compiler interleaves two independent chains of the long dependent
-// sequence of the double kernel (measured: a quarter faster than two lanes,
-// eight gain little more); floats take two (their per-lane conversions and
-// halfway tests cost more than the wider steps gain).
+// Lanes per step: four, two registers' worth on SSE2 or NEON, so that the
+// compiler interleaves two independent chains (measured: faster than two
+// lanes by a twentieth for doubles and a fifth for floats).
 template <int N>
 struct Lanes {
     typedef double D __attribute__((vector_size(8 * N)));
@@ -55,32 +54,28 @@ typename Lanes<N>::D absolute(typename Lanes<N>::D v) {
     typedef typename Lanes<N>::U U;
     return fromBits<typename Lanes<N>::D>(bitsOf<U>(v) & ~(U{} + (std::uint64_t{1} << 63)));
 }
-template <int N>
-bool any(typename Lanes<N>::I mask) {
-    std::int64_t m = 0;
-    for (int l = 0; l < N; ++l) m |= mask[l];
-    return m != 0;
+// Flags in the top bit of each lane, made by subtractions rather than
+// comparisons (SSE2 compares two doubles at a time, and the compiler goes
+// lane by lane for wider vectors): below(a, c) for 0 <= a < c, notBelow(a,
+// c) for a >= c or NaN (a is an absolute value, so a NaN there is positive
+// and a - c keeps it so).
+template <class U, class D>
+U below(D a, double c) {
+    return bitsOf<U>(a - c);
 }
-
-// sin and cos of r shifted by the quadrant in the low bits of q:
-// sine = (q odd ? c : s) negated when q & 2, cosine = (q odd ? s : c)
-// negated when (q + 1) & 2.
+template <class U, class D>
+U notBelow(D a, double c) {
+    return ~bitsOf<U>(a - c);
+}
 template <int N>
-void place(typename Lanes<N>::U q, typename Lanes<N>::D s, typename Lanes<N>::D c,
-           typename Lanes<N>::D &sine, typename Lanes<N>::D &cosine) {
-    typedef typename Lanes<N>::D D;
-    typedef typename Lanes<N>::U U;
-    const typename Lanes<N>::I odd = (q & 1u) != 0;
-    const D a = odd ? c : s;
-    const D b = odd ? s : c;
-    const U signA = (q & 2u) << 62;
-    const U signB = ((q + 1u) & 2u) << 62;
-    sine = fromBits<D>(bitsOf<U>(a) ^ signA);
-    cosine = fromBits<D>(bitsOf<U>(b) ^ signB);
+bool anyTop(typename Lanes<N>::U flags) {
+    std::uint64_t m = 0;
+    for (int l = 0; l < N; ++l) m |= flags[l];
+    return (m >> 63) != 0;
 }
 
 constexpr int kDoubleLanes = 4;
-constexpr int kFloatLanes = 2;
+constexpr int kFloatLanes = 4;
 
 }  // namespace
 
@@ -93,18 +88,25 @@ void sincosRun(const double *x, double *sine, double *cosine, int n) {
         D2 v;
         std::memcpy(&v, x + i, sizeof v);
         const D2 a = absolute<kLanes>(v);
-        // NaN fails both comparisons and goes to the single form too
-        if (any<kLanes>(~(a >= trig::kTiny) | ~(a < trig::kMediumLimit))) {
+        // NaN and infinities go to the single form too
+        if (anyTop<kLanes>(below<U2>(a, trig::kTiny) | notBelow<U2>(a, trig::kMediumLimit))) {
             for (int l = 0; l < kLanes; ++l) sincos(x[i + l], sine[i + l], cosine[i + l]);
             continue;
         }
         // Below pi/4 the single form skips the reduction; the reduction with
-        // k = 0 returns the argument as it is, with a zero tail.
+        // k = 0 returns the argument as it is, with a zero tail. Lanes within
+        // 2^-13 of a multiple of pi/2 need the exact reduction: the single
+        // forms take the step.
         D2 shifted;
-        const trig::PairOf<D2> r = trig::reduceMediumCore(v, shifted);
-        const trig::SquareOf<D2> sq = trig::square(r.hi, r.lo);
+        const trig::PairOf<D2> r = trig::reduceShortCore(v, shifted);
+        if (anyTop<kLanes>(below<U2>(trig::kPio4 - a, 0.0) &
+                           below<U2>(absolute<kLanes>(r.hi), trig::kShortReduceLimit))) {
+            for (int l = 0; l < kLanes; ++l) sincos(x[i + l], sine[i + l], cosine[i + l]);
+            continue;
+        }
+        const D2 z = r.hi * r.hi;
         D2 s, c;
-        place<kLanes>(bitsOf<U2>(shifted), trig::sinPair(sq).hi, trig::cosPair(sq).hi, s, c);
+        trig::place(bitsOf<U2>(shifted), trig::sinShort(r.hi, r.lo, z), trig::cosShort(r.hi, r.lo, z), s, c);
         std::memcpy(sine + i, &s, sizeof s);
         std::memcpy(cosine + i, &c, sizeof c);
     }
@@ -114,41 +116,25 @@ void sincosRun(const double *x, double *sine, double *cosine, int n) {
 void sincosfRun(const float *x, float *sine, float *cosine, int n) {
     constexpr int kLanes = kFloatLanes;
     typedef Lanes<kLanes>::D D2;
-    typedef Lanes<kLanes>::I I2;
     typedef Lanes<kLanes>::U U2;
+    typedef float F2 __attribute__((vector_size(4 * kLanes)));
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {
-        D2 v;
-        for (int l = 0; l < kLanes; ++l) v[l] = static_cast<double>(x[i + l]);
+        F2 xf;
+        std::memcpy(&xf, x + i, sizeof xf);
+        const D2 v = __builtin_convertvector(xf, D2);
         const D2 a = absolute<kLanes>(v);
-        I2 other = ~(a >= static_cast<double>(trig::kTinyF)) | ~(a < static_cast<double>(trig::kShortF));
-        // The short evaluation: for |x| <= pi/4 the single form takes r = x,
-        // which the reduction with k = 0 also gives.
-        const D2 shifted = v * trig::kTwoOverPi + trig::kRoundShift;
-        const D2 k = shifted - trig::kRoundShift;
-        const D2 reduced = (v - k * trig::kPio2_1) - k * trig::kPio2_1Tail;
-        const I2 small = a <= trig::kPio4;
-        const D2 r = small ? v : reduced;
-        other |= ~small & (absolute<kLanes>(r) < 0x1p-20);
-        const U2 q = small ? U2{} : bitsOf<U2>(shifted);
-        const D2 z = r * r;
-        const D2 sr = r + (r * z) * (trig::kF1 + z * (trig::kF2 + z * (trig::kF3 + z * trig::kF4)));
-        const D2 cr = (1.0 - 0.5 * z) + (z * z) * (trig::kG1 + z * (trig::kG2 + z * (trig::kG3 + z * trig::kG4)));
         D2 s, c;
-        place<kLanes>(q, sr, cr, s, c);
-        // Near a halfway point between floats: the accurate form decides.
-        const U2 window = U2{} + trig::kHalfwayWindow;
-        const U2 half = U2{} + std::uint64_t{0x10000000u};
-        other |= ((bitsOf<U2>(s) & 0x1fffffffu) - (half - window)) < 2u * window;
-        other |= ((bitsOf<U2>(c) & 0x1fffffffu) - (half - window)) < 2u * window;
-        if (any<kLanes>(other)) {
+        U2 doubt;
+        trig::shortFloat(v, s, c, doubt);
+        doubt |= below<U2>(a, static_cast<double>(trig::kTinyF)) | notBelow<U2>(a, static_cast<double>(trig::kShortF));
+        if (anyTop<kLanes>(doubt)) {
             for (int l = 0; l < kLanes; ++l) sincosf(x[i + l], sine[i + l], cosine[i + l]);
             continue;
         }
-        for (int l = 0; l < kLanes; ++l) {
-            sine[i + l] = static_cast<float>(s[l]);
-            cosine[i + l] = static_cast<float>(c[l]);
-        }
+        const F2 sf = __builtin_convertvector(s, F2), cf = __builtin_convertvector(c, F2);
+        std::memcpy(sine + i, &sf, sizeof sf);
+        std::memcpy(cosine + i, &cf, sizeof cf);
     }
     for (; i < n; ++i) sincosf(x[i], sine[i], cosine[i]);
 }

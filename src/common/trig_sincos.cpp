@@ -3,14 +3,14 @@
 // Given: x in radians. Returned: sin x and cos x together (NaN for NaN and
 // infinities; the sine of -0 is -0).
 //
-// Numerics: double: reduction to |r| <= pi/4 as a head and tail, the
-// kernels of trig_kernel.h, the quadrant applied by exact negations. Float:
-// the short double evaluation from the float argument, r = x - k pi/2 with
-// pi/2 in two parts (x minus k times the first part is exact) and plain
-// polynomials, each value rounded once to float; where that double lies
-// within kHalfwayWindow of its ulps of a halfway point between two floats
-// (its own error is under 2^15.6 of them), or the argument is too large or reduces
-// too near zero, the accurate form decides.
+// Numerics: double: the short three-part reduction to |r| <= pi/4 as a head
+// and tail (the exact one for arguments within 2^-13 of a multiple of pi/2,
+// the integer one from 2^20 on), the short polynomials of trig_kernel.h, the
+// quadrant applied by exact negations. Float: the short double evaluation
+// of trig_kernel.h from the float argument, each value rounded once to
+// float; where a double lies within kHalfwayWindow of its ulps of a halfway
+// point between two floats (its own error is under 2^15.6 of them), or the
+// argument is too large or reduces too near zero, the accurate form decides.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,61 +21,49 @@ namespace zenqauv {
 namespace trig {
 namespace {
 
-bool nearHalfway(double v) {
-    std::uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
-    const std::uint64_t low = u & 0x1fffffffu;  // the bits below a float's last
-    return low - (0x10000000u - kHalfwayWindow) < 2 * kHalfwayWindow;
-}
-
-struct ShortF {
-    double s, c;  // sin r, cos r
-    unsigned q;
-};
-
-// False when r is too near zero for the two-part reduction.
-bool shortEval(float x, ShortF &out) {
-    const double xd = x;
-    double r = xd;
-    unsigned q = 0;
-    if (!(std::fabs(xd) <= kPio4)) {
-        const double k = (xd * kTwoOverPi + kRoundShift) - kRoundShift;
-        r = (xd - k * kPio2_1) - k * kPio2_1Tail;
-        q = static_cast<unsigned>(static_cast<std::int32_t>(k)) & 3u;
-        if (std::fabs(r) < 0x1p-20) return false;
-    }
-    const double z = r * r;
-    out.s = r + (r * z) * (kF1 + z * (kF2 + z * (kF3 + z * kF4)));
-    out.c = (1.0 - 0.5 * z) + (z * z) * (kG1 + z * (kG2 + z * (kG3 + z * kG4)));
-    out.q = q;
-    return true;
+Both placed(double s, double c, unsigned q) {
+    double sine, cosine;
+    place(std::uint64_t{q}, s, c, sine, cosine);
+    return Both{sine, cosine};
 }
 
 }  // namespace
 
 Both sincosValues(double x) {
-    if (std::fabs(x) < kTiny) return Both{x, 1.0};
-    if (!(std::fabs(x) < HUGE_VAL)) return Both{x - x, x - x};
-    const Reduced r = reduce(x);
-    const Square s = square(r.hi, r.lo);
-    const double sr = sinPair(s).hi, cr = cosPair(s).hi;
-    switch (r.q) {
-        case 0: return Both{sr, cr};
-        case 1: return Both{cr, -sr};
-        case 2: return Both{-sr, -cr};
-        default: return Both{-cr, sr};
+    const double ax = std::fabs(x);
+    if (ax < kTiny) return Both{x, 1.0};
+    double hi = x, lo = 0.0;
+    unsigned q = 0;
+    if (!(ax <= kPio4)) {
+        if (ax < kMediumLimit) {
+            double shifted;
+            Pair r = reduceShortCore(x, shifted);
+            if (std::fabs(r.hi) < kShortReduceLimit) r = reduceMediumCore(x, shifted);
+            std::uint64_t bits;
+            std::memcpy(&bits, &shifted, sizeof bits);
+            hi = r.hi;
+            lo = r.lo;
+            q = static_cast<unsigned>(bits & 3u);
+        } else {
+            if (!(ax < HUGE_VAL)) return Both{x - x, x - x};
+            const Reduced r = reduceLarge(x);
+            hi = r.hi;
+            lo = r.lo;
+            q = r.q;
+        }
     }
+    const double z = hi * hi;
+    return placed(sinShort(hi, lo, z), cosShort(hi, lo, z), q);
 }
 
 BothF sincosfValues(float x) {
     if (std::fabs(x) < kTinyF) return BothF{x, 1.0f};
-    ShortF e;
-    if (!(std::fabs(x) < kShortF) || !shortEval(x, e)) return BothF{sinfAccurate(x), cosfAccurate(x)};
-    const double vs = (e.q & 1u) ? e.c : e.s;
-    const double vc = (e.q & 1u) ? e.s : e.c;
-    const float fs = static_cast<float>(vs), fc = static_cast<float>(vc);
-    return BothF{nearHalfway(vs) ? sinfAccurate(x) : ((e.q & 2u) ? -fs : fs),
-                 nearHalfway(vc) ? cosfAccurate(x) : (((e.q + 1u) & 2u) ? -fc : fc)};
+    if (!(std::fabs(x) < kShortF)) return BothF{sinfAccurate(x), cosfAccurate(x)};
+    double s, c;
+    std::uint64_t doubt;
+    shortFloat(static_cast<double>(x), s, c, doubt);
+    if (doubt >> 63) return BothF{sinfAccurate(x), cosfAccurate(x)};
+    return BothF{static_cast<float>(s), static_cast<float>(c)};
 }
 
 }  // namespace trig
