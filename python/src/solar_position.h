@@ -27,7 +27,7 @@ static_assert(sizeof kSolarColumnNames / sizeof kSolarColumnNames[0] == kSolarCo
 
 // Given: n instants as nanoseconds since 1970-01-01T00:00 UTC (INT64_MIN for
 // a missing time, which gives a row of NaN); latitude and longitude in
-// degrees, each either one value (step 0) or n values (step 1); for kGiven
+// degrees, each either one value (a stride of 0) or n values (a stride of 1); for kGiven
 // the seconds of delta-T likewise. Returned: out[i * kSolarColumns + c] for
 // every instant, and the index of the first instant outside the Sun series
 // (at UT, or at TT with delta-T), or -1.
