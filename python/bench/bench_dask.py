@@ -7,7 +7,8 @@ replay every run, reduce to the mean UV index per run.
 The log is written as 40 CSV files of 10 runs each (one file per phone and
 week, say), so every partition holds whole runs; a second figure reads it in
 blocks that cut through runs, which costs a shuffle by run, and a third
-skips the check of the runs' boundaries (runs_whole=True).
+skips the check of the runs' boundaries (runs_whole=True). Each figure is the
+best of three runs.
 """
 import glob
 import os
@@ -39,9 +40,14 @@ def on_dask(pattern, blocksize=None, runs_whole=False):
 
 
 def timed(f, *args, **kw):
-    t0 = time.perf_counter()
-    result = f(*args, **kw)
-    return time.perf_counter() - t0, result
+    """The best of three runs (the machine is shared), and the result."""
+    best = None
+    for _ in range(3):
+        t0 = time.perf_counter()
+        result = f(*args, **kw)
+        t = time.perf_counter() - t0
+        best = t if best is None else min(best, t)
+    return best, result
 
 
 def main():
@@ -52,6 +58,7 @@ def main():
             log.iloc[k * per_file:(k + 1) * per_file].to_csv(os.path.join(d, f"log-{k:02d}.csv"),
                                                               index=False)
         files = sorted(glob.glob(os.path.join(d, "log-*.csv")))
+        print(f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores; best of three")
         t1, want = timed(one_process, files)
         print(f"one process                {t1:7.2f} s  {ROWS / t1:9.0f} rows/s")
         with distributed.LocalCluster(n_workers=4, processes=True, threads_per_worker=1,

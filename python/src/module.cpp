@@ -114,23 +114,38 @@ py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
     }
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     // The 13 fields, then the reference and the difference as the command
-    // writes them (NaN where it writes nothing).
+    // writes them (NaN where it writes nothing), one field after another so
+    // that each becomes a DataFrame column without a copy.
     constexpr std::size_t kWidth = 15;
-    py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kWidth)});
+    py::array_t<double> out({static_cast<py::ssize_t>(kWidth), static_cast<py::ssize_t>(n)});
     double *data = out.mutable_data();
-    py::list errors(n);
+    for (std::size_t f = 0; f < 13; ++f) {
+        double *column = data + f * n;
+        const auto member = zqcli::kFields[f].member;
+        for (std::size_t i = 0; i < n; ++i) column[i] = computed[i] ? results[i].*member : kNaN;
+    }
+    double *referenceCells = data + 13 * n;
+    double *difference = data + 14 * n;
     for (std::size_t i = 0; i < n; ++i) {
-        double *row = data + i * kWidth;
-        for (std::size_t f = 0; f < 13; ++f) {
-            row[f] = computed[i] ? results[i].*zqcli::kFields[f].member : kNaN;
-        }
-        row[13] = rows[i].hasReference ? rows[i].reference : kNaN;
-        row[14] = computed[i] && rows[i].hasReference ? results[i].uvIndex - rows[i].reference : kNaN;
-        if (rows[i].error.empty()) {
-            errors[i] = py::none();
+        referenceCells[i] = rows[i].hasReference ? rows[i].reference : kNaN;
+        difference[i] = computed[i] && rows[i].hasReference ? results[i].uvIndex - rows[i].reference
+                                                            : kNaN;
+    }
+    // The reasons as an object array (None for a row that was read), which
+    // pandas takes as the error column as it is.
+    py::array errors(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
+    PyObject **cells = static_cast<PyObject **>(errors.mutable_data());
+    for (std::size_t i = 0; i < n; ++i) {
+        PyObject *cell = rows[i].error.empty() ? Py_None : nullptr;
+        if (cell != nullptr) {
+            Py_INCREF(cell);
         } else {
-            errors[i] = py::str(rows[i].error);
+            cell = PyUnicode_FromStringAndSize(rows[i].error.data(),
+                                               static_cast<Py_ssize_t>(rows[i].error.size()));
+            if (cell == nullptr) throw py::error_already_set();
         }
+        Py_XDECREF(cells[i]);
+        cells[i] = cell;
     }
     return py::make_tuple(out, errors);
 }
@@ -260,7 +275,7 @@ PYBIND11_MODULE(_core, m) {
     m.attr("DEFAULT_FIT") = fit;
     m.def("replay", &zqpy::replay, py::arg("columns"), py::arg("runs"), py::arg("reference"),
           py::arg("reference_name"), py::arg("tunings"), py::arg("n"),
-          "Replay log columns; returns (fields, reference, difference: n x 15; errors).");
+          "Replay log columns; returns (fields, reference, difference: 15 x n; errors).");
     m.def("summary", &zqpy::summary, py::arg("columns"), py::arg("runs"), py::arg("reference"),
           py::arg("reference_name"), py::arg("index"), py::arg("n"),
           "Score replayed rows; returns (per-run metric dicts, overall metric dict).");

@@ -74,13 +74,17 @@ def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.Dat
     ref = _cells(df[reference], reference) if reference is not None else None
     values, errors = _core.replay(columns, runs, ref, reference or "", pairs, len(df))
 
-    out = df.copy()
-    for k, name in enumerate(_core.RECORD_FIELDS):
-        out[name] = values[:, k]
+    added = {name: values[k] for k, name in enumerate(_core.RECORD_FIELDS)}
     if reference is not None:
-        out["referenceUvIndex"] = values[:, 13]
-        out["uvIndexDifference"] = values[:, 14]
-    out["error"] = errors
+        added["referenceUvIndex"] = values[13]
+        added["uvIndexDifference"] = values[14]
+    added["error"] = errors
+    if not df.columns.isin(list(added)).any():
+        # The usual case: new columns after the log's, in one step.
+        return pd.concat([df, pd.DataFrame(added, index=df.index, copy=False)], axis=1)
+    out = df.copy()  # a replayed log again: its result columns keep their places
+    for name, cells in added.items():
+        out[name] = cells
     return out
 
 
