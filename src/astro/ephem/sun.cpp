@@ -170,7 +170,10 @@ void sunSeries(double date, double el[21], double rs[13]) {
     // records are added in order; splitting the work this way changes no
     // operation, it only lets the calls overlap.
     constexpr int n = kRecords;
-    float theta[n], cs[n], sn[n];
+    // The run goes four arguments at a time: the spare slots of its last
+    // step repeat the first argument.
+    constexpr int kSlots = (n + 3) / 4 * 4;
+    float theta[kSlots], cs[kSlots], sn[kSlots];
     const auto arguments = [&](int from, int to, double anomaly) {
         for (int i = from; i < to; ++i) {
             const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
@@ -181,7 +184,8 @@ void sunSeries(double date, double el[21], double rs[13]) {
     arguments(zenqauv::kVenusEnd, zenqauv::kMarsEnd, mars);
     arguments(zenqauv::kMarsEnd, zenqauv::kJupiterEnd, jupiter);
     arguments(zenqauv::kJupiterEnd, n, saturn);
-    zenqauv::sincosfRun(theta, sn, cs, n);
+    for (int i = n; i < kSlots; ++i) theta[i] = theta[0];
+    zenqauv::sincosfRun(theta, sn, cs, kSlots);
     Double2 lonRad = {lonSum, radSum};
     for (int i = 0; i < n; ++i) {
         const Float4 term = kPacked.r[i].cosine * cs[i] + kPacked.r[i].sine * sn[i];
