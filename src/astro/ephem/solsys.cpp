@@ -61,12 +61,18 @@ void placeBarycentre(zenqauv::BarycentreMemo &memo, double date, double offset[3
         offset[j] = 0.0;
         offsetVelocity[j] = 0.0;
     }
-    for (const GiantPlanet &planet : kGiants) {
-        const double l = zenqauv::remainderTwoPi(planet.longitude + planet.motion * (date - kJ2000));
+    // The four mean longitudes first, their sines and cosines in one run.
+    double longitudes[4], sines[4], cosines[4];
+    for (int i = 0; i < 4; ++i) {
+        longitudes[i] = zenqauv::remainderTwoPi(kGiants[i].longitude + kGiants[i].motion * (date - kJ2000));
+    }
+    zenqauv::sincosRun(longitudes, sines, cosines, 4);
+    for (int i = 0; i < 4; ++i) {
+        const GiantPlanet &planet = kGiants[i];
         const double a = planet.radius;
         const double n = planet.motion;
-        const double sl = zenqauv::sin(l);
-        const double cl = zenqauv::cos(l);
+        const double sl = sines[i];
+        const double cl = cosines[i];
         const double p[3] = {a * cl, a * sl * memo.cosObliquity, a * sl * memo.sinObliquity};
         const double v[3] = {-a * n * sl, a * n * cl * memo.cosObliquity, a * n * cl * memo.sinObliquity};
         const double weight = 1.0 / (planet.inverseMass * memo.totalMass);

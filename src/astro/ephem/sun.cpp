@@ -110,46 +110,70 @@ void sunSeries(double date, double el[21], double rs[13]) {
     const float d3l = angleF32(reduce(3.0 * d - l));
     const float sg = angleF32(reduce(g + d));
     const float dg = angleF32(reduce(d - g));
-    double lonSum = f64(6469.0f * zenqauv::sinf(df) + 13.0f * zenqauv::sinf(d3)) + f64(177.0f * zenqauv::sinf(sl)) -
-                    f64(424.0f * zenqauv::sinf(dl)) + f64(39.0f * zenqauv::sinf(d3l)) - f64(64.0f * zenqauv::sinf(sg)) +
-                    f64(172.0f * zenqauv::sinf(dg));
-    double radSum = f64(13390.0f * zenqauv::cosf(df) + 30.0f * zenqauv::cosf(d3)) + f64(370.0f * zenqauv::cosf(sl)) -
-                    f64(1330.0f * zenqauv::cosf(dl)) + f64(80.0f * zenqauv::cosf(d3l)) - f64(140.0f * zenqauv::cosf(sg)) +
-                    f64(360.0f * zenqauv::cosf(dg));
-    double latSum = f64(576.0f * zenqauv::sinf(angleF32(f)));
+
+    // Long-period terms, 0.001", all in single precision.
+    const float tf = f32(t1900);
+
+    // The sines and cosines of the lunar and long-period arguments in one
+    // run (the last slot repeats the first: it fills the run's last step).
+    enum { kD, kD3, kSL, kDL, kD3L, kSG, kDG, kF, kP1, kP2, kP3, kFloatSlots };
+    float fx[kFloatSlots + 1], fs[kFloatSlots + 1], fc[kFloatSlots + 1];
+    fx[kD] = df;
+    fx[kD3] = d3;
+    fx[kSL] = sl;
+    fx[kDL] = dl;
+    fx[kD3L] = d3l;
+    fx[kSG] = sg;
+    fx[kDG] = dg;
+    fx[kF] = angleF32(f);
+    fx[kP1] = 2.076942f * tf + 0.555015f;
+    fx[kP2] = 0.3525565f * tf + 4.035027f;
+    fx[kP3] = 2.622706f * tf + 0.9990265f;
+    fx[kFloatSlots] = df;
+    zenqauv::sincosfRun(fx, fs, fc, kFloatSlots + 1);
+
+    double lonSum = f64(6469.0f * fs[kD] + 13.0f * fs[kD3]) + f64(177.0f * fs[kSL]) - f64(424.0f * fs[kDL]) +
+                    f64(39.0f * fs[kD3L]) - f64(64.0f * fs[kSG]) + f64(172.0f * fs[kDG]);
+    double radSum = f64(13390.0f * fc[kD] + 30.0f * fc[kD3]) + f64(370.0f * fc[kSL]) - f64(1330.0f * fc[kDL]) +
+                    f64(80.0f * fc[kD3L]) - f64(140.0f * fc[kSG]) + f64(360.0f * fc[kDG]);
+    double latSum = f64(576.0f * fs[kF]);
 
     // Mean anomalies of the perturbing planets, with Jupiter's great inequality.
     const double venus = reduce(10.21322923 * y + 1.998402);
     const double mars = reduce(3.340556174 * y + 1.9173489);
     const double jupiter0 = reduce(0.5296346478 * y + 2.5836283);
     const double saturn = reduce(0.2132432808 * y + 4.9692316);
-    const double jupiter = reduce(
-        jupiter0 + 0.00579904067 * zenqauv::sin(5.0 * saturn - 2.0 * jupiter0 + 1.1719644977 -
-                                              0.000397401726 * y));
+    const double greatInequality = 5.0 * saturn - 2.0 * jupiter0 + 1.1719644977 - 0.000397401726 * y;
 
-    // Long-period terms, 0.001", all in single precision.
-    const float tf = f32(t1900);
-    const float p = 266.0f * zenqauv::sinf(2.076942f * tf + 0.555015f) +
-                    6400.0f * zenqauv::sinf(0.3525565f * tf + 4.035027f) +
-                    (1882.0f - 16.0f * tf) * zenqauv::sinf(2.622706f * tf + 0.9990265f);
+    const float p = 266.0f * fs[kP1] + 6400.0f * fs[kP2] + (1882.0f - 16.0f * tf) * fs[kP3];
     g = reduce(g + f64(p) / kMasPerRadian);
 
+    // The equation of the centre's multiples of g and the great inequality's
+    // argument in one run.
+    double gx[4], gs[4], gc[4];
+    gx[0] = g;
+    gx[1] = 2.0 * g;
+    gx[2] = 3.0 * g;
+    gx[3] = greatInequality;
+    zenqauv::sincosRun(gx, gs, gc, 4);
+    const double jupiter = reduce(jupiter0 + 0.00579904067 * gs[3]);
+
     // Elliptic motion: equation of the centre (0.001") and radius vector.
-    const double ec = zenqauv::sin(g) * (6910057.0 - (52.0 * t1900 + 17240.0) * t1900) +
-                      zenqauv::sin(2.0 * g) * (72338.0 - 361.0 * t1900) +
-                      zenqauv::sin(3.0 * g) * (1054.0 - t1900);
-    const double r0 = std::pow(
-        10.0, 1e-09 * (30570.0 - 150.0 * t1900 -
-                       zenqauv::cos(g) * (7274120.0 - (50.0 * t1900 + 18140.0) * t1900) -
-                       zenqauv::cos(2.0 * g) * (91380.0 - 460.0 * t1900) -
-                       zenqauv::cos(3.0 * g) * (1450.0 - 10.0 * t1900)));
+    const double ec = gs[0] * (6910057.0 - (52.0 * t1900 + 17240.0) * t1900) + gs[1] * (72338.0 - 361.0 * t1900) +
+                      gs[2] * (1054.0 - t1900);
+    const double r0 = std::pow(10.0, 1e-09 * (30570.0 - 150.0 * t1900 -
+                                              gc[0] * (7274120.0 - (50.0 * t1900 + 18140.0) * t1900) -
+                                              gc[1] * (91380.0 - 460.0 * t1900) - gc[2] * (1450.0 - 10.0 * t1900)));
 
     // Planetary perturbations. The arguments are reduced first, then their
     // sines and cosines are taken in one run of independent calls, then the
     // records are added in order; splitting the work this way changes no
     // operation, it only lets the calls overlap.
     constexpr int n = kRecords;
-    float theta[n], cs[n], sn[n];
+    // The run goes four arguments at a time: the spare slots of its last
+    // step repeat the first argument.
+    constexpr int kSlots = (n + 3) / 4 * 4;
+    float theta[kSlots], cs[kSlots], sn[kSlots];
     const auto arguments = [&](int from, int to, double anomaly) {
         for (int i = from; i < to; ++i) {
             const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
@@ -160,7 +184,8 @@ void sunSeries(double date, double el[21], double rs[13]) {
     arguments(zenqauv::kVenusEnd, zenqauv::kMarsEnd, mars);
     arguments(zenqauv::kMarsEnd, zenqauv::kJupiterEnd, jupiter);
     arguments(zenqauv::kJupiterEnd, n, saturn);
-    zenqauv::sincosfRun(theta, sn, cs, n);
+    for (int i = n; i < kSlots; ++i) theta[i] = theta[0];
+    zenqauv::sincosfRun(theta, sn, cs, kSlots);
     Double2 lonRad = {lonSum, radSum};
     for (int i = 0; i < n; ++i) {
         const Float4 term = kPacked.r[i].cosine * cs[i] + kPacked.r[i].sine * sn[i];
@@ -191,9 +216,17 @@ void sunSeries(double date, double el[21], double rs[13]) {
     rs[3] = lambda;
     rs[4] = beta;
 
-    const double cb = zenqauv::cos(beta), sb = zenqauv::sin(beta);
-    const double cl = zenqauv::cos(lambda), slm = zenqauv::sin(lambda);
-    const double ce = zenqauv::cos(obliquity), se = zenqauv::sin(obliquity);
+    // Latitude, longitude and obliquity in one run (the last slot repeats
+    // the longitude to fill the step).
+    double ax[4], as[4], ac[4];
+    ax[0] = beta;
+    ax[1] = lambda;
+    ax[2] = obliquity;
+    ax[3] = lambda;
+    zenqauv::sincosRun(ax, as, ac, 4);
+    const double cb = ac[0], sb = as[0];
+    const double cl = ac[1], slm = as[1];
+    const double ce = ac[2], se = as[2];
     rs[10] = r * cb * cl;
     rs[11] = r * (cb * slm * ce - sb * se);
     rs[12] = r * (cb * slm * se + sb * ce);

@@ -52,10 +52,14 @@ HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double 
     const double decIn = dec;
     HorizonPlace out{0.0, 0.0, raIn, decIn};
 
-    const double sinlat = zenqauv::sin(glat * degrad), coslat = zenqauv::cos(glat * degrad);
-    const double sinlon = zenqauv::sin(glon * degrad), coslon = zenqauv::cos(glon * degrad);
-    const double sinra = zenqauv::sin(raIn * 15.0 * degrad), cosra = zenqauv::cos(raIn * 15.0 * degrad);
-    const double sindc = zenqauv::sin(decIn * degrad), cosdc = zenqauv::cos(decIn * degrad);
+    // Latitude, longitude, right ascension and declination in one run.
+    const double x[4] = {glat * degrad, glon * degrad, raIn * 15.0 * degrad, decIn * degrad};
+    double sn[4], cs[4];
+    zenqauv::sincosRun(x, sn, cs, 4);
+    const double sinlat = sn[0], coslat = cs[0];
+    const double sinlon = sn[1], coslon = cs[1];
+    const double sinra = sn[2], cosra = cs[2];
+    const double sindc = sn[3], cosdc = cs[3];
 
     const double zenith[3] = {coslat * coslon, coslat * sinlon, sinlat};
     const double north[3] = {-sinlat * coslon, -sinlat * sinlon, coslat};
@@ -96,8 +100,13 @@ HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double 
 
     // Move the object towards the zenith by the refraction, within its
     // vertical circle, keeping the unit length.
-    const double cosr = zenqauv::cos(refraction * degrad);
-    const double ratio = zenqauv::sin(zd0 * degrad) / zenqauv::sin(zenithDistance * degrad);
+    // The refraction and the two zenith distances in one run (the last slot
+    // repeats the refraction to fill it).
+    const double rx[4] = {refraction * degrad, zd0 * degrad, zenithDistance * degrad, refraction * degrad};
+    double rs[4], rc[4];
+    zenqauv::sincosRun(rx, rs, rc, 4);
+    const double cosr = rc[0];
+    const double ratio = rs[1] / rs[2];
     const double len = std::sqrt((ratio * ratio + 1.0) - (ratio + ratio) * cosr);
     double pr[3];
     for (int j = 0; j < 3; ++j) pr[j] = (p[j] + uz[j] * len) / ratio;

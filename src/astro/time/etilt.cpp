@@ -61,15 +61,29 @@ Tilt earthTilt(double tjd) {
     const double mean = ((84381.448 - t * 46.815) - t2 * 0.00059) + t3 * 0.001813;
     const double trueObl = mean + eps;
     const double meanRadians = mean / kArcsecPerRadian;
-    if (!(memo.haveCosMean && sameBits(meanRadians, memo.meanRadians))) {
+    const double node = cache.node;
+    const bool needMean = !(memo.haveCosMean && sameBits(meanRadians, memo.meanRadians));
+    const bool needNode = !(memo.haveSinNode && sameBits(node, memo.node));
+    if (needMean && needNode) {
+        // A new date as a rule misses both: the three values in one run (the
+        // last slot repeats the obliquity to fill it).
+        const double x[4] = {meanRadians, node, node + node, meanRadians};
+        double sn[4], cs[4];
+        zenqauv::sincosRun(x, sn, cs, 4);
+        memo.cosMean = cs[0];
+        memo.sinNode = sn[1];
+        memo.sin2Node = sn[2];
+    } else if (needMean) {
         memo.cosMean = zenqauv::cos(meanRadians);
+    } else if (needNode) {
+        memo.sinNode = zenqauv::sin(node);
+        memo.sin2Node = zenqauv::sin(node + node);
+    }
+    if (needMean) {
         memo.meanRadians = meanRadians;
         memo.haveCosMean = true;
     }
-    const double node = cache.node;
-    if (!(memo.haveSinNode && sameBits(node, memo.node))) {
-        memo.sinNode = zenqauv::sin(node);
-        memo.sin2Node = zenqauv::sin(node + node);
+    if (needNode) {
         memo.node = node;
         memo.haveSinNode = true;
     }

@@ -67,11 +67,24 @@ Nutation nutation1980(double t) {
     bool same = memo.stored;
     for (int k = 0; k < 5 && same; ++k) same = sameBits(trigKey[k], key[k]);
     if (!same) {
-        double args[kTerms];
+        // The run goes four arguments at a time; the terms past the last
+        // whole step go through a step of their own, its spare slots filled
+        // with the first argument.
+        constexpr int kWhole = kTerms / 4 * 4;
+        double args[kWhole + 4];
         for (int i = 0; i < kTerms; ++i) {
             args[i] = kCol.l[i] * el + kCol.lp[i] * elp + kCol.f[i] * f + kCol.d[i] * d + kCol.om[i] * om;
         }
-        zenqauv::sincosRun(args, sines, cosines, kTerms);
+        for (int i = kTerms; i < kWhole + 4; ++i) args[i] = args[0];
+        zenqauv::sincosRun(args, sines, cosines, kWhole);
+        if (kWhole < kTerms) {
+            double s[4], c[4];
+            zenqauv::sincosRun(args + kWhole, s, c, 4);
+            for (int i = kWhole; i < kTerms; ++i) {
+                sines[i] = s[i - kWhole];
+                cosines[i] = c[i - kWhole];
+            }
+        }
         for (int k = 0; k < 5; ++k) trigKey[k] = key[k];
         memo.stored = true;
     }

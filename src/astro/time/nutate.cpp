@@ -36,9 +36,14 @@ void nutate(double tjd, const double pos1[3], double pos2[3]) {
         const double mean = oblm * 3600.0 / kArcsecPerRadian;
         const double trueObl = oblt * 3600.0 / kArcsecPerRadian;
         const double psi = dpsi / kArcsecPerRadian;
-        const double cm = zenqauv::cos(mean), sm = zenqauv::sin(mean);
-        const double ct = zenqauv::cos(trueObl), st = zenqauv::sin(trueObl);
-        const double cp = zenqauv::cos(psi), sp = zenqauv::sin(psi);
+        // The three angles in one run (the last slot repeats the mean
+        // obliquity to fill it).
+        const double x[4] = {mean, trueObl, psi, mean};
+        double sn[4], cs[4];
+        zenqauv::sincosRun(x, sn, cs, 4);
+        const double cm = cs[0], sm = sn[0];
+        const double ct = cs[1], st = sn[1];
+        const double cp = cs[2], sp = sn[2];
         const double n[3][3] = {
             {cp, -sp * cm, -sp * sm},
             {sp * ct, cp * cm * ct + sm * st, cp * sm * ct - cm * st},

@@ -48,9 +48,13 @@ void build(zenqauv::PrecessionCache &cache, double tjd1, double tjd2) {
                           (-0.42665 - tt * 0.000217) * t2 - t3 * 0.041833) /
                          kArcsecPerRadian;
 
-    const double cz = zenqauv::cos(zeta), sz = zenqauv::sin(zeta);
-    const double czz = zenqauv::cos(z), szz = zenqauv::sin(z);
-    const double ct = zenqauv::cos(theta), st = zenqauv::sin(theta);
+    // The three angles in one run (the last slot repeats zeta to fill it).
+    const double x[4] = {zeta, z, theta, zeta};
+    double sn[4], cs[4];
+    zenqauv::sincosRun(x, sn, cs, 4);
+    const double cz = cs[0], sz = sn[0];
+    const double czz = cs[1], szz = sn[1];
+    const double ct = cs[2], st = sn[2];
 
     p[0][0] = cz * ct * czz - sz * szz;
     p[0][1] = -sz * ct * czz - cz * szz;

@@ -24,18 +24,22 @@ void observerVectors(double glon, double glat, double ht, double st, double pos[
 
     const double g = (1.0 - kFlattening) * (1.0 - kFlattening);
     const double phi = glat * 3600.0 / kArcsecPerRadian;
-    const double sphi = zenqauv::sin(phi);
-    const double cphi = zenqauv::cos(phi);
+    // Local sidereal angle: 54000 arcseconds per hour of time.
+    const double lambda = (st * 54000.0 + glon * 3600.0) / kArcsecPerRadian;
+    // Latitude and sidereal angle in one run (each repeated to fill it).
+    const double x[4] = {phi, lambda, phi, lambda};
+    double sn[4], cs[4];
+    zenqauv::sincosRun(x, sn, cs, 4);
+    const double sphi = sn[0];
+    const double cphi = cs[0];
     const double cfac = 1.0 / std::sqrt(cphi * cphi + sphi * sphi * g);
     const double sfac = g * cfac;
     const double heightKm = ht / 1000.0;
     const double dc = kEquatorialRadius * cfac + heightKm;
     const double ds = kEquatorialRadius * sfac + heightKm;
 
-    // Local sidereal angle: 54000 arcseconds per hour of time.
-    const double lambda = (st * 54000.0 + glon * 3600.0) / kArcsecPerRadian;
-    const double cl = zenqauv::cos(lambda);
-    const double sl = zenqauv::sin(lambda);
+    const double cl = cs[1];
+    const double sl = sn[1];
 
     const double p[3] = {dc * cphi * cl, dc * cphi * sl, ds * sphi};
     const double v[3] = {-(kRotationRate * dc * cphi * sl), kRotationRate * dc * cphi * cl, 0.0};

@@ -39,9 +39,13 @@ TimeScales timeScales(double tdbjd) {
     const double m = angle(t * 0.985599987 + 357.51716);   // Earth's mean anomaly
     const double ls = angle(t * 0.9856091 + 280.46435);    // Sun's mean longitude
     const double lj = angle(t * 0.083086762 + 34.40438);   // Jupiter's mean longitude
-    const double e = (kEccentricity * zenqauv::sin(m) + m) +
-                     (kEccentricity * kEccentricity * 0.5) * zenqauv::sin(m + m);
-    const double diff = 0.001658 * zenqauv::sin(e) + 0.00002073 * zenqauv::sin(ls - lj);
+    // The sines that do not wait on the eccentric anomaly in one run (the
+    // last slot repeats m to fill it).
+    const double x[4] = {m, m + m, ls - lj, m};
+    double sn[4], cs[4];
+    zenqauv::sincosRun(x, sn, cs, 4);
+    const double e = (kEccentricity * sn[0] + m) + (kEccentricity * kEccentricity * 0.5) * sn[1];
+    const double diff = 0.001658 * zenqauv::sin(e) + 0.00002073 * sn[2];
     const double tdb = tdbjd;
     return {tdb - diff / zenqauv::kSecondsPerDay, diff};
 }
