@@ -104,29 +104,40 @@ struct RandomWalk {
     }
 };
 
-void BM_sunpos(benchmark::State &state) {
+// The two walks of instants for a routine with sunpos_'s arguments (the
+// library's own, or the comparison build's).
+template <typename F>
+void sunposYearWalk(benchmark::State &state, F sunpos) {
     Instant t;
     const int32_t refr = 1;
     double e, a, d, ra, dec;
     for (auto _ : state) {
         t.next();
-        sunpos_(&kLat, &kLon, &t.year, &t.month, &t.day, &t.hour, &kZone, &refr, &e, &a, &d, &ra, &dec);
+        sunpos(&kLat, &kLon, &t.year, &t.month, &t.day, &t.hour, &kZone, &refr, &e, &a, &d, &ra, &dec);
         benchmark::DoNotOptimize(e);
     }
 }
-BENCHMARK(BM_sunpos);
 
-void BM_sunpos_random(benchmark::State &state) {
+template <typename F>
+void sunposRandomWalk(benchmark::State &state, F sunpos) {
     RandomWalk w;
     const int32_t refr = 1;
     double e, a, d, ra, dec;
     for (auto _ : state) {
         const RandomInstant &t = w.next();
-        sunpos_(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra,
-                &dec);
+        sunpos(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra,
+               &dec);
         benchmark::DoNotOptimize(e);
     }
 }
+
+// The library's own, called directly.
+const auto kOwnSunpos = [](auto... args) { sunpos_(args...); };
+
+void BM_sunpos(benchmark::State &state) { sunposYearWalk(state, kOwnSunpos); }
+BENCHMARK(BM_sunpos);
+
+void BM_sunpos_random(benchmark::State &state) { sunposRandomWalk(state, kOwnSunpos); }
 BENCHMARK(BM_sunpos_random);
 
 void uvAlg(benchmark::State &state, double zone) {
@@ -325,14 +336,7 @@ void BM_sunpos_platform_libm(benchmark::State &state) {
         state.SkipWithError("comparison build not loadable");
         return;
     }
-    Instant t;
-    const int32_t refr = 1;
-    double e, a, d, ra, dec;
-    for (auto _ : state) {
-        t.next();
-        platform(&kLat, &kLon, &t.year, &t.month, &t.day, &t.hour, &kZone, &refr, &e, &a, &d, &ra, &dec);
-        benchmark::DoNotOptimize(e);
-    }
+    sunposYearWalk(state, platform);
 }
 BENCHMARK(BM_sunpos_platform_libm);
 
@@ -342,15 +346,7 @@ void BM_sunpos_random_platform_libm(benchmark::State &state) {
         state.SkipWithError("comparison build not loadable");
         return;
     }
-    RandomWalk w;
-    const int32_t refr = 1;
-    double e, a, d, ra, dec;
-    for (auto _ : state) {
-        const RandomInstant &t = w.next();
-        platform(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra,
-                 &dec);
-        benchmark::DoNotOptimize(e);
-    }
+    sunposRandomWalk(state, platform);
 }
 BENCHMARK(BM_sunpos_random_platform_libm);
 #endif
