@@ -259,7 +259,34 @@ constexpr int kSinCos = 158;   // sincos
 constexpr int kSin = 10;       // sin alone
 constexpr int kCos = 3;        // cos alone
 
-void BM_libm_floor(benchmark::State &state) {
+// The calls of the floor loop, through the platform's libm or through the
+// library's own trigonometry.
+struct PlatformTrig {
+    static float pairf(float x) { return sinf(x) + cosf(x); }
+    static float sinf1(float x) { return sinf(x); }
+    static double pair(double x) { return std::sin(x) + std::cos(x); }
+    static double sin1(double x) { return std::sin(x); }
+    static double cos1(double x) { return std::cos(x); }
+};
+struct OwnTrig {
+    static float pairf(float x) {
+        float s, c;
+        zenqauv::sincosf(x, s, c);
+        return s + c;
+    }
+    static float sinf1(float x) { return zenqauv::sinf(x); }
+    static double pair(double x) {
+        double s, c;
+        zenqauv::sincos(x, s, c);
+        return s + c;
+    }
+    static double sin1(double x) { return zenqauv::sin(x); }
+    static double cos1(double x) { return zenqauv::cos(x); }
+};
+
+// The same counts and argument sizes for either.
+template <typename Trig>
+void trigFloor(benchmark::State &state) {
     double x = 0.1;
     float xf = 0.1f;
     for (auto _ : state) {
@@ -268,51 +295,27 @@ void BM_libm_floor(benchmark::State &state) {
         for (int i = 0; i < kSinCosF; ++i) {
             xf += 0.7071f;
             if (xf > 6.0f) xf -= 12.0f;
-            accf += sinf(xf) + cosf(xf);
+            accf += Trig::pairf(xf);
         }
-        for (int i = 0; i < kSinF; ++i) accf += sinf(xf + static_cast<float>(i));
+        for (int i = 0; i < kSinF; ++i) accf += Trig::sinf1(xf + static_cast<float>(i));
         for (int i = 0; i < kSinCos; ++i) {
             x += 0.61803398;
             if (x > 40.0) x -= 80.0;
-            acc += std::sin(x) + std::cos(x);
+            acc += Trig::pair(x);
         }
-        for (int i = 0; i < kSin; ++i) acc += std::sin(x + i);
-        for (int i = 0; i < kCos; ++i) acc += std::cos(x - i);
+        for (int i = 0; i < kSin; ++i) acc += Trig::sin1(x + i);
+        for (int i = 0; i < kCos; ++i) acc += Trig::cos1(x - i);
         benchmark::DoNotOptimize(acc);
         benchmark::DoNotOptimize(accf);
     }
 }
+
+void BM_libm_floor(benchmark::State &state) { trigFloor<PlatformTrig>(state); }
 BENCHMARK(BM_libm_floor);
 
-// The same floor for the library's own trigonometry: the same counts and
-// argument sizes, through zenqauv::sincosf, sinf, sincos, sin and cos.
-void BM_trig_floor(benchmark::State &state) {
-    double x = 0.1;
-    float xf = 0.1f;
-    for (auto _ : state) {
-        double acc = 0.0;
-        float accf = 0.0f;
-        for (int i = 0; i < kSinCosF; ++i) {
-            xf += 0.7071f;
-            if (xf > 6.0f) xf -= 12.0f;
-            float s, c;
-            zenqauv::sincosf(xf, s, c);
-            accf += s + c;
-        }
-        for (int i = 0; i < kSinF; ++i) accf += zenqauv::sinf(xf + static_cast<float>(i));
-        for (int i = 0; i < kSinCos; ++i) {
-            x += 0.61803398;
-            if (x > 40.0) x -= 80.0;
-            double s, c;
-            zenqauv::sincos(x, s, c);
-            acc += s + c;
-        }
-        for (int i = 0; i < kSin; ++i) acc += zenqauv::sin(x + i);
-        for (int i = 0; i < kCos; ++i) acc += zenqauv::cos(x - i);
-        benchmark::DoNotOptimize(acc);
-        benchmark::DoNotOptimize(accf);
-    }
-}
+// The same floor for the library's own trigonometry, through
+// zenqauv::sincosf, sinf, sincos, sin and cos.
+void BM_trig_floor(benchmark::State &state) { trigFloor<OwnTrig>(state); }
 BENCHMARK(BM_trig_floor);
 
 #ifdef ZENQAUV_PLATFORM_TRIG_LIBRARY
