@@ -1,211 +1,150 @@
-// frame_rows.cpp - a log held in numpy arrays, read into the replay core's
-// rows the way the log reader reads a file.
+// frame_rows.cpp - a log held in numpy arrays, read into the analysis
+// library's rows by the same row builder that reads a file.
 //
 // Given: the log's columns and the run keys. Returned: the rows.
 //
-// Text cells are read with the core's own parsers (a 32-bit decimal integer,
-// a finite number), so a DataFrame read from a log as text gives the same
-// rows, reasons included, as the command. Numeric cells are taken as they
-// are: an integer column accepts integers within 32 bits and floats with a
-// whole value, a real column any finite value; NaN stands for an empty cell.
-// The reason names the first column, in the log's order, that cannot be
-// read, quoting the cell as the shortest text that reads back as its value.
+// Text cells follow the rules of a log's text, so a DataFrame read from a
+// log as text gives the same rows, reasons included, as the command. Numeric
+// cells are taken as they are: an integer column accepts integers within 32
+// bits and floats with a whole value, a real column any finite value; NaN
+// stands for an empty cell. Every column is read through a contiguous copy
+// when it is not contiguous already, so a sliced, strided or reversed frame
+// gives exactly the rows of the same frame copied.
 #include "frame_rows.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "cli.h"
+#include "analysis/row_builder.h"
 
 namespace py = pybind11;
+using zenqauv::analysis::kInputColumnNames;
+using zenqauv::analysis::kInputColumns;
+using zenqauv::analysis::Row;
+using zenqauv::analysis::RowBuilder;
 
 namespace zqpy {
 namespace {
 
-enum Column {
-    kUv, kHr, kGesture, kYear, kMonth, kDay, kHour, kMinute, kSecond, kTemperature, kLatitude,
-    kLongitude, kZoneOffset, kZoneAdjust, kNormalize
-};
-static_assert(kNormalize + 1 == zqcli::kInputColumns, "the log's columns");
-constexpr bool isReal(int c) {
-    return c == kTemperature || c == kLatitude || c == kLongitude || c == kZoneOffset;
-}
-
-// A numeric cell as a reason quotes it: the command's shortest text that
-// reads back as the value; NaN is an empty cell.
-std::string shortest(double v) { return std::isnan(v) ? std::string() : zqcli::number(v); }
-
-bool blank(const std::string &s) {
-    return s.find_first_not_of(" \t\r") == std::string::npos;
-}
-
-// One column's cells, as 32-bit integers or finite reals, or the text that
-// could not be read.
-struct Cells {
-    bool real;
-    std::vector<int32_t> ints;
-    std::vector<double> reals;
-    std::vector<bool> bad;
-    std::vector<std::string> badText;
-
-    Cells(bool isRealColumn, std::size_t n) : real(isRealColumn), bad(n, false), badText(n) {
-        if (real) reals.assign(n, 0.0); else ints.assign(n, 0);
-    }
-    void fail(std::size_t i, std::string text) {
-        bad[i] = true;
-        badText[i] = std::move(text);
-    }
-    void text(std::size_t i, const std::string &t) {
-        if (!(real ? zqcli::parseFinite(t, reals[i]) : zqcli::parseInt32(t, ints[i]))) fail(i, t);
-    }
-    void integer(std::size_t i, long long v) {
-        if (real) {
-            reals[i] = static_cast<double>(v);
-        } else if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-            fail(i, std::to_string(v));
+// One column, held contiguously, with the way its cells go to the builder.
+class Column {
+public:
+    Column(const std::string &name, const py::array &values, std::size_t n) {
+        if (values.ndim() != 1 || static_cast<std::size_t>(values.size()) != n) {
+            throw py::value_error("column '" + name + "' does not have one value per row");
+        }
+        const char kind = values.dtype().kind();
+        if (kind == 'u' && values.dtype().itemsize() == 8) {
+            kind_ = Kind::Unsigned;
+            unsigned_ = py::array_t<uint64_t, py::array::c_style | py::array::forcecast>::ensure(values);
+        } else if (kind == 'i' || kind == 'u' || kind == 'b') {
+            kind_ = Kind::Signed;
+            signed_ = py::array_t<int64_t, py::array::c_style | py::array::forcecast>::ensure(values);
+        } else if (kind == 'f') {
+            kind_ = Kind::Real;
+            real_ = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(values);
+        } else if (kind == 'O') {
+            kind_ = Kind::Object;
+            objects_ = py::array::ensure(values, py::array::c_style);
         } else {
-            ints[i] = static_cast<int32_t>(v);
+            throw py::value_error("column '" + name + "' holds neither numbers nor text (dtype " +
+                                  py::str(values.dtype()).cast<std::string>() + ")");
         }
     }
-    void number(std::size_t i, double v) {
-        if (!std::isfinite(v)) {
-            fail(i, shortest(v));
-        } else if (real) {
-            reals[i] = v;
-        } else if (v == std::trunc(v) && v >= -2147483648.0 && v <= 2147483647.0) {
-            ints[i] = static_cast<int32_t>(v);
-        } else {
-            fail(i, shortest(v));
-        }
-    }
-};
 
-void readCells(const std::string &name, const py::array &values, Cells &cells, std::size_t n) {
-    if (values.ndim() != 1 || static_cast<std::size_t>(values.size()) != n) {
-        throw py::value_error("column '" + name + "' does not have one value per row");
-    }
-    const char kind = values.dtype().kind();
-    if (kind == 'u' && values.dtype().itemsize() == 8) {
-        const auto a = py::array_t<uint64_t, py::array::forcecast>::ensure(values);
-        const uint64_t *p = a.data();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (p[i] > static_cast<uint64_t>(std::numeric_limits<long long>::max())) {
-                cells.fail(i, std::to_string(p[i]));
-            } else {
-                cells.integer(i, static_cast<long long>(p[i]));
-            }
-        }
-    } else if (kind == 'i' || kind == 'u' || kind == 'b') {
-        const auto a = py::array_t<int64_t, py::array::forcecast>::ensure(values);
-        const int64_t *p = a.data();
-        for (std::size_t i = 0; i < n; ++i) cells.integer(i, p[i]);
-    } else if (kind == 'f') {
-        const auto a = py::array_t<double, py::array::forcecast>::ensure(values);
-        const double *p = a.data();
-        for (std::size_t i = 0; i < n; ++i) cells.number(i, p[i]);
-    } else if (kind == 'O') {
-        const py::array objects = py::array::ensure(values, py::array::c_style);
-        PyObject *const *p = static_cast<PyObject *const *>(objects.data());
-        for (std::size_t i = 0; i < n; ++i) {
-            const py::handle cell(p[i]);
-            if (cell.is_none()) {
-                cells.text(i, "");
-            } else if (py::isinstance<py::str>(cell)) {
-                cells.text(i, cell.cast<std::string>());
-            } else if (py::isinstance<py::bool_>(cell)) {
-                cells.integer(i, cell.cast<bool>() ? 1 : 0);
-            } else if (py::isinstance<py::int_>(cell)) {
-                try {
-                    cells.integer(i, cell.cast<long long>());
-                } catch (const py::cast_error &) {
-                    cells.fail(i, py::str(cell).cast<std::string>());
+    // Cell i into the builder: column `c`, or the reference when c < 0.
+    void put(std::size_t i, int c, RowBuilder &b) const {
+        switch (kind_) {
+            case Kind::Unsigned: {
+                const uint64_t v = unsigned_.data()[i];
+                if (v > static_cast<uint64_t>(std::numeric_limits<long long>::max())) {
+                    text(c, std::to_string(v), b);
+                } else {
+                    integer(c, static_cast<long long>(v), b);
                 }
-            } else if (py::isinstance<py::float_>(cell)) {
-                cells.number(i, cell.cast<double>());
-            } else {
-                cells.text(i, py::str(cell).cast<std::string>());
+                break;
             }
+            case Kind::Signed: integer(c, signed_.data()[i], b); break;
+            case Kind::Real: real(c, real_.data()[i], b); break;
+            case Kind::Object: object(c, static_cast<PyObject *const *>(objects_.data())[i], b); break;
         }
-    } else {
-        throw py::value_error("column '" + name + "' holds neither numbers nor text (dtype " +
-                              py::str(values.dtype()).cast<std::string>() + ")");
     }
-}
+
+private:
+    enum class Kind { Unsigned, Signed, Real, Object };
+
+    static void text(int c, const std::string &t, RowBuilder &b) {
+        if (c < 0) b.referenceText(t); else b.text(c, t);
+    }
+    static void integer(int c, long long v, RowBuilder &b) {
+        if (c < 0) b.referenceReal(static_cast<double>(v)); else b.integer(c, v);
+    }
+    static void real(int c, double v, RowBuilder &b) {
+        if (c < 0) b.referenceReal(v); else b.real(c, v);
+    }
+    static void object(int c, PyObject *p, RowBuilder &b) {
+        const py::handle cell(p);
+        if (cell.is_none()) {
+            text(c, "", b);
+        } else if (py::isinstance<py::str>(cell)) {
+            text(c, cell.cast<std::string>(), b);
+        } else if (py::isinstance<py::bool_>(cell)) {
+            integer(c, cell.cast<bool>() ? 1 : 0, b);
+        } else if (py::isinstance<py::int_>(cell)) {
+            try {
+                integer(c, cell.cast<long long>(), b);
+            } catch (const py::cast_error &) {
+                text(c, py::str(cell).cast<std::string>(), b);
+            }
+        } else if (py::isinstance<py::float_>(cell)) {
+            real(c, cell.cast<double>(), b);
+        } else {
+            text(c, py::str(cell).cast<std::string>(), b);
+        }
+    }
+
+    Kind kind_ = Kind::Real;
+    py::array_t<uint64_t> unsigned_;
+    py::array_t<int64_t> signed_;
+    py::array_t<double> real_;
+    py::array objects_;
+};
 
 }  // namespace
 
-std::vector<zqcli::Row> rowsFromColumns(const std::vector<py::array> &columns,
-                                        const py::object &runs, const py::object &reference,
-                                        const std::string &referenceName, std::size_t n) {
-    if (columns.size() != static_cast<std::size_t>(zqcli::kInputColumns)) {
+std::vector<Row> rowsFromColumns(const std::vector<py::array> &columns, const py::object &runs,
+                                 const py::object &reference, const std::string &referenceName,
+                                 std::size_t n) {
+    if (columns.size() != static_cast<std::size_t>(kInputColumns)) {
         throw py::value_error("a log has 15 measurement columns");
     }
-    std::vector<Cells> cells;
+    std::vector<Column> cells;
     cells.reserve(columns.size());
-    for (int c = 0; c < zqcli::kInputColumns; ++c) {
-        cells.emplace_back(isReal(c), n);
-        readCells(zqcli::kInputColumnNames[c], columns[static_cast<std::size_t>(c)], cells.back(), n);
+    for (int c = 0; c < kInputColumns; ++c) {
+        cells.emplace_back(kInputColumnNames[c], columns[static_cast<std::size_t>(c)], n);
     }
-    // A reference cell is read as text is: blank (or NaN) is no reference.
-    Cells ref(true, n);
-    std::vector<bool> hasRef(n, false);
-    if (!reference.is_none()) {
-        readCells(referenceName, py::array::ensure(reference), ref, n);
-        for (std::size_t i = 0; i < n; ++i) {
-            hasRef[i] = !ref.bad[i] || !blank(ref.badText[i]);
-        }
-    }
-    std::vector<int64_t> keys;
-    if (!runs.is_none()) {
-        const auto a = py::array_t<int64_t, py::array::forcecast>::ensure(runs);
-        if (!a || static_cast<std::size_t>(a.size()) != n) {
+    std::vector<Column> ref;
+    if (!reference.is_none()) ref.emplace_back(referenceName, py::array::ensure(reference), n);
+    py::array_t<int64_t, py::array::c_style | py::array::forcecast> keys;
+    const bool hasKeys = !runs.is_none();
+    if (hasKeys) {
+        keys = py::array_t<int64_t, py::array::c_style | py::array::forcecast>::ensure(runs);
+        if (!keys || static_cast<std::size_t>(keys.size()) != n) {
             throw py::value_error("the run keys do not have one value per row");
         }
-        keys.assign(a.data(), a.data() + n);
     }
 
-    std::vector<zqcli::Row> rows(n);
+    RowBuilder builder(reference.is_none() ? std::string() : referenceName);
+    std::vector<Row> rows(n);
     for (std::size_t i = 0; i < n; ++i) {
-        zqcli::Row &row = rows[i];
+        Row &row = rows[i];
         row.line = i + 1;
-        if (!keys.empty()) row.run = std::to_string(keys[i]);
-        for (int c = 0; c < zqcli::kInputColumns && row.error.empty(); ++c) {
-            const Cells &k = cells[static_cast<std::size_t>(c)];
-            if (k.bad[i]) {
-                row.error = std::string("column ") + zqcli::kInputColumnNames[c] + ": '" +
-                            zqcli::clipValue(k.badText[i]) + "' is not " +
-                            (isReal(c) ? "a finite number" : "a 32-bit integer");
-            }
-        }
-        if (row.error.empty() && hasRef[i]) {
-            if (ref.bad[i]) {
-                row.error = "column " + zqcli::clipValue(referenceName) + ": '" +
-                            zqcli::clipValue(ref.badText[i]) + "' is not a finite number";
-            } else {
-                row.hasReference = true;
-                row.reference = ref.reals[i];
-            }
-        }
-        if (!row.error.empty()) continue;
-        const auto &I = [&](int c) { return cells[static_cast<std::size_t>(c)].ints[i]; };
-        const auto &R = [&](int c) { return cells[static_cast<std::size_t>(c)].reals[i]; };
-        row.uvCount = I(kUv);
-        row.hrCount = I(kHr);
-        row.gestureCount = I(kGesture);
-        row.year = I(kYear);
-        row.month = I(kMonth);
-        row.day = I(kDay);
-        row.hour = I(kHour);
-        row.minute = I(kMinute);
-        row.second = I(kSecond);
-        row.temperature = R(kTemperature);
-        row.latitude = R(kLatitude);
-        row.longitude = R(kLongitude);
-        row.zoneOffset = R(kZoneOffset);
-        row.zoneAdjust = I(kZoneAdjust);
-        row.normalizeIndex = I(kNormalize);
-        row.utSeconds = zqcli::utSecondsOf(row);
+        if (hasKeys) row.run = std::to_string(keys.data()[i]);
+        builder.clear();
+        for (int c = 0; c < kInputColumns; ++c) cells[static_cast<std::size_t>(c)].put(i, c, builder);
+        if (!ref.empty()) ref[0].put(i, -1, builder);
+        builder.finish(row);
     }
     return rows;
 }

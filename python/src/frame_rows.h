@@ -1,4 +1,4 @@
-// frame_rows.h - the columns of a DataFrame log as the replay core's rows.
+// frame_rows.h - the columns of a DataFrame log as the analysis library's rows.
 #ifndef ZENQAUV_PYTHON_FRAME_ROWS_H
 #define ZENQAUV_PYTHON_FRAME_ROWS_H
 
@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "replay_core.h"
+#include "analysis/log.h"
 
 namespace zqpy {
 
@@ -17,10 +17,10 @@ namespace zqpy {
 // cannot be replayed where a cell cannot be read, exactly as the log reader
 // gives it for the same text; Row::line is the row's position from 1.
 // Called with the GIL held.
-std::vector<zqcli::Row> rowsFromColumns(const std::vector<pybind11::array> &columns,
-                                        const pybind11::object &runs,
-                                        const pybind11::object &reference,
-                                        const std::string &referenceName, std::size_t n);
+std::vector<zenqauv::analysis::Row> rowsFromColumns(const std::vector<pybind11::array> &columns,
+                                                    const pybind11::object &runs,
+                                                    const pybind11::object &reference,
+                                                    const std::string &referenceName, std::size_t n);
 
 }  // namespace zqpy
 

@@ -21,65 +21,44 @@
 #include <string>
 #include <vector>
 
-#include "checks.h"
-#include "deltat.h"
+#include "analysis/calibration.h"
+#include "analysis/delta_t.h"
+#include "analysis/limits.h"
+#include "analysis/log.h"
+#include "analysis/record_fields.h"
+#include "analysis/replay.h"
+#include "analysis/scoring.h"
+#include "analysis/tunings.h"
 #include "engine_lock.h"
 #include "frame_rows.h"
-#include "record.h"
-#include "replay_core.h"
 #include "solar_position.h"
 
 namespace py = pybind11;
+namespace za = zenqauv::analysis;
+using za::Row;
 
 namespace zqpy {
 namespace {
 
-// The seven tuning variables are put back as they were when this goes: the
-// engine reads them from the environment, and a call must leave no trace.
-class EnvironmentGuard {
-public:
-    EnvironmentGuard() {
-        for (int i = 0; i < zqcli::kTuningCount; ++i) {
-            const char *v = std::getenv(zqcli::kTuningInfo[i].variable);
-            wasSet_[i] = v != nullptr;
-            if (v != nullptr) value_[i] = v;
-        }
-    }
-    ~EnvironmentGuard() {
-        for (int i = 0; i < zqcli::kTuningCount; ++i) {
-            if (wasSet_[i]) {
-                setenv(zqcli::kTuningInfo[i].variable, value_[i].c_str(), 1);
-            } else {
-                unsetenv(zqcli::kTuningInfo[i].variable);
-            }
-        }
-    }
-    EnvironmentGuard(const EnvironmentGuard &) = delete;
-    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
-
-private:
-    bool wasSet_[zqcli::kTuningCount] = {};
-    std::string value_[zqcli::kTuningCount];
-};
-
 using TuningPairs = std::vector<std::pair<std::string, double>>;
 
 // The environment's tunings with the caller's values over them.
-zqcli::Tunings tuningsWith(const TuningPairs &pairs) {
-    zqcli::Tunings t = zqcli::tuningsFromEnvironment();
+za::Tunings tuningsWith(const TuningPairs &pairs) {
+    za::Tunings t = za::tuningsFromEnvironment();
     for (const auto &p : pairs) {
-        const int i = zqcli::tuningIndex(p.first);
+        const int i = za::tuningIndex(p.first);
         if (i < 0) throw py::value_error("unknown tuning '" + p.first + "'");
-        t.set[i] = true;
-        t.value[i] = p.second;
-        t.source[i] = zqcli::TuningSource::Option;
+        std::string why;
+        if (!za::setTuningValue(t, i, p.second, za::TuningSource::Option, why)) {
+            throw py::value_error(why);
+        }
     }
     return t;
 }
 
 // The figures of a set of rows; those of the differences are NaN when no
 // row is scored (the command writes null).
-py::dict metricsDict(const zqcli::Metrics &m) {
+py::dict metricsDict(const za::Metrics &m) {
     const double kNaN = std::numeric_limits<double>::quiet_NaN();
     const bool any = m.scored > 0;
     py::dict d;
@@ -101,16 +80,14 @@ py::dict metricsDict(const zqcli::Metrics &m) {
 py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
                  const py::object &reference, const std::string &referenceName,
                  const TuningPairs &tunings, std::size_t n) {
-    const std::vector<zqcli::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
-    const zqcli::Tunings t = tuningsWith(tunings);
+    const std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    const za::Tunings t = tuningsWith(tunings);
     std::vector<UVAlgResult> results;
     std::vector<bool> computed;
     {
         py::gil_scoped_release release;
         std::lock_guard<std::mutex> lock(engineMutex());
-        const EnvironmentGuard environment;
-        zqcli::applyTunings(t);
-        zqcli::runRows(rows, results, computed);
+        za::runRows(rows, t, results, computed);
     }
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     // The 13 fields, then the reference and the difference as the command
@@ -121,7 +98,7 @@ py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
     double *data = out.mutable_data();
     for (std::size_t f = 0; f < 13; ++f) {
         double *column = data + f * n;
-        const auto member = zqcli::kFields[f].member;
+        const auto member = zenqauv::analysis::kFields[f].member;
         for (std::size_t i = 0; i < n; ++i) column[i] = computed[i] ? results[i].*member : kNaN;
     }
     double *referenceCells = data + 13 * n;
@@ -131,23 +108,27 @@ py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
         difference[i] = computed[i] && rows[i].hasReference ? results[i].uvIndex - rows[i].reference
                                                             : kNaN;
     }
-    // The reasons as an object array (None for a row that was read), which
-    // pandas takes as the error column as it is.
-    py::array errors(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
-    PyObject **cells = static_cast<PyObject **>(errors.mutable_data());
-    for (std::size_t i = 0; i < n; ++i) {
-        PyObject *cell = rows[i].error.empty() ? Py_None : nullptr;
-        if (cell != nullptr) {
-            Py_INCREF(cell);
-        } else {
-            cell = PyUnicode_FromStringAndSize(rows[i].error.data(),
-                                               static_cast<Py_ssize_t>(rows[i].error.size()));
-            if (cell == nullptr) throw py::error_already_set();
+    // The reasons as object arrays (None for a row without one), which
+    // pandas takes as the error and referenceError columns as they are.
+    const auto texts = [n, &rows](std::string Row::*member) {
+        py::array a(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
+        PyObject **cells = static_cast<PyObject **>(a.mutable_data());
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string &t = rows[i].*member;
+            PyObject *cell = t.empty() ? Py_None : nullptr;
+            if (cell != nullptr) {
+                Py_INCREF(cell);
+            } else {
+                cell = PyUnicode_FromStringAndSize(t.data(), static_cast<Py_ssize_t>(t.size()));
+                if (cell == nullptr) throw py::error_already_set();
+            }
+            Py_XDECREF(cells[i]);
+            cells[i] = cell;
         }
-        Py_XDECREF(cells[i]);
-        cells[i] = cell;
-    }
-    return py::make_tuple(out, errors);
+        return a;
+    };
+    const py::array errors = texts(&Row::error), referenceErrors = texts(&Row::referenceError);
+    return py::make_tuple(out, errors, referenceErrors);
 }
 
 // Scores replayed rows: `index` is each row's engine UV index (NaN where
@@ -156,20 +137,20 @@ py::tuple summary(const std::vector<py::array> &columns, const py::object &runs,
                   const py::object &reference, const std::string &referenceName,
                   const py::array_t<double, py::array::c_style | py::array::forcecast> &index,
                   std::size_t n) {
-    const std::vector<zqcli::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    const std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
     if (static_cast<std::size_t>(index.size()) != n) {
         throw py::value_error("uvIndex does not have one value per row");
     }
     std::vector<double> engine(index.data(), index.data() + n);
     std::vector<bool> computed(n);
     for (std::size_t i = 0; i < n; ++i) computed[i] = rows[i].error.empty() && !std::isnan(engine[i]);
-    zqcli::Summary s;
+    za::Summary s;
     {
         py::gil_scoped_release release;
-        s = zqcli::summarise(rows, engine, computed);
+        s = za::summarise(rows, engine, computed);
     }
     py::list perRun;
-    for (const zqcli::RunMetrics &r : s.runs) {
+    for (const za::RunMetrics &r : s.runs) {
         py::dict d = metricsDict(r.metrics);
         d["run"] = r.run;
         perRun.append(d);
@@ -182,30 +163,29 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
                    const std::vector<std::string> &fit,
                    const std::vector<std::pair<double, double>> &bounds, const TuningPairs &tunings,
                    std::size_t n) {
-    const std::vector<zqcli::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
-    zqcli::CalibrationOptions options;
+    const std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    za::CalibrationOptions options;
     options.start = tuningsWith(tunings);
     for (const std::string &name : fit) {
-        const int i = zqcli::tuningIndex(name);
+        const int i = za::tuningIndex(name);
         if (i < 0) throw py::value_error("unknown tuning '" + name + "' to fit");
         options.fit.push_back(i);
     }
     for (const auto &b : bounds) options.bounds.push_back({b.first, b.second});
-    zqcli::CalibrationResult r;
+    za::CalibrationResult r;
     {
         py::gil_scoped_release release;
         std::lock_guard<std::mutex> lock(engineMutex());
-        const EnvironmentGuard environment;
-        r = zqcli::calibrate(rows, options);
+        r = za::calibrate(rows, options);
     }
     if (!r.ok) throw py::value_error(r.error);
     py::dict fitted, all;
     const std::vector<int> &chosen = options.fit.empty()
-        ? std::vector<int>(std::begin(zqcli::kDefaultFit), std::end(zqcli::kDefaultFit))
+        ? std::vector<int>(std::begin(za::kDefaultFit), std::end(za::kDefaultFit))
         : options.fit;
-    for (int i : chosen) fitted[zqcli::kTuningInfo[i].shortName] = r.fitted.effective(i);
-    for (int i = 0; i < zqcli::kTuningCount; ++i) {
-        all[zqcli::kTuningInfo[i].shortName] = r.fitted.effective(i);
+    for (int i : chosen) fitted[za::kTuningInfo[i].shortName] = r.fitted.effective(i);
+    for (int i = 0; i < za::kTuningCount; ++i) {
+        all[za::kTuningInfo[i].shortName] = r.fitted.effective(i);
     }
     py::dict d;
     d["fitted"] = fitted;
@@ -213,7 +193,7 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
     d["before"] = metricsDict(r.before);
     d["after"] = metricsDict(r.after);
     d["replays"] = r.replays;
-    d["tuning_text"] = zqcli::tuningText(r.fitted, "fitted by zenqauv.calibrate");
+    d["tuning_text"] = za::tuningText(r.fitted, "fitted by zenqauv.calibrate");
     return d;
 }
 
@@ -250,28 +230,28 @@ py::tuple solarPosition(const py::array_t<int64_t, py::array::c_style | py::arra
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "Compiled core of zenqauv: loops over the library (use the zenqauv package).";
-    py::tuple columns(static_cast<std::size_t>(zqcli::kInputColumns));
-    for (int c = 0; c < zqcli::kInputColumns; ++c) {
-        columns[static_cast<std::size_t>(c)] = zqcli::kInputColumnNames[c];
+    py::tuple columns(static_cast<std::size_t>(za::kInputColumns));
+    for (int c = 0; c < za::kInputColumns; ++c) {
+        columns[static_cast<std::size_t>(c)] = za::kInputColumnNames[c];
     }
     m.attr("LOG_COLUMNS") = columns;
-    m.attr("RUN_COLUMN") = zqcli::kRunColumnName;
+    m.attr("RUN_COLUMN") = za::kRunColumnName;
     py::tuple fields(13);
-    for (std::size_t f = 0; f < 13; ++f) fields[f] = zqcli::kFields[f].name;
+    for (std::size_t f = 0; f < 13; ++f) fields[f] = zenqauv::analysis::kFields[f].name;
     m.attr("RECORD_FIELDS") = fields;
     py::dict names, defaults, lows, highs;
-    for (int i = 0; i < zqcli::kTuningCount; ++i) {
-        names[zqcli::kTuningInfo[i].shortName] = zqcli::kTuningInfo[i].variable;
-        defaults[zqcli::kTuningInfo[i].shortName] = zqcli::kTuningInfo[i].defaultValue;
-        lows[zqcli::kTuningInfo[i].shortName] = zqcli::kDefaultBounds[i].lo;
-        highs[zqcli::kTuningInfo[i].shortName] = zqcli::kDefaultBounds[i].hi;
+    for (int i = 0; i < za::kTuningCount; ++i) {
+        names[za::kTuningInfo[i].shortName] = za::kTuningInfo[i].variable;
+        defaults[za::kTuningInfo[i].shortName] = za::kTuningInfo[i].defaultValue;
+        lows[za::kTuningInfo[i].shortName] = za::kDefaultBounds[i].lo;
+        highs[za::kTuningInfo[i].shortName] = za::kDefaultBounds[i].hi;
     }
     m.attr("TUNING_NAMES") = names;
     m.attr("TUNING_DEFAULTS") = defaults;
     m.attr("BOUNDS_LOW") = lows;
     m.attr("BOUNDS_HIGH") = highs;
     py::list fit;
-    for (int i : zqcli::kDefaultFit) fit.append(zqcli::kTuningInfo[i].shortName);
+    for (int i : za::kDefaultFit) fit.append(za::kTuningInfo[i].shortName);
     m.attr("DEFAULT_FIT") = fit;
     m.def("replay", &zqpy::replay, py::arg("columns"), py::arg("runs"), py::arg("reference"),
           py::arg("reference_name"), py::arg("tunings"), py::arg("n"),
@@ -290,10 +270,10 @@ PYBIND11_MODULE(_core, m) {
     m.attr("DELTA_T_NONE") = static_cast<int>(zqpy::DeltaTMode::kNone);
     m.attr("DELTA_T_GIVEN") = static_cast<int>(zqpy::DeltaTMode::kGiven);
     m.attr("DELTA_T_MODEL") = static_cast<int>(zqpy::DeltaTMode::kModel);
-    m.attr("DELTA_T_LIMIT") = zqcli::kDeltaTLimit;
-    m.attr("SUN_SERIES_SPAN") = zqcli::kCoveredSpan;
-    m.attr("LATITUDE_RANGE") = py::make_tuple(zqcli::kLatitudeMin, zqcli::kLatitudeMax);
-    m.attr("LONGITUDE_RANGE") = py::make_tuple(zqcli::kLongitudeMin, zqcli::kLongitudeMax);
+    m.attr("DELTA_T_LIMIT") = za::kDeltaTLimit;
+    m.attr("SUN_SERIES_SPAN") = za::kCoveredSpan;
+    m.attr("LATITUDE_RANGE") = py::make_tuple(za::kLatitudeMin, za::kLatitudeMax);
+    m.attr("LONGITUDE_RANGE") = py::make_tuple(za::kLongitudeMin, za::kLongitudeMax);
     m.def("solar_position", &zqpy::solarPosition, py::arg("ns"), py::arg("latitude"),
           py::arg("longitude"), py::arg("mode"), py::arg("delta_t"),
           "Sun's place per instant; returns (values n x 9, first failed index or -1).");

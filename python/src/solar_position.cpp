@@ -26,10 +26,10 @@
 #include <limits>
 #include <string>
 
-#include "checks.h"
-#include "cli.h"
-#include "deltat.h"
-#include "sunplace.h"
+#include "analysis/delta_t.h"
+#include "analysis/limits.h"
+#include "analysis/sun_place.h"
+#include "analysis/time.h"
 
 namespace zqpy {
 namespace {
@@ -49,7 +49,7 @@ Civil civilFromNanos(int64_t ns) {
         rest += kNanosPerDay;
         --days;
     }
-    const zqcli::CivilDate date = zqcli::civilFromDays(days);
+    const zenqauv::analysis::CivilDate date = zenqauv::analysis::civilFromDays(days);
 
     const int64_t hour = rest / 3600000000000LL;
     const int64_t minute = rest / 60000000000LL % 60;
@@ -80,17 +80,17 @@ std::ptrdiff_t solarPositions(const int64_t *ns, std::size_t n, const double *la
         const Civil c = civilFromNanos(ns[i]);
         const double glat = lat[i * latStep];
         const double glon = lon[i * lonStep];
-        const double jdUT = zqcli::julianDate(c.year, c.month, c.day, c.hour);
-        zqcli::SunPlace p{};
+        const double jdUT = zenqauv::analysis::julianDate(c.year, c.month, c.day, c.hour);
+        zenqauv::analysis::SunPlace p{};
         double dt = 0.0;
         if (mode == DeltaTMode::kNone) {
-            p = zqcli::sunPlaceCivil(glat, glon, c.year, c.month, c.day, c.hour, 0.0);
+            p = zenqauv::analysis::sunPlaceCivil(glat, glon, c.year, c.month, c.day, c.hour, 0.0);
         } else {
-            dt = mode == DeltaTMode::kGiven ? deltaT[i * deltaTStep] : zqcli::deltaTSeconds(jdUT);
-            p = zqcli::sunPlaceTT(glat, glon, jdUT, dt);
+            dt = mode == DeltaTMode::kGiven ? deltaT[i * deltaTStep] : zenqauv::analysis::deltaTSeconds(jdUT);
+            p = zenqauv::analysis::sunPlaceTT(glat, glon, jdUT, dt);
         }
         // Outside the Sun series the place routines fail, with zero distance.
-        const bool outside = !zqcli::covered(jdUT, why) || !zqcli::covered(jdUT + dt / 86400.0, why) ||
+        const bool outside = !zenqauv::analysis::covered(jdUT, why) || !zenqauv::analysis::covered(jdUT + dt / 86400.0, why) ||
                              p.distance == 0.0;
         if (outside && failed < 0) failed = static_cast<std::ptrdiff_t>(i);
         row[kApparentElevation] = p.elevation;

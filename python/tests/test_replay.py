@@ -100,7 +100,7 @@ def test_reference_columns_and_summary_equal_the_command(command, tmp_path):
     engine = zenqauv.replay(log)["uvIndex"]
     log["radiometer"] = (engine + np.tile([0.25, -0.75, 1.5, 0.0], 30)).astype(object)
     log.loc[4, "radiometer"] = ""        # not scored
-    log.loc[5, "radiometer"] = "broken"  # makes the row unreadable
+    log.loc[5, "radiometer"] = "broken"  # measured, not scored
     path = tmp_path / "log.csv"
     log.to_csv(path, index=False)
     out, summary_json = tmp_path / "out.csv", tmp_path / "summary.json"
@@ -114,7 +114,12 @@ def test_reference_columns_and_summary_equal_the_command(command, tmp_path):
                          reference="radiometer")
     for c in ["referenceUvIndex", "uvIndexDifference"]:
         np.testing.assert_array_equal(got[c].to_numpy(), want[c].to_numpy())
-    assert got.loc[5, "error"] == "column radiometer: 'broken' is not a finite number"
+    for c in ["referenceUvIndex", "uvIndexDifference", "referenceError"]:
+        np.testing.assert_array_equal(got[c].fillna("").to_numpy() if c == "referenceError" else
+                                      got[c].to_numpy(), want[c].to_numpy())
+    assert got.loc[5, "error"] is None
+    assert got.loc[5, "referenceError"] == "column 'radiometer': 'broken' is not a finite number"
+    assert got.loc[5, "uvIndex"] == want.loc[5, "uvIndex"]
 
     import json
     figures = json.loads(summary_json.read_text())
@@ -213,3 +218,36 @@ def test_threads_never_interleave_runs():
         together = list(pool.map(lambda job: zenqauv.replay(job[0], tunings=job[1]), jobs * 2))
     for k, got in enumerate(together):
         pd.testing.assert_frame_equal(got, alone[k % 4], check_exact=True)
+
+
+def test_threads_with_different_tunings_keep_their_own():
+    # Tunings travel as values: calibrate beside replays with other tunings,
+    # many rounds, each result equal to its own serial run.
+    from concurrent.futures import ThreadPoolExecutor
+    log = field_log(40, ["a", "b"], 300)
+    reference = zenqauv.replay(log, tunings={"max": 2.2})["uvIndex"]
+    scored = log.assign(radiometer=reference)
+    settings = [{"slope": 0.9}, {"max": 2.0}, {"threshold": 1.1}, {"uvindex": 0.6}]
+    alone = [zenqauv.replay(log, tunings=t) for t in settings]
+    fit_alone = zenqauv.calibrate(scored, "radiometer", fit=["max"])
+    with ThreadPoolExecutor(max_workers=5) as pool:
+        for _ in range(4):
+            replays = [pool.submit(zenqauv.replay, log, tunings=t) for t in settings * 2]
+            fit = pool.submit(zenqauv.calibrate, scored, "radiometer", fit=["max"])
+            for k, job in enumerate(replays):
+                pd.testing.assert_frame_equal(job.result(), alone[k % 4], check_exact=True)
+            assert fit.result()["fitted"] == fit_alone["fitted"]
+
+
+@pytest.mark.parametrize("view", [lambda d: d.iloc[::2], lambda d: d.iloc[::-1],
+                                  lambda d: d.iloc[1::3]], ids=["every second", "reversed",
+                                                                 "strided"])
+def test_sliced_frames_read_their_own_rows(view):
+    # A view of a frame holds its columns with strides: the rows replayed
+    # are exactly those of the same view copied.
+    log = field_log(41, ["a", "b", "c"], 200)
+    log["ref"] = zenqauv.replay(log)["uvIndex"] + 0.25
+    got = zenqauv.replay(view(log), reference="ref")
+    want = zenqauv.replay(view(log).copy(), reference="ref")
+    pd.testing.assert_frame_equal(got, want, check_exact=True)
+    assert got["error"].isna().all()

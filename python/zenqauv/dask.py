@@ -132,6 +132,7 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
     if reference is not None:
         meta["referenceUvIndex"] = np.zeros(0, dtype=np.float64)
         meta["uvIndexDifference"] = np.zeros(0, dtype=np.float64)
+        meta["referenceError"] = pd.Series([], dtype=object)
     meta["error"] = pd.Series([], dtype=object)
 
     if runs_whole:

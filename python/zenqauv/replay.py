@@ -72,12 +72,14 @@ def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.Dat
     if runs is None and "run" in df.columns:
         runs = run_keys(df["run"])
     ref = _cells(df[reference], reference) if reference is not None else None
-    values, errors = _core.replay(columns, runs, ref, reference or "", pairs, len(df))
+    values, errors, reference_errors = _core.replay(columns, runs, ref, reference or "", pairs,
+                                                    len(df))
 
     added = {name: values[k] for k, name in enumerate(_core.RECORD_FIELDS)}
     if reference is not None:
         added["referenceUvIndex"] = values[13]
         added["uvIndexDifference"] = values[14]
+        added["referenceError"] = reference_errors
     added["error"] = errors
     if not df.columns.isin(list(added)).any():
         # The usual case: new columns after the log's, in one step.
@@ -112,8 +114,9 @@ def replay(df: pd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
         Name of a column with a reference UV index (a radiometer's); adds
         ``referenceUvIndex`` and ``uvIndexDifference`` = ``uvIndex`` -
         reference, as the command does (NaN where the reference is empty or
-        the row unreadable; a reference that is not a number makes its row
-        unreadable).
+        the row unreadable), and ``referenceError``: why a reference cell
+        is not scored (not a number, or outside -1 to 40), None otherwise;
+        such a row is still measured.
 
     Returns
     -------

@@ -34,8 +34,8 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
                              int32_t month, int32_t day, int32_t hour, int32_t minute,
                              double temperature, double latitude, double longitude,
                              double zoneOffset, int32_t second, int32_t zoneAdjust,
-                             int32_t normalizeIndex, UVAlgResult *result, SunTrace *sunTrace,
-                             UVTrace *uvTrace) {
+                             int32_t normalizeIndex, const Tuning *tuning, UVAlgResult *result,
+                             SunTrace *sunTrace, UVTrace *uvTrace) {
     if (result == nullptr) return 1;
 
     // Local time of day, hours, and the offset of local time from UT.
@@ -94,7 +94,7 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
         return 1;
     }
     computeUVIndex(uvCount, hrCount, gestureCount, temperature, latitude, month, day,
-                   normalizeIndex, result, uvTrace);
+                   normalizeIndex, tuning, result, uvTrace);
     return 1;
 }
 
@@ -110,8 +110,8 @@ ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t ges
                                    UVAlgResult *result) {
     return zenqauv::runUVAlgorithmTraced(uvCount, hrCount, gestureCount, year, month, day, hour,
                                          minute, temperature, latitude, longitude, zoneOffset,
-                                         second, zoneAdjust, normalizeIndex, result, nullptr,
-                                         nullptr);
+                                         second, zoneAdjust, normalizeIndex, nullptr, result,
+                                         nullptr, nullptr);
 }
 
 ZENQAUV_API int32_t uv_alg(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,

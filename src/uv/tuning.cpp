@@ -25,16 +25,17 @@ double fromEnvironment(const char *name, double fallback) {
 }  // namespace
 
 Tuning readTuning() {
+    const Tuning &d = kDefaultTuning;
     Tuning t;
-    t.threshold = fromEnvironment("znquv_threshold", 1.4);
-    t.maximum = fromEnvironment("znquv_max", 2.5);
-    t.slope = fromEnvironment("znquv_slope", 0.7);
-    t.expFactor = fromEnvironment("znquv_expfactor", 0.1);
-    t.expHR = fromEnvironment("znquv_expHR", 40.0);
-    t.expGesture = fromEnvironment("znquv_expGesture", 15.0);
+    t.threshold = fromEnvironment(kTuningVariables[0], d.threshold);
+    t.maximum = fromEnvironment(kTuningVariables[1], d.maximum);
+    t.slope = fromEnvironment(kTuningVariables[2], d.slope);
+    t.expFactor = fromEnvironment(kTuningVariables[3], d.expFactor);
+    t.expHR = fromEnvironment(kTuningVariables[4], d.expHR);
+    t.expGesture = fromEnvironment(kTuningVariables[5], d.expGesture);
     // The index scale is a 32-bit quantity: default 0.512f, overrides rounded.
-    t.indexScale = 0.512f;
-    if (const char *scale = std::getenv("znquv_uvindex")) {
+    t.indexScale = d.indexScale;
+    if (const char *scale = std::getenv(kTuningVariables[6])) {
         const float value = toFloat(std::atof(scale));
         if (std::isfinite(value)) t.indexScale = value;
     }

@@ -7,101 +7,22 @@
 #include <cstdint>
 
 #include "common/state.h"
-#include "zenqauv/zenqauv.h"
+#include "engine/zenqauv_engine.h"
 
 namespace zenqauv {
 
 // The run state carried from one computed measurement to the next is
 // gState.uvRun (common/state.h).
 
-// Version text published by the engine.
-constexpr char kVersionText[] = "1.7E";
-constexpr int kVersionBufferSize = 128;
-
 // uv_reset_state with the attribute path as a parameter, so that tests can
 // point it at a file of their own; the library itself only ever passes the
 // fixed sysfs path.
 void resetState(const char *attributePath);
 
-// Tuning values, read from the environment at every computed measurement.
-struct Tuning {
-    double threshold;
-    double maximum;
-    double slope;
-    double expFactor;
-    double expHR;
-    double expGesture;
-    float indexScale;
-};
+// The tuning values as the exported entry points take them: each variable of
+// kTuningVariables that is set overrides its default (Tuning's members in
+// that order); tuning.cpp says how a text is read.
 Tuning readTuning();
-
-// Every intermediate value of one UV computation, for tuning engineers.
-struct UVTrace {
-    double darkSignal, level;           // dark signal, corrected level
-    bool belowHorizon;                  // Sun below the horizon: zero index
-    double zenith;                      // zenith angle of the tables
-    float latitude, timeOfYear, ozone;  // climatology lookup
-    int lowerClass, upperClass;         // ozone classes either side
-    double ozoneClass;
-    float coefficientLow, coefficientHigh, coefficient;  // conversion coefficient
-    Tuning tuning;                                       // tunings in force
-    double darkHR, darkGesture;                          // companion dark signals
-    float hrNet, gestureNet;                             // companion net counts
-    bool ratioSkipped;
-    double ratio, cappedRatio;
-    float companionFactor;
-    float fadedFactor;              // factor faded by the tuning
-    double levelA, levelB;          // the two UV levels
-    float hrFloor, flooredFactor;   // HR floor and factor after it
-    double rawIndex;                // index before the factor
-    bool ceilingApplied;            // factor ceiling by index
-    double ceiling;
-    float ceiledFactor;
-    bool limited;                   // limited against the previous factor
-    float finalFactor;              // factor written and kept
-    double uvIndexUnscaled;         // index x factor, before the output scale
-};
-
-// Corrected UV level from the raw count and the sensor temperature; the dark
-// signal is returned through darkSignal when it is not null.
-double correctedLevel(int32_t uvCount, double temperature, double *darkSignal);
-
-// Zenith angle used by the tables for a Sun elevation (degrees).
-double zenithAngle(double elevation);
-
-// Total ozone (DU) of the climatology at a latitude and date; the latitude
-// and time-of-year coordinate used are returned when the pointers are set.
-float climatologyOzone(double latitude, int32_t month, int32_t day, float *latitudeUsed,
-                       float *timeOfYear);
-
-// Sea-level conversion coefficient for an ozone value and a zenith angle;
-// fills the ozone-class and coefficient fields of trace when it is set.
-float conversionCoefficient(float ozone, double zenith, UVTrace *trace);
-
-// The UV index computation for a result whose fields 7 to 13 are filled
-// (field 8, the Sun's elevation, is read). Writes fields 1 to 6 (1 to 5 with
-// the Sun below the horizon) and updates the run state. trace may be null.
-void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
-                    double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
-                    UVAlgResult *result, UVTrace *trace);
-
-// The Sun's part of a measurement: one call, or two at the half hours around
-// an offset that is not a whole number of tenths of an hour. placeFailed: the
-// instant (or one of the two) lies outside the Sun series' range, so the
-// measurement was stopped as for a Sun below the horizon.
-struct SunTrace {
-    bool zoneSplit;
-    double hours, zone, zoneLow, zoneHigh, elevationLow, elevationHigh;
-    bool placeFailed;
-};
-
-// runUVAlgorithm with the trace of its stages (either pointer may be null).
-int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,
-                             int32_t month, int32_t day, int32_t hour, int32_t minute,
-                             double temperature, double latitude, double longitude,
-                             double zoneOffset, int32_t second, int32_t zoneAdjust,
-                             int32_t normalizeIndex, UVAlgResult *result, SunTrace *sunTrace,
-                             UVTrace *uvTrace);
 
 }  // namespace zenqauv
 

@@ -1,0 +1,99 @@
+// log.h - a field log of raw measurements, read row by row.
+//
+// A log is CSV with a header naming the columns after runUVAlgorithm's
+// arguments (kInputColumns), an optional `run` column (a new measurement run,
+// with the run state reset, whenever its value changes) and, when asked for,
+// a reference column holding a calibrated radiometer's UV index.
+//
+// The rules for the text of a cell are those of number.h.
+#ifndef ZENQAUV_ANALYSIS_LOG_H
+#define ZENQAUV_ANALYSIS_LOG_H
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zenqauv::analysis {
+
+// The measurement columns a log must have, in runUVAlgorithm's order.
+constexpr int kInputColumns = 15;
+extern const char *const kInputColumnNames[kInputColumns];
+// The column whose changes start a new run (optional).
+extern const char *const kRunColumnName;
+
+// One measurement of a log, with what the reader learnt about it.
+struct Row {
+    int32_t uvCount = 0, hrCount = 0, gestureCount = 0;
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    double temperature = 0.0, latitude = 0.0, longitude = 0.0, zoneOffset = 0.0;
+    int32_t zoneAdjust = 0, normalizeIndex = 0;
+    std::string run;             // value of the run column ("" when the log has none;
+                                 // a row that cannot be split keeps the run before it)
+    bool hasReference = false;   // the reference column holds a number
+    double reference = 0.0;      // the reference radiometer's UV index
+    double utSeconds = 0.0;      // the instant, UT seconds since 1970-01-01 00:00
+    size_t line = 0;             // physical line (from 1) where the record starts
+    std::string error;           // non-empty: why the row cannot be replayed
+    std::string referenceError;  // non-empty: why the reference cell is not scored
+                                 // (the row is still measured)
+};
+
+// The instant of a row's date, time and offset from UT (zoneOffset +
+// zoneAdjust), in UT seconds since 1970-01-01 00:00 (Row::utSeconds).
+double utSecondsOf(const Row &row);
+
+struct ReaderOptions {
+    std::string referenceColumn;      // "" for none; otherwise the header must name it
+    size_t maxRecordBytes = 1 << 20;  // a longer record is broken (a quote left open)
+};
+
+// Reads a log as it goes: the header at construction, then one row per call,
+// in bounded memory whatever the log's length. Line numbers are physical
+// lines of the file (blank lines and newlines inside quotes count).
+//
+// Faults of a single row (wrong number of fields, a NUL byte, a stray quote,
+// a quote never closed, a value that is not a number) come back in
+// Row::error with the row still returned, so no row is ever lost or shifted;
+// the lines a broken quote swallowed are read again as rows of their own.
+// Faults that leave nothing trustworthy to read (no header, a byte-order
+// mark, duplicate or missing columns) stop the reader: next() returns false
+// and fatal() says why, with its line.
+class LogReader {
+public:
+    explicit LogReader(std::istream &in, ReaderOptions options = {});
+    ~LogReader();
+    LogReader(const LogReader &) = delete;
+    LogReader &operator=(const LogReader &) = delete;
+
+    // The header's names (empty when it could not be read).
+    const std::vector<std::string> &header() const;
+    // The next row; false at the end of the log or after a fatal fault.
+    bool next(Row &row);
+    // The fields of the row last returned, as text (empty when the record
+    // could not be split into the header's columns).
+    const std::vector<std::string> &fields() const;
+    // Non-empty after a fatal fault: "line N: what".
+    const std::string &fatal() const;
+    // Number of rows returned so far.
+    size_t rows() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The whole log in memory (for calibration and for Python). Returns false,
+// with the reason in `fatal`, on a fatal fault; rows read before it are kept.
+bool readLog(std::istream &in, const ReaderOptions &options, std::vector<Row> &rows,
+             std::string &fatal);
+// The same from a file ("-": standard input); false with the reason when the
+// file cannot be opened.
+bool readLogFile(const std::string &path, const ReaderOptions &options, std::vector<Row> &rows,
+                 std::string &fatal);
+
+}  // namespace zenqauv::analysis
+
+#endif

@@ -1,0 +1,357 @@
+// log_reader.cpp - a measurement log read as it goes, one row at a time.
+//
+// Given: a stream of CSV text whose first record names the columns.
+// Returned: rows with the measurement's arguments, the run key, the
+// reference value, the instant in UT and the physical line of the record;
+// a per-row error or a fatal fault that names its line.
+//
+// The stream is read one physical line at a time and each line is handed to
+// libcsv in strict mode, so every record is known by the line it starts on
+// (blank lines and newlines inside quotes count as lines) and memory stays
+// bounded by the longest record. A record that cannot be split into the
+// header's columns is returned as a row with an error and no fields, so no
+// value can slide into its neighbour's column.
+#include <csv.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <istream>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/log.h"
+#include "analysis/number.h"
+#include "analysis/row_builder.h"
+
+namespace zenqauv::analysis {
+
+const char *const kInputColumnNames[kInputColumns] = {
+    "uvCount", "hrCount", "gestureCount", "year", "month", "day", "hour", "minute", "second",
+    "temperature", "latitude", "longitude", "zoneOffset", "zoneAdjust", "normalizeIndex"};
+const char *const kRunColumnName = "run";
+
+namespace {
+
+bool blank(const std::string &s) {
+    for (char c : s) {
+        if (c != ' ' && c != '\t' && c != '\r') return false;
+    }
+    return true;
+}
+
+// Days from 1970-01-01 to a proleptic Gregorian date (any month and day
+// numbers: they carry into the next month or year as the engine's own date
+// arithmetic does).
+double daysFromEpoch(int64_t y, int64_t m, int64_t d) {
+    y += (m - 1 >= 0 ? (m - 1) / 12 : -((12 - m) / 12));
+    m = ((m - 1) % 12 + 12) % 12 + 1;
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<double>(era * 146097 + doe - 719468);
+}
+
+}  // namespace
+
+double utSecondsOf(const Row &row) {
+    return daysFromEpoch(row.year, row.month, row.day) * 86400.0 +
+           static_cast<double>(row.hour) * 3600.0 + static_cast<double>(row.minute) * 60.0 +
+           static_cast<double>(row.second) -
+           (static_cast<double>(row.zoneAdjust) + row.zoneOffset) * 3600.0;
+}
+
+struct LogReader::Impl {
+    std::istream &in;
+    ReaderOptions options;
+    RowBuilder builder{options.referenceColumn};
+    csv_parser parser{};
+    bool parserLive = false;
+
+    std::vector<std::string> header;
+    std::vector<std::string> fields;   // fields of the record being split
+    std::vector<std::string> current;  // fields of the row last returned
+    std::string fatal;
+    size_t rows = 0;
+
+    using Line = std::pair<size_t, std::string>;  // a physical line and its number
+    size_t lineNo = 0;       // physical lines read from the stream so far
+    size_t curLine = 0;      // number of the line being split
+    size_t recordStart = 0;  // line where the record being split starts (0: none)
+    size_t recordBytes = 0;
+    // The lines after the first of the record being split: when the record
+    // turns out broken (a quote opened and never closed, a stray quote, a NUL
+    // byte, too long), they are split again as records of their own, so that
+    // one bad quote costs one row, not every row after it.
+    std::vector<Line> continuation;
+    std::deque<Line> again;  // lines to split again before reading on
+    // Records split but not yet returned (a bare carriage return can end
+    // more than one record on a physical line).
+    struct Done {
+        size_t line;
+        std::vector<std::string> fields;
+        std::vector<Line> continuation;
+    };
+    std::deque<Done> done;
+    size_t doneLine = 0;
+    std::vector<Line> doneContinuation;
+    bool streamEnded = false;
+
+    int index[kInputColumns];
+    int runColumn = -1, referenceColumn = -1;
+    std::string line;
+    std::string lastRun;  // a row that cannot be split stays in the run before it
+
+    Impl(std::istream &s, ReaderOptions o) : in(s), options(std::move(o)) { startParser(); }
+    ~Impl() {
+        if (parserLive) csv_free(&parser);
+    }
+
+    void startParser() {
+        if (parserLive) csv_free(&parser);
+        csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
+        parserLive = true;
+        fields.clear();
+        recordStart = 0;
+        recordBytes = 0;
+        continuation.clear();
+    }
+
+    static void onField(void *s, size_t n, void *data) {
+        Impl *self = static_cast<Impl *>(data);
+        if (self->recordStart == 0) self->recordStart = self->curLine;
+        self->fields.emplace_back(static_cast<const char *>(s), n);
+    }
+    static void onRecord(int, void *data) {
+        Impl *self = static_cast<Impl *>(data);
+        self->done.push_back({self->recordStart != 0 ? self->recordStart : self->curLine,
+                              std::move(self->fields), std::move(self->continuation)});
+        self->fields.clear();
+        self->continuation.clear();
+        self->recordStart = 0;
+        self->recordBytes = 0;
+    }
+
+    enum class Got { Record, Broken, End, Fatal };
+    std::string brokenWhy;
+
+    Got take() {
+        doneLine = done.front().line;
+        fields = std::move(done.front().fields);
+        doneContinuation = std::move(done.front().continuation);
+        done.pop_front();
+        return Got::Record;
+    }
+
+    // Puts lines back to be split again, ahead of anything still waiting.
+    void splitAgain(std::vector<Line> lines) {
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) again.push_front(std::move(*it));
+    }
+
+    // The record being split is broken: it is reported at its first line
+    // and the lines after that one are split again.
+    Got broken(const std::string &why, std::vector<Line> extra = {}) {
+        doneLine = recordStart ? recordStart : curLine;
+        brokenWhy = why;
+        std::vector<Line> rest = std::move(continuation);
+        for (Line &l : extra) rest.push_back(std::move(l));
+        startParser();
+        splitAgain(std::move(rest));
+        return Got::Broken;
+    }
+
+    // The next physical line, from those to split again first.
+    bool nextLine() {
+        if (!again.empty()) {
+            curLine = again.front().first;
+            line = std::move(again.front().second);
+            again.pop_front();
+            return true;
+        }
+        if (streamEnded || !std::getline(in, line)) {
+            streamEnded = true;
+            return false;
+        }
+        curLine = ++lineNo;
+        return true;
+    }
+
+    // Splits the next record into `fields`; doneLine is its line.
+    Got nextRecord() {
+        for (;;) {
+            if (!done.empty()) return take();
+            if (!nextLine()) {
+                if (recordStart == 0 && fields.empty()) return Got::End;
+                if (csv_fini(&parser, onField, onRecord, this) != 0) {
+                    return broken("a quote opened here and never closed");
+                }
+                if (!done.empty()) return take();
+                return Got::End;
+            }
+            const bool between = recordStart == 0 && fields.empty();
+            if (curLine == 1 && line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
+                static_cast<unsigned char>(line[1]) == 0xBB &&
+                static_cast<unsigned char>(line[2]) == 0xBF) {
+                fatal = "line 1: the log starts with a UTF-8 byte-order mark; save it without one";
+                return Got::Fatal;
+            }
+            if (std::memchr(line.data(), '\0', line.size()) != nullptr) {
+                if (between) {
+                    doneLine = curLine;
+                    brokenWhy = "a NUL byte";
+                    return Got::Broken;
+                }
+                // The NUL line is split again too, and reported on its own.
+                return broken("a NUL byte in a quoted field", {Line(curLine, line)});
+            }
+            if (between && blank(line)) continue;
+            const bool continues = recordStart != 0;
+            if (recordStart == 0) recordStart = curLine;
+            recordBytes += line.size() + 1;
+            if (recordBytes > options.maxRecordBytes) {
+                return broken("more than " + std::to_string(options.maxRecordBytes) +
+                                  " bytes (a quote left open?)",
+                              continues ? std::vector<Line>{Line(curLine, line)} : std::vector<Line>{});
+            }
+            if (continues) continuation.emplace_back(curLine, line);
+            line.push_back('\n');
+            const size_t used = csv_parse(&parser, line.data(), line.size(), onField, onRecord, this);
+            if (used != line.size()) {
+                // Records completed earlier on this line are dropped with it.
+                done.clear();
+                return broken("a stray quote");
+            }
+        }
+    }
+
+    void readHeader() {
+        const Got g = nextRecord();
+        if (g == Got::Fatal) return;
+        if (g == Got::End) {
+            fatal = "line 1: no header line";
+            return;
+        }
+        if (g == Got::Broken) {
+            fatal = "line " + std::to_string(doneLine) + ": the header has " + brokenWhy;
+            return;
+        }
+        const size_t at = doneLine;
+        header = std::move(fields);
+        fields.clear();
+        for (int &i : index) i = -1;
+        for (size_t i = 0; i < header.size(); ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (header[i] == header[j]) {
+                    fatal = "line " + std::to_string(at) + ": column " + echo(header[i]) +
+                            " appears twice (columns " + std::to_string(j + 1) + " and " +
+                            std::to_string(i + 1) + ")";
+                    header.clear();
+                    return;
+                }
+            }
+            for (int c = 0; c < kInputColumns; ++c) {
+                if (header[i] == kInputColumnNames[c]) index[c] = static_cast<int>(i);
+            }
+            if (header[i] == kRunColumnName) runColumn = static_cast<int>(i);
+            if (!options.referenceColumn.empty() && header[i] == options.referenceColumn) {
+                referenceColumn = static_cast<int>(i);
+            }
+        }
+        std::string missing;
+        for (int c = 0; c < kInputColumns; ++c) {
+            if (index[c] < 0) missing += std::string(missing.empty() ? "" : ", ") + kInputColumnNames[c];
+        }
+        if (!options.referenceColumn.empty() && referenceColumn < 0) {
+            missing += (missing.empty() ? "" : ", ") + echo(options.referenceColumn) + " (the reference)";
+        }
+        if (!missing.empty()) {
+            fatal = "line " + std::to_string(at) + ": the header lacks the column" +
+                    (missing.find(',') != std::string::npos ? "s " : " ") + missing;
+            header.clear();
+        }
+    }
+
+    void fill(Row &row) {
+        builder.clear();
+        for (int c = 0; c < kInputColumns; ++c) builder.text(c, current[static_cast<size_t>(index[c])]);
+        if (referenceColumn >= 0) builder.referenceText(current[static_cast<size_t>(referenceColumn)]);
+        builder.finish(row);
+    }
+};
+
+LogReader::LogReader(std::istream &in, ReaderOptions options)
+    : impl_(new Impl(in, std::move(options))) {
+    impl_->readHeader();
+}
+
+LogReader::~LogReader() = default;
+
+const std::vector<std::string> &LogReader::header() const { return impl_->header; }
+const std::vector<std::string> &LogReader::fields() const { return impl_->current; }
+const std::string &LogReader::fatal() const { return impl_->fatal; }
+size_t LogReader::rows() const { return impl_->rows; }
+
+bool LogReader::next(Row &row) {
+    Impl &m = *impl_;
+    if (!m.fatal.empty() || m.header.empty()) return false;
+    const Impl::Got g = m.nextRecord();
+    if (g == Impl::Got::End || g == Impl::Got::Fatal) return false;
+    row = Row{};
+    row.line = m.doneLine;
+    m.current.clear();
+    ++m.rows;
+    row.run = m.lastRun;
+    if (g == Impl::Got::Broken) {
+        row.error = "the record has " + m.brokenWhy;
+        return true;
+    }
+    if (m.fields.size() != m.header.size()) {
+        row.error = "the record has " + std::to_string(m.fields.size()) + " field" +
+                    (m.fields.size() == 1 ? "" : "s") + ", the header " +
+                    std::to_string(m.header.size());
+        if (!m.doneContinuation.empty()) {
+            // Quotes that joined lines into a record of the wrong shape: the
+            // joined lines are split again as records of their own.
+            row.error += " (a quote joins lines " + std::to_string(row.line) + " to " +
+                         std::to_string(m.doneContinuation.back().first) + ")";
+            m.splitAgain(std::move(m.doneContinuation));
+        }
+        m.fields.clear();
+        return true;
+    }
+    m.current.swap(m.fields);
+    m.fields.clear();
+    if (m.runColumn >= 0) row.run = m.lastRun = m.current[static_cast<size_t>(m.runColumn)];
+    m.fill(row);
+    return true;
+}
+
+bool readLog(std::istream &in, const ReaderOptions &options, std::vector<Row> &rows,
+             std::string &fatal) {
+    LogReader reader(in, options);
+    Row row;
+    while (reader.next(row)) rows.push_back(row);
+    fatal = reader.fatal();
+    return fatal.empty();
+}
+
+bool readLogFile(const std::string &path, const ReaderOptions &options, std::vector<Row> &rows,
+                 std::string &fatal) {
+    if (path == "-") return readLog(std::cin, options, rows, fatal);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fatal = "cannot open '" + path + "'";
+        return false;
+    }
+    return readLog(in, options, rows, fatal);
+}
+
+}  // namespace zenqauv::analysis

@@ -1,0 +1,32 @@
+// sunplace.h - the Sun's place at an observer, refracted and geometric, by
+// the library's road or with TT = UT + delta-T.
+#ifndef ZENQAUV_ANALYSIS_SUNPLACE_H
+#define ZENQAUV_ANALYSIS_SUNPLACE_H
+
+#include <cstdint>
+
+namespace zenqauv::analysis {
+
+struct SunPlace {
+    double elevation, geometricElevation;  // deg
+    double azimuth;                        // deg from north through east
+    double distance;                       // AU
+    double rightAscension, declination;    // h, deg: topocentric, refracted
+    double geometricRightAscension, geometricDeclination;  // h, deg
+};
+
+// The library's own road, exactly as a measurement takes it: sunpos_ with the
+// local civil date, hour and offset from UT (one date serves as TT and UT).
+SunPlace sunPlaceCivil(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
+                       double hour, double zone);
+
+// The body's place at TT = UT + deltaT seconds and the sidereal time at UT,
+// through the exported routines applan_, sidtim_, tpplan_ and zdaz_.
+SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double deltaT);
+
+// Greenwich apparent sidereal time (h) at a UT Julian date.
+double apparentSiderealTime(double jdUT);
+
+}  // namespace zenqauv::analysis
+
+#endif

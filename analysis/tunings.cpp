@@ -1,0 +1,184 @@
+// tunings.cpp - the engine's seven tuning values as options, files and the
+// environment.
+//
+// Given: assignments NAME=VALUE from options or a tuning file, and the
+// process environment.
+// Returned: the values in effect with their sources, and the engine's Tuning
+// of them, which the replay and the calibration pass to the engine as a value.
+//
+// Numerics: values are kept as doubles and written back with the shortest
+// text that reads back to the same double, so a tuning file round-trips bit
+// for bit. The engine rounds the index scale to a 32-bit float itself.
+#include <strings.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "analysis/number.h"
+#include "analysis/tunings.h"
+
+namespace zenqauv::analysis {
+
+// The engine's tuning variables and their defaults (the index scale as the
+// 32-bit float the engine holds).
+const TuningInfo kTuningInfo[kTuningCount] = {
+    {kTuningVariables[kThreshold], "threshold", kDefaultTuning.threshold},
+    {kTuningVariables[kMaximum], "max", kDefaultTuning.maximum},
+    {kTuningVariables[kSlope], "slope", kDefaultTuning.slope},
+    {kTuningVariables[kExpFactor], "expfactor", kDefaultTuning.expFactor},
+    {kTuningVariables[kExpHR], "expHR", kDefaultTuning.expHR},
+    {kTuningVariables[kExpGesture], "expGesture", kDefaultTuning.expGesture},
+    {kTuningVariables[kIndexScale], "uvindex", static_cast<double>(kDefaultTuning.indexScale)},
+};
+static_assert(sizeof(kTuningInfo) / sizeof(kTuningInfo[0]) == kTuningCount, "seven tunings");
+
+namespace {
+
+std::string trim(const std::string &s) {
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+std::string knownNames() {
+    std::string s;
+    for (const TuningInfo &t : kTuningInfo) s += std::string(s.empty() ? "" : ", ") + t.shortName;
+    return s;
+}
+
+// True when a finite double rounds to a finite 32-bit float.
+bool fitsFloat(double v) {
+    constexpr double kOverflow = 0x1.ffffffp+127;  // FLT_MAX and half an ulp
+    return v < kOverflow && v > -kOverflow;
+}
+
+}  // namespace
+
+const char *sourceName(TuningSource s) {
+    switch (s) {
+        case TuningSource::Environment: return "environment";
+        case TuningSource::File: return "file";
+        case TuningSource::Option: return "option";
+        case TuningSource::Default: break;
+    }
+    return "default";
+}
+
+int tuningIndex(const std::string &name) {
+    for (int i = 0; i < kTuningCount; ++i) {
+        if (strcasecmp(name.c_str(), kTuningInfo[i].variable) == 0 ||
+            strcasecmp(name.c_str(), kTuningInfo[i].shortName) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+Tunings tuningsFromEnvironment() {
+    Tunings t;
+    for (int i = 0; i < kTuningCount; ++i) {
+        const char *text = std::getenv(kTuningInfo[i].variable);
+        if (text == nullptr) continue;
+        // As the engine converts it; a text that reads as NaN or infinity
+        // counts as unset, so the default applies.
+        // (an index scale beyond the float range rounds to an infinity there).
+        const double v = std::atof(text);
+        if (!std::isfinite(v) || (i == kIndexScale && !fitsFloat(v))) continue;
+        t.set[i] = true;
+        t.value[i] = v;
+        t.source[i] = TuningSource::Environment;
+    }
+    return t;
+}
+
+bool setTuning(Tunings &t, const std::string &assignment, TuningSource source, std::string &why) {
+    const size_t eq = assignment.find('=');
+    if (eq == std::string::npos) {
+        why = echo(assignment) + " is not NAME=VALUE";
+        return false;
+    }
+    const std::string name = trim(assignment.substr(0, eq));
+    const std::string text = trim(assignment.substr(eq + 1));
+    const int i = tuningIndex(name);
+    if (i < 0) {
+        why = echo(name) + " is not a tuning value (known: " + knownNames() + ")";
+        return false;
+    }
+    double v = 0.0;
+    if (!parseReal(text, v)) {
+        why = std::string(kTuningInfo[i].shortName) + ": " + echo(text) + " is not a finite number";
+        return false;
+    }
+    return setTuningValue(t, i, v, source, why);
+}
+
+bool setTuningValue(Tunings &t, int i, double v, TuningSource source, std::string &why) {
+    if (!std::isfinite(v)) {
+        why = std::string(kTuningInfo[i].shortName) + ": " + number(v) + " is not a finite number";
+        return false;
+    }
+    // The engine holds the index scale as a 32-bit float: a value beyond its
+    // range would become an infinity there and be ignored.
+    if (i == kIndexScale && !fitsFloat(v)) {
+        why = std::string(kTuningInfo[i].shortName) + ": " + number(v) +
+              " is beyond the 32-bit range the engine holds it in";
+        return false;
+    }
+    t.set[i] = true;
+    t.value[i] = v;
+    t.source[i] = source;
+    return true;
+}
+
+bool readTuningText(const std::string &text, Tunings &t, TuningSource source, std::string &why) {
+    std::istringstream lines(text);
+    std::string line;
+    size_t n = 0;
+    Tunings read = t;
+    while (std::getline(lines, line)) {
+        ++n;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        line = trim(line);
+        if (line.empty()) continue;
+        std::string lineWhy;
+        if (!setTuning(read, line, source, lineWhy)) {
+            why = "line " + std::to_string(n) + ": " + lineWhy;
+            return false;
+        }
+    }
+    t = read;
+    return true;
+}
+
+std::string tuningText(const Tunings &t, const std::string &comment) {
+    std::string s;
+    std::istringstream lines(comment);
+    std::string line;
+    while (std::getline(lines, line)) s += "# " + line + "\n";
+    for (int i = 0; i < kTuningCount; ++i) {
+        if (t.set[i]) s += std::string(kTuningInfo[i].variable) + "=" + number(t.value[i]) + "\n";
+    }
+    return s;
+}
+
+zenqauv::Tuning engineTuning(const Tunings &t) {
+    zenqauv::Tuning e;
+    e.threshold = t.effective(kThreshold);
+    e.maximum = t.effective(kMaximum);
+    e.slope = t.effective(kSlope);
+    e.expFactor = t.effective(kExpFactor);
+    e.expHR = t.effective(kExpHR);
+    e.expGesture = t.effective(kExpGesture);
+    // Every set value is finite and an index scale within the float range
+    // (setTuning and the environment reader keep nothing else), so this
+    // rounding is the one the engine makes of the same text.
+    e.indexScale = static_cast<float>(t.effective(kIndexScale));
+    return e;
+}
+
+}  // namespace zenqauv::analysis

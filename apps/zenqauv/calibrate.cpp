@@ -1,0 +1,207 @@
+// calibrate_cmd.cpp - `zenqauv calibrate LOG --reference COLUMN`: the tuning
+// values that bring the engine closest to a reference radiometer, written as
+// a tuning file.
+//
+// Everything the engineer reads (bounds, progress, metrics before and after,
+// the fitted values, the replay count) goes to stderr; the tuning file goes
+// to --output or standard output, so it can be piped straight to a file.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "analysis/calibration.h"
+#include "analysis/log.h"
+#include "analysis/number.h"
+#include "analysis/scoring.h"
+#include "analysis/tunings.h"
+#include "apps/zenqauv/commands.h"
+#include "report/output_file.h"
+#include "report/scoring_text.h"
+
+using namespace zenqauv::analysis;
+using namespace zenqauv::report;
+
+namespace zenqauv::cli {
+namespace {
+
+// At most 40 characters of a name, for the tuning file's header.
+std::string clipped(const std::string &s) { return s.size() <= 40 ? s : s.substr(0, 37) + "..."; }
+
+}  // namespace
+namespace {
+
+std::string shortNum(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+void metricsLine(std::ostream &err, const char *what, const Metrics &m) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "  %-7s RMSE %.4f  bias %+.4f  MAE %.4f  largest %+.3f (line %zu)  "
+                  "within +-0.5 %.1f%%  +-1 %.1f%%  same category %.1f%%\n",
+                  what, m.rmse, m.bias, m.mae, m.maxDifference, m.maxLine, 100.0 * m.within05,
+                  100.0 * m.within1, 100.0 * m.sameCategory);
+    err << buf;
+}
+
+}  // namespace
+
+std::string defaultBoundsText() {
+    std::string s;
+    for (int i : kDefaultFit) {
+        s += std::string(s.empty() ? "" : ", ") + kTuningInfo[i].shortName + " " +
+             shortNum(kDefaultBounds[i].lo) + ":" + shortNum(kDefaultBounds[i].hi);
+    }
+    for (int i = 0; i < kTuningCount; ++i) {
+        bool fitted = false;
+        for (int k : kDefaultFit) fitted = fitted || k == i;
+        if (!fitted) {
+            s += std::string(", ") + kTuningInfo[i].shortName + " " + shortNum(kDefaultBounds[i].lo) +
+                 ":" + shortNum(kDefaultBounds[i].hi);
+        }
+    }
+    return s;
+}
+
+int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream &err) {
+    const char *me = "zenqauv calibrate: ";
+    Tunings start;
+    std::string why;
+    if (!resolveTunings(o.tunings, start, why)) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+    CalibrationOptions co;
+    co.start = start;
+    co.starts = o.starts;
+    co.seed = o.seed;
+    for (const std::string &name : o.fit) {
+        const int i = tuningIndex(name);
+        if (i < 0) {
+            err << me << "--fit: " << echo(name) << " is not a tuning value\n";
+            return kBadInput;
+        }
+        for (int k : co.fit) {
+            if (k == i) {
+                err << me << "--fit: " << kTuningInfo[i].shortName << " is named twice\n";
+                return kBadInput;
+            }
+        }
+        co.fit.push_back(i);
+    }
+    if (co.fit.empty()) co.fit.assign(std::begin(kDefaultFit), std::end(kDefaultFit));
+    for (int i : co.fit) co.bounds.push_back(kDefaultBounds[i]);
+    for (const std::string &b : o.bounds) {
+        const size_t eq = b.find('='), colon = b.find(':', eq == std::string::npos ? 0 : eq);
+        const int i = eq == std::string::npos ? -1 : tuningIndex(b.substr(0, eq));
+        double lo = NAN, hi = NAN;
+        if (colon != std::string::npos &&
+            !(parseReal(b.substr(eq + 1, colon - eq - 1), lo) && parseReal(b.substr(colon + 1), hi))) {
+            lo = hi = NAN;
+        }
+        if (i < 0 || !std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi)) {
+            err << me << "--bounds: " << echo(b)
+                << " is not NAME=LO:HI with a tuning name and finite LO below HI\n";
+            return kBadInput;
+        }
+        size_t k = 0;
+        while (k < co.fit.size() && co.fit[k] != i) ++k;
+        if (k == co.fit.size()) {
+            err << me << "--bounds: " << kTuningInfo[i].shortName << " is not being fitted (see --fit)\n";
+            return kBadInput;
+        }
+        co.bounds[k] = {lo, hi};
+    }
+
+    std::vector<Row> rows;
+    std::string fatal;
+    ReaderOptions ro;
+    ro.referenceColumn = o.reference;
+    const std::string logName = o.log == "-" ? "standard input" : o.log;
+    if (!readLogFile(o.log, ro, rows, fatal)) {
+        if (fatal.rfind("line ", 0) == 0) {
+            err << logName << ":" << fatal.substr(5) << "\n";
+        } else {
+            err << me << fatal << "\n";
+        }
+        return kBadInput;
+    }
+    size_t bad = 0;
+    for (const Row &r : rows) {
+        if (!r.error.empty()) {
+            ++bad;
+            err << logName << ":" << r.line << ": " << utf8Escaped(r.error) << "\n";
+        }
+    }
+    if (bad > 0) {
+        err << me << bad << " of " << rows.size() << " rows could not be read; mend the log first\n";
+        return kBadInput;
+    }
+
+    err << "Fitting to '" << utf8Escaped(o.reference) << "' over " << rows.size() << " rows:";
+    for (size_t k = 0; k < co.fit.size(); ++k) {
+        const int i = co.fit[k];
+        err << (k ? "," : "") << " " << kTuningInfo[i].shortName << " in " << shortNum(co.bounds[k].lo)
+            << ":" << shortNum(co.bounds[k].hi) << " from " << shortNum(start.effective(i));
+    }
+    err << "\n";
+    const bool bar = o.progress && isatty(STDERR_FILENO);
+    if (bar) {
+        co.progress = [&err](size_t done, size_t most) {
+            if (done % 4 != 0 && done != most) return;
+            const size_t pct = std::min<size_t>(100, 100 * done / (most ? most : 1));
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "\rcalibrate [%-40s] %3zu%% %zu replays",
+                          std::string(pct * 40 / 100, '#').c_str(), pct, done);
+            err << buf << std::flush;
+        };
+    }
+    const CalibrationResult r = calibrate(rows, co);
+    if (bar) {  // the search may stop before the most it could take
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "\rcalibrate [%s] 100%% %zu replays\n",
+                      std::string(40, '#').c_str(), r.replays);
+        err << buf;
+    }
+    if (!r.ok) {
+        err << me << r.error << "\n";
+        return kBadInput;
+    }
+    err << "Scored rows: " << r.before.scored << "\n";
+    metricsLine(err, "before", r.before);
+    metricsLine(err, "after", r.after);
+    err << "Fitted:";
+    for (int i : co.fit) err << " " << kTuningInfo[i].shortName << "=" << shortNum(r.fitted.effective(i));
+    err << "\nReplays of the whole log: " << r.replays << "\n";
+
+    char comment[512];
+    std::snprintf(comment, sizeof comment,
+                  "ZenqaUV tuning values fitted by zenqauv calibrate\n"
+                  "log %s, reference column %s, %zu scored rows\n"
+                  "RMSE %.6g before, %.6g after (UV index), %zu replays\n"
+                  "Read back with --tuning FILE; on the device set the same lines in the\n"
+                  "sensor service's environment.",
+                  clipped(logName).c_str(), clipped(utf8Escaped(o.reference)).c_str(), r.before.scored,
+                  r.before.rmse, r.after.rmse, r.replays);
+    Output output;
+    if (!output.open(o.output, out, why)) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+    output.stream() << tuningText(r.fitted, comment);
+    if (!output.commit(why)) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+    return kOk;
+}
+
+}  // namespace zenqauv::cli

@@ -1,0 +1,231 @@
+// cli.cpp - the command line of `zenqauv`.
+#include "analysis/calibration.h"
+#include "analysis/number.h"
+#include "analysis/tunings.h"
+#include "analysis/limits.h"
+#include "apps/zenqauv/commands.h"
+
+#include <CLI/CLI.hpp>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "zenqauv/zenqauv.h"
+
+using namespace zenqauv::analysis;
+
+namespace zenqauv::cli {
+namespace {
+
+// Every help text opens with the command line it describes.
+class Formatter : public CLI::Formatter {
+  public:
+    std::string make_description(const CLI::App *app) const override {
+        const std::string name = app->get_parent() ? "zenqauv " + app->get_name() : "zenqauv";
+        return name + " - " + app->get_description() + "\n";
+    }
+};
+
+// Numbers are checked as text, before CLI11 converts them, so that a bad
+// value is refused with the allowed range and at most 40 of its characters.
+// `refused` is set when one of them refuses a value: that is bad input (exit
+// 1, as a bad --time), not a usage error.
+CLI::Validator realIn(double lo, double hi, bool &refused) {
+    return CLI::Validator(
+        [lo, hi, &refused](std::string &text) {
+            double v = 0.0;
+            std::string why;
+            if (!readReal(text, lo, hi, v, why)) refused = true;
+            return why;
+        },
+        number(lo) + " to " + number(hi), "");
+}
+
+CLI::Validator intIn(int64_t lo, int64_t hi, bool &refused) {
+    return CLI::Validator(
+        [lo, hi, &refused](std::string &text) {
+            int64_t v = 0;
+            std::string why;
+            if (!readInt(text, lo, hi, v, why)) refused = true;
+            return why;
+        },
+        std::to_string(lo) + " to " + std::to_string(hi), "");
+}
+
+std::string versionText() {
+    char library[8] = {};
+    getUVAlgVersion(library);
+    return std::string("zenqauv ") + ZENQAUV_COMMAND_VERSION + " (library libzenqauv " + library + ")";
+}
+
+// --set and --tuning, shared by the subcommands that measure.
+void addTuningOptions(CLI::App *cmd, TuningOptions &t) {
+    cmd->add_option("--set", t.sets,
+                    "NAME=VALUE: a tuning value (threshold, max, slope, expfactor, expHR, "
+                    "expGesture, uvindex, or its znquv_ name); repeatable; over --tuning and "
+                    "the environment");
+    cmd->add_option("--tuning", t.file,
+                    "FILE of NAME=VALUE lines (# comments), as calibrate writes; over the "
+                    "environment");
+}
+
+}  // namespace
+
+int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
+    CLI::App app{"the ZenqaUV UV-index engine and Sun position, from the command line"};
+    app.name("zenqauv");
+    app.formatter(std::make_shared<Formatter>());
+    bool refused = false;
+    const CLI::Validator kLatitude = realIn(kLatitudeMin, kLatitudeMax, refused);
+    const CLI::Validator kLongitude = realIn(kLongitudeMin, kLongitudeMax, refused);
+    const CLI::Validator kCount =
+        intIn(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), refused);
+    const CLI::Validator kTemperature = realIn(-100.0, 150.0, refused);
+    app.set_version_flag("--version", versionText(), "print the command's and the library's version");
+    app.require_subcommand(1);
+    app.footer(
+        "Examples:\n"
+        "  zenqauv measure --uv 2000 --hr 800000 --gesture 5000 --temperature 25 \\\n"
+        "                  --lat 45 --lon 7 --time 2024-06-15T13:30:45+02:00 --explain\n"
+        "  zenqauv sun --lat 52.5 --lon 13.4 --time 2024-12-21T08:15:00+01:00 --json\n"
+        "  zenqauv day --lat 45 --lon 7 --date 2024-06-15 --zone +02:00 --plot day.png\n"
+        "  zenqauv replay field-log.csv --format jsonl --output replayed.jsonl\n"
+        "  zenqauv calibrate field-log.csv --reference radiometer --output fitted.tuning\n"
+        "Exit status: 0 success, 1 bad input or failure, 2 usage error.");
+
+    MeasureOptions m;
+    CLI::App *measureCmd = app.add_subcommand("measure", "one measurement, the first of a run");
+    measureCmd->add_option("--uv", m.uv, "UV channel count")->check(kCount)->required();
+    measureCmd->add_option("--hr", m.hr, "HR channel count")->check(kCount)->required();
+    measureCmd->add_option("--gesture", m.gesture, "gesture channel count")->check(kCount)->required();
+    measureCmd->add_option("--temperature", m.temperature, "sensor temperature, deg C")->check(kTemperature)->required();
+    measureCmd->add_option("--lat", m.latitude, "latitude, degrees north")->check(kLatitude)->required();
+    measureCmd->add_option("--lon", m.longitude, "longitude, degrees east")->check(kLongitude)->required();
+    measureCmd->add_option("--time", m.time, "local time with its offset from UT, ISO 8601")->required();
+    measureCmd->add_option("--zone-adjust", m.zoneAdjust, "whole hours added to the offset (zoneAdjust)")
+        ->check(intIn(-24, 24, refused));
+    measureCmd->add_flag("--normalize", m.normalize, "index on the scale 0..1 (index / 5)");
+    measureCmd->add_flag("--json", m.json, "print JSON");
+    measureCmd->add_flag("--explain", m.explain, "print every stage of the computation");
+    addTuningOptions(measureCmd, m.tunings);
+    measureCmd->footer(
+        "Example:\n  zenqauv measure --uv 2000 --hr 800000 --gesture 5000 --temperature 25 "
+        "--lat 45 --lon 7 --time 2024-06-15T13:30:45+02:00");
+
+    SunOptions s;
+    CLI::App *sunCmd = app.add_subcommand("sun", "the Sun's place for a place and an instant");
+    sunCmd->add_option("--lat", s.latitude, "latitude, degrees north")->check(kLatitude)->required();
+    sunCmd->add_option("--lon", s.longitude, "longitude, degrees east")->check(kLongitude)->required();
+    sunCmd->add_option("--time", s.time,
+                       "local time with its offset from UT, ISO 8601, or now (the default)");
+    sunCmd->add_option("--delta-t", s.deltaT,
+                       "TT - UT: seconds, or auto (Espenak and Meeus 2006); without it TT is taken "
+                       "as UT, as in a measurement");
+    sunCmd->add_flag("--json", s.json, "print JSON");
+    sunCmd->footer(
+        "Times: 2024-06-15T13:30:45+02:00, 2024-06-15T13:30:45.25+0200, 2024-06-15 11:30Z, now\n"
+        "Example:\n  zenqauv sun --lat 45 --lon 7 --time 2024-06-15T13:30:45+02:00 --delta-t auto");
+
+    DayOptions d;
+    CLI::App *dayCmd =
+        app.add_subcommand("day", "sunrise, sunset, twilight and noon, and the Sun and UV over a day");
+    dayCmd->add_option("--lat", d.latitude, "latitude, degrees north")->check(kLatitude)->required();
+    dayCmd->add_option("--lon", d.longitude, "longitude, degrees east")->check(kLongitude)->required();
+    dayCmd->add_option("--date", d.date, "local date, YYYY-MM-DD")->required();
+    dayCmd->add_option("--zone", d.zone, "offset of local time from UT, e.g. +02:00 (default +00:00)");
+    dayCmd->add_option("--step", d.stepMinutes, "minutes between points (default 10)")
+        ->check(realIn(0.1, 1440.0, refused));
+    dayCmd->add_option("--plot", d.plot, "also draw a chart into FILE.png or FILE.svg");
+    CLI::Option *dayJson = dayCmd->add_flag("--json", d.json, "print the events and the points as JSON");
+    dayCmd->add_flag("--csv", d.csv, "print the points only, as CSV")->excludes(dayJson);
+    addTuningOptions(dayCmd, d.tunings);
+    dayCmd->footer("Example:\n  zenqauv day --lat 45 --lon 7 --date 2024-06-15 --zone +02:00 --step 5 --plot day.svg");
+
+    ReplayOptions r;
+    CLI::App *replayCmd = app.add_subcommand("replay", "replay a log of raw measurements");
+    replayCmd->add_option("log", r.log,
+                          "CSV log with columns named after runUVAlgorithm's arguments ('-': standard input)")
+        ->required();
+    replayCmd->add_option("--output", r.output, "write here instead of standard output ('-': standard output)");
+    replayCmd->add_option("--reference", r.reference,
+                          "COLUMN holding a reference radiometer's UV index: each row gets it and "
+                          "the difference, and a summary goes to stderr");
+    replayCmd->add_option("--summary", r.summary, "also write the summary as JSON to FILE ('-': standard output)");
+    replayCmd->add_option("--plot", r.plot, "draw engine against reference into FILE.png or FILE.svg");
+    addTuningOptions(replayCmd, r.tunings);
+    replayCmd->add_option("--format", r.format, "csv (default) or jsonl")
+        ->check(CLI::IsMember({"csv", "jsonl"}));
+    replayCmd->footer(
+        "Columns: uvCount hrCount gestureCount year month day hour minute second temperature\n"
+        "         latitude longitude zoneOffset zoneAdjust normalizeIndex [run]\n"
+        "Example:\n  zenqauv replay field-log.csv --format jsonl --output replayed.jsonl\n"
+        "  zenqauv replay field-log.csv --reference radiometer --summary summary.json --plot field.png");
+
+    CalibrateOptions c;
+    CLI::App *calibrateCmd = app.add_subcommand(
+        "calibrate", "fit tuning values to a reference radiometer's column of a log");
+    calibrateCmd->add_option("log", c.log, "CSV log, as replay reads it ('-': standard input)")->required();
+    calibrateCmd->add_option("--reference", c.reference, "COLUMN holding the reference UV index")->required();
+    calibrateCmd->add_option("--fit", c.fit,
+                             "NAMES to fit (comma-separated; default uvindex,threshold,slope,max)")
+        ->delimiter(',');
+    calibrateCmd->add_option("--bounds", c.bounds, "NAME=LO:HI, the range searched for a value; repeatable");
+    calibrateCmd->add_option("--starts", c.starts, "starts of the search (default 4: the current values and 3 seeded)")
+        ->check(intIn(1, 100, refused));
+    calibrateCmd->add_option("--seed", c.seed, "seed of the further starts (default 1)")
+        ->check(intIn(0, std::numeric_limits<uint32_t>::max(), refused));
+    calibrateCmd->add_option("--output", c.output, "write the tuning file here (default standard output)");
+    addTuningOptions(calibrateCmd, c.tunings);
+    calibrateCmd->footer(
+        "Default bounds: " + defaultBoundsText() + "\n"
+        "Example:\n  zenqauv calibrate field-log.csv --reference radiometer --output fitted.tuning\n"
+        "  zenqauv replay field-log.csv --reference radiometer --tuning fitted.tuning");
+
+    if (argc > 1 && argv[1][0] != '-') {
+        bool known = false;
+        std::string names;
+        for (const CLI::App *sub : app.get_subcommands({})) {
+            known = known || sub->check_name(argv[1]);
+            names += " " + sub->get_name();
+        }
+        if (!known) {
+            err << "zenqauv: " << echo(argv[1]) << " is not a command; the commands are:" << names
+                << "\nRun 'zenqauv --help' for more.\n";
+            return kUsage;
+        }
+    }
+
+    try {
+        std::vector<std::string> args;
+        for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
+        app.parse(args);
+    } catch (const CLI::CallForHelp &) {
+        CLI::App *shown = &app;
+        for (CLI::App *sub : app.get_subcommands()) shown = sub;
+        out << (shown == &app ? app.help() : shown->help("zenqauv"));
+        return kOk;
+    } catch (const CLI::CallForAllHelp &) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return kOk;
+    } catch (const CLI::CallForVersion &e) {
+        out << e.what() << "\n";
+        return kOk;
+    } catch (const CLI::ParseError &e) {
+        if (refused) {
+            err << "zenqauv: " << e.what() << "\n";
+            return kBadInput;
+        }
+        err << "zenqauv: " << e.what() << "\n";
+        err << "Run 'zenqauv --help' or 'zenqauv <command> --help' for the options.\n";
+        return kUsage;
+    }
+
+    if (measureCmd->parsed()) return measure(m, out, err);
+    if (sunCmd->parsed()) return sun(s, out, err);
+    if (dayCmd->parsed()) return day(d, out, err);
+    if (calibrateCmd->parsed()) return calibrateCommand(c, out, err);
+    return replay(r, out, err);
+}
+
+}  // namespace zenqauv::cli

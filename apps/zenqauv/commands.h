@@ -1,0 +1,83 @@
+// commands.h - the zenqauv command: its subcommands, their options and the
+// exit statuses, glue over the analysis and report libraries.
+#ifndef ZENQAUV_APPS_COMMANDS_H
+#define ZENQAUV_APPS_COMMANDS_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "analysis/tunings.h"
+
+namespace zenqauv::cli {
+
+// Exit statuses the scripts can rely on.
+constexpr int kOk = 0;
+constexpr int kBadInput = 1;
+constexpr int kUsage = 2;
+
+// Runs the command line; everything goes to out and err.
+int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err);
+
+// The tuning values asked for on the command line: --set NAME=VALUE
+// (repeatable) over --tuning FILE over the environment.
+struct TuningOptions {
+    std::vector<std::string> sets;
+    std::string file;
+};
+// Resolves them into the values in effect, which the subcommand passes to the
+// engine; false with the reason for an unknown name, a bad value or an
+// unreadable file.
+bool resolveTunings(const TuningOptions &o, analysis::Tunings &t, std::string &why);
+
+// Subcommands, after their options are parsed.
+struct MeasureOptions {
+    int32_t uv = 0, hr = 0, gesture = 0, zoneAdjust = 0;
+    double temperature = 0.0, latitude = 0.0, longitude = 0.0;
+    std::string time;
+    bool normalize = false, json = false, explain = false;
+    TuningOptions tunings;
+};
+int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err);
+
+struct SunOptions {
+    double latitude = 0.0, longitude = 0.0;
+    std::string time = "now";
+    std::string deltaT;  // empty: the library's road (TT taken as UT)
+    bool json = false;
+};
+int sun(const SunOptions &o, std::ostream &out, std::ostream &err);
+
+struct DayOptions {
+    double latitude = 0.0, longitude = 0.0;
+    std::string date, zone = "+00:00", plot;
+    double stepMinutes = 10.0;
+    bool json = false, csv = false;
+    TuningOptions tunings;
+};
+int day(const DayOptions &o, std::ostream &out, std::ostream &err);
+
+struct ReplayOptions {
+    std::string log, output, format = "csv";
+    std::string reference, summary, plot;  // scoring against a reference column
+    bool progress = true;
+    TuningOptions tunings;
+};
+int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err);
+
+struct CalibrateOptions {
+    std::string log, reference, output;
+    std::vector<std::string> fit, bounds;  // names; NAME=LO:HI
+    int starts = 4;
+    unsigned seed = 1;
+    bool progress = true;
+    TuningOptions tunings;
+};
+// The default bounds of the seven values, as NAME LO:HI for help texts.
+std::string defaultBoundsText();
+int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream &err);
+
+}  // namespace zenqauv::cli
+
+#endif

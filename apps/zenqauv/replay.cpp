@@ -1,0 +1,268 @@
+// replay.cpp - `zenqauv replay LOG`: logged raw measurements through the
+// library, in order, one output row per input row, optionally scored against
+// a reference radiometer's column.
+//
+// The log is read as it goes (bounded memory whatever its length). A row
+// that cannot be read is reported on stderr with its physical line, is still
+// written (with its input when it could be split into the header's columns,
+// empty results and the reason) and makes the exit status 1; every other row
+// is processed as usual. A fault that leaves nothing trustworthy to read
+// stops the replay, and an output file is then left as it was.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "analysis/log.h"
+#include "analysis/number.h"
+#include "analysis/replay.h"
+#include "analysis/scoring.h"
+#include "analysis/tunings.h"
+#include "analysis/record_fields.h"
+#include "apps/zenqauv/commands.h"
+#include "report/output_file.h"
+#include "report/day_chart.h"
+#include "report/scoring_text.h"
+#include "report/record.h"
+#include "report/reference_chart.h"
+#include "zenqauv/zenqauv.h"
+
+using namespace zenqauv::analysis;
+using namespace zenqauv::report;
+
+namespace zenqauv::cli {
+namespace {
+
+std::string csvField(const std::string &s) {
+    if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
+nlohmann::ordered_json jsonValue(const std::string &text) {
+    int32_t k;
+    double v;
+    if (parseInt32(text, k)) return k;
+    if (parseReal(text, v)) return v;
+    return utf8Escaped(text);
+}
+
+}  // namespace
+
+int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
+    const char *me = "zenqauv replay: ";
+    Tunings tunings;
+    std::string why;
+    if (!resolveTunings(o.tunings, tunings, why)) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+    const bool toStdout = o.output.empty() || o.output == "-";
+    if (o.summary == "-" && toStdout) {
+        err << me << "--summary - needs --output FILE: both cannot go to standard output\n";
+        return kUsage;
+    }
+    if (!o.summary.empty() && o.reference.empty()) {
+        err << me << "--summary needs --reference COLUMN\n";
+        return kUsage;
+    }
+    if (!o.plot.empty()) {
+        if (o.reference.empty()) {
+            err << me << "--plot needs --reference COLUMN\n";
+            return kUsage;
+        }
+        if (chartFormat(o.plot) == ChartFormat::None) {
+            err << me << "--plot: " << echo(o.plot) << " must end in .png or .svg\n";
+            return kBadInput;
+        }
+    }
+
+    std::ifstream file;
+    std::istream *in = &std::cin;
+    double inputBytes = 0.0;
+    if (o.log != "-") {
+        file.open(o.log, std::ios::binary);
+        if (!file) {
+            err << me << "cannot open '" << o.log << "'\n";
+            return kBadInput;
+        }
+        struct stat st {};
+        if (::stat(o.log.c_str(), &st) == 0 && S_ISREG(st.st_mode)) inputBytes = static_cast<double>(st.st_size);
+        in = &file;
+    }
+    const std::string logName = o.log == "-" ? "standard input" : o.log;
+
+    ReaderOptions ro;
+    ro.referenceColumn = o.reference;
+    LogReader reader(*in, ro);
+    if (!reader.fatal().empty()) {
+        err << logName << ":" << reader.fatal().substr(5) << "\n";
+        return kBadInput;
+    }
+    Output output;
+    if (!output.open(o.output, out, why)) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+    std::ostream &sink = output.stream();
+
+    const std::vector<std::string> &header = reader.header();
+    const bool csv = o.format != "jsonl";
+    const bool scoring = !o.reference.empty();
+    std::string text;
+    if (csv) {
+        for (size_t i = 0; i < header.size(); ++i) text += (i ? "," : "") + csvField(header[i]);
+        for (const Field &f : kFields) text += std::string(",") + f.name;
+        if (scoring) text += ",referenceUvIndex,uvIndexDifference,referenceError";
+        text += ",error\n";
+    }
+
+    const bool progress = o.progress && isatty(STDERR_FILENO);
+    Replayer replayer(tunings);
+    SummaryBuilder summary;
+    ReferencePlot plot;
+    Row row;
+    UVAlgResult res{};
+    size_t bad = 0;
+    bool writeFailed = false;
+    while (reader.next(row)) {
+        const bool computed = replayer.step(row, res);
+        const std::vector<std::string> &fields = reader.fields();
+        const bool scored = computed && row.hasReference;
+        std::string error;
+        if (!row.error.empty()) {
+            ++bad;
+            error = "line " + std::to_string(row.line) + ": " + row.error;
+            err << logName << ":" << row.line << ": " << utf8Escaped(row.error) << "\n";
+        } else if (!row.referenceError.empty()) {
+            // Measured, not scored: a note, not a fault of the replay.
+            err << logName << ":" << row.line << ": not scored: " << utf8Escaped(row.referenceError)
+                << "\n";
+        }
+        if (scoring) {
+            summary.add(row, computed, res.uvIndex);
+            if (!o.plot.empty()) plot.add(row, computed, res.uvIndex);
+        }
+        if (csv) {
+            for (size_t i = 0; i < header.size(); ++i) {
+                if (i) text += ',';
+                if (i < fields.size()) text += csvField(fields[i]);
+            }
+            for (const Field &f : kFields) {
+                text += ',';
+                if (computed) text += number(res.*f.member);
+            }
+            if (scoring) {
+                text += ',';
+                if (row.hasReference) text += number(row.reference);
+                text += ',';
+                if (scored) text += number(res.uvIndex - row.reference);
+                text += ',' + csvField(row.referenceError);
+            }
+            text += ',' + csvField(error) + '\n';
+        } else {
+            nlohmann::ordered_json j;
+            for (size_t i = 0; i < header.size() && i < fields.size(); ++i) {
+                j[utf8Escaped(header[i])] = jsonValue(fields[i]);
+            }
+            if (computed) {
+                for (const Field &f : kFields) j[f.name] = res.*f.member;
+            }
+            if (scoring && row.hasReference) j["referenceUvIndex"] = row.reference;
+            if (scored) j["uvIndexDifference"] = res.uvIndex - row.reference;
+            if (scoring && !row.referenceError.empty()) j["referenceError"] = utf8Escaped(row.referenceError);
+            if (!error.empty()) j["error"] = utf8Escaped(error);
+            text += j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+        }
+        if (text.size() > (1 << 16)) {
+            sink.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+            if (!sink) {
+                writeFailed = true;
+                break;
+            }
+        }
+        if (progress && reader.rows() % 8192 == 0) {
+            char bar[128];
+            if (inputBytes > 0.0) {
+                const double at = static_cast<double>(file.tellg());
+                const int pct = at > 0.0 ? static_cast<int>(100.0 * at / inputBytes) : 0;
+                std::snprintf(bar, sizeof bar, "\rreplay [%-40s] %3d%% %zu rows",
+                              std::string(static_cast<size_t>(pct * 40 / 100), '#').c_str(), pct,
+                              reader.rows());
+            } else {
+                std::snprintf(bar, sizeof bar, "\rreplay: %zu rows", reader.rows());
+            }
+            err << bar << std::flush;
+        }
+    }
+    if (progress && reader.rows() >= 8192) {
+        char bar[128];
+        std::snprintf(bar, sizeof bar, "\rreplay [%s] 100%% %zu rows\n", std::string(40, '#').c_str(),
+                      reader.rows());
+        err << bar;
+    }
+    if (!writeFailed) {
+        sink.write(text.data(), static_cast<std::streamsize>(text.size()));
+        writeFailed = !sink;
+    }
+    if (writeFailed) {
+        output.abandon();
+        err << me << "cannot write " << output.name() << "\n";
+        return kBadInput;
+    }
+    if (!reader.fatal().empty()) {
+        output.abandon();
+        err << logName << ":" << reader.fatal().substr(5) << "\n";
+        if (!toStdout) err << me << "stopped; " << output.name() << " was left as it was\n";
+        return kBadInput;
+    }
+    if (!output.commit(why)) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+
+    int status = kOk;
+    if (scoring) {
+        const Summary s = summary.finish();
+        writeSummaryTable(s, o.reference, err);
+        if (!o.summary.empty()) {
+            Output summaryOut;
+            if (!summaryOut.open(o.summary, out, why)) {
+                err << me << "--summary: " << why << "\n";
+                status = kBadInput;
+            } else {
+                summaryOut.stream() << summaryJson(s, o.reference).dump(2) << "\n";
+                if (!summaryOut.commit(why)) {
+                    err << me << "--summary: " << why << "\n";
+                    status = kBadInput;
+                }
+            }
+        }
+        if (!o.plot.empty() && !plot.draw(o.plot, o.reference, why)) {
+            err << me << "--plot: " << why << "\n";
+            status = kBadInput;
+        }
+    }
+    if (bad > 0) {
+        err << me << bad << " of " << reader.rows() << " rows could not be read\n";
+        return kBadInput;
+    }
+    return status;
+}
+
+}  // namespace zenqauv::cli

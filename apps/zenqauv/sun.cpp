@@ -1,0 +1,95 @@
+// sun.cpp - `zenqauv sun`: the Sun's place at an observer and an instant.
+//
+// Given: latitude, longitude, a local time (or now) and optionally delta-T.
+// Returned: the refracted and geometric place, in text or JSON with the
+// record's field names. Without --delta-t the place is the library's own
+// road, the same as a measurement's; with it the Sun's place is taken at TT
+// and the Earth's rotation at UT, which is what an almanac gives.
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "analysis/number.h"
+#include "analysis/time.h"
+#include "analysis/limits.h"
+#include "analysis/delta_t.h"
+#include "analysis/sun_place.h"
+#include "apps/zenqauv/commands.h"
+
+using namespace zenqauv::analysis;
+
+namespace zenqauv::cli {
+
+int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
+    LocalTime t{};
+    std::string why;
+    if (!parseLocalTime(o.time, t, why)) {
+        err << "zenqauv sun: --time: " << why << "\n";
+        return kBadInput;
+    }
+    const double jdUT = utJulianDate(t);
+    double deltaT = 0.0;
+    std::string source = "none: TT taken as UT (the library's road, as in a measurement)";
+    if (o.deltaT == "auto") {
+        deltaT = deltaTSeconds(jdUT);
+        source = kDeltaTModel;
+    } else if (!o.deltaT.empty()) {
+        if (!readReal(o.deltaT, -kDeltaTLimit, kDeltaTLimit, deltaT, why)) {
+            err << "zenqauv sun: --delta-t: " << why << " seconds, or auto\n";
+            return kBadInput;
+        }
+        source = "given";
+    }
+    if (!covered(jdUT, why) || !covered(jdUT + deltaT / 86400.0, why)) {
+        err << "zenqauv sun: --time: " << why << "\n";
+        return kBadInput;
+    }
+
+    SunPlace p{};
+    if (o.deltaT.empty()) {
+        p = sunPlaceCivil(o.latitude, o.longitude, t.year, t.month, t.day, hourOfDay(t), t.offsetHours);
+    } else {
+        p = sunPlaceTT(o.latitude, o.longitude, jdUT, deltaT);
+    }
+    const std::string when = isoTime(jdUT, 0.0, 3);
+
+    if (o.json) {
+        nlohmann::ordered_json j;
+        j["timeUT"] = when;
+        j["julianDateUT"] = jdUT;
+        j["deltaT"] = deltaT;
+        j["deltaTSource"] = source;
+        j["sunElevation"] = p.elevation;
+        j["sunGeometricElevation"] = p.geometricElevation;
+        j["sunAzimuth"] = p.azimuth;
+        j["sunDistance"] = p.distance;
+        j["sunRightAscension"] = p.rightAscension;
+        j["sunDeclination"] = p.declination;
+        j["sunGeometricRightAscension"] = p.geometricRightAscension;
+        j["sunGeometricDeclination"] = p.geometricDeclination;
+        out << j.dump(2) << "\n";
+        return kOk;
+    }
+    char buf[1024];
+    std::snprintf(buf, sizeof buf,
+                  "timeUT                      %s\n"
+                  "julianDateUT                %.8f\n"
+                  "deltaT                      %.2f s   %s\n"
+                  "sunElevation                %12.6f deg  refracted\n"
+                  "sunGeometricElevation       %12.6f deg\n"
+                  "sunAzimuth                  %12.6f deg  from north through east\n"
+                  "sunDistance                 %12.9f AU\n"
+                  "sunRightAscension           %12.8f h    topocentric, true equator and equinox "
+                  "of date, refracted\n"
+                  "sunDeclination              %12.7f deg  refracted\n"
+                  "sunGeometricRightAscension  %12.8f h\n"
+                  "sunGeometricDeclination     %12.7f deg\n",
+                  when.c_str(), jdUT, deltaT, source.c_str(), p.elevation, p.geometricElevation,
+                  p.azimuth, p.distance, p.rightAscension, p.declination, p.geometricRightAscension,
+                  p.geometricDeclination);
+    out << buf;
+    return kOk;
+}
+
+}  // namespace zenqauv::cli

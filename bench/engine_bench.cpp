@@ -1,0 +1,474 @@
+// engine_bench.cpp - speed of the library's main calls, of the libm work they
+// cannot avoid, and of peers computing the same Sun position.
+//
+//   ./build/release/bench/zenqauv-bench --benchmark_min_time=1 \
+//       --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+//
+// Every iteration asks for a new instant (the caches of the library keep
+// only the last date, so each call does the full work). Two walks: one site
+// stepping through a year (consecutive instants 37 minutes apart, so the
+// arguments of the series change little from call to call), and random
+// instants over two centuries at random places (seeded, the same on every
+// run), which is what a fleet of phones asks for. At the end a table gives
+// each benchmark as nanoseconds per call and as a ratio to sunpos_.
+#include <benchmark/benchmark.h>
+#include <erfa.h>
+#include <erfam.h>
+#include <libnova/solar.h>
+#include <libnova/transform.h>
+#include <libnova/julian_day.h>
+#include <libnova/precession.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <sstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "common/trig.h"
+#include "zenqauv/zenqauv.h"
+
+namespace {
+
+// A walk through instants: 37 minutes and a bit more each step, wrapping
+// through one year, so that no two consecutive calls share a date.
+struct Instant {
+    int32_t year = 2024, month = 6, day = 15;
+    double hour = 0.0;
+    double jd = 2460476.5;
+    void next() {
+        hour += 0.6180339887;
+        jd += 0.6180339887 / 24.0;
+        if (hour >= 24.0) {
+            hour -= 24.0;
+            if (++day > 28) {
+                day = 1;
+                if (++month > 12) month = 1;
+            }
+        }
+        if (jd > 2460841.5) jd -= 365.0;
+    }
+};
+
+constexpr double kLat = 45.0, kLon = 7.0, kZone = 2.0;
+
+// Random instants (UT, 1900 to 2100) and places (latitude -70 to 70, any
+// longitude, the zone its nearest whole hour), drawn once with a fixed seed.
+struct RandomInstant {
+    int32_t year, month, day, hour, minute;
+    double hours, lat, lon, zone;
+    double jdUT;  // the Julian date of the UT instant
+};
+const std::vector<RandomInstant> &randomInstants() {
+    static const std::vector<RandomInstant> table = [] {
+        std::mt19937_64 rng(20261222);
+        std::uniform_int_distribution<int32_t> year(1900, 2099), month(1, 12), day(1, 28),
+            hour(0, 23), minute(0, 59);
+        std::uniform_real_distribution<double> lat(-70.0, 70.0), lon(-180.0, 180.0);
+        std::vector<RandomInstant> t(4096);
+        for (RandomInstant &r : t) {
+            r.year = year(rng);
+            r.month = month(rng);
+            r.day = day(rng);
+            r.hour = hour(rng);
+            r.minute = minute(rng);
+            r.hours = r.hour + r.minute / 60.0;
+            r.lat = lat(rng);
+            r.lon = lon(rng);
+            r.zone = std::round(r.lon / 15.0);
+            double local;
+            juldat_(&r.year, &r.month, &r.day, &r.hours, &local);
+            r.jdUT = local - r.zone / 24.0;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Cycles through the random instants.
+struct RandomWalk {
+    size_t i = 0;
+    const RandomInstant &next() {
+        const std::vector<RandomInstant> &t = randomInstants();
+        const RandomInstant &r = t[i];
+        i = (i + 1) % t.size();
+        return r;
+    }
+};
+
+// The two walks of instants for a routine with sunpos_'s arguments (the
+// library's own, or the comparison build's).
+template <typename F>
+void sunposYearWalk(benchmark::State &state, F sunpos) {
+    Instant t;
+    const int32_t refr = 1;
+    double e, a, d, ra, dec;
+    for (auto _ : state) {
+        t.next();
+        sunpos(&kLat, &kLon, &t.year, &t.month, &t.day, &t.hour, &kZone, &refr, &e, &a, &d, &ra, &dec);
+        benchmark::DoNotOptimize(e);
+    }
+}
+
+template <typename F>
+void sunposRandomWalk(benchmark::State &state, F sunpos) {
+    RandomWalk w;
+    const int32_t refr = 1;
+    double e, a, d, ra, dec;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        sunpos(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra,
+               &dec);
+        benchmark::DoNotOptimize(e);
+    }
+}
+
+// The library's own, called directly.
+const auto kOwnSunpos = [](auto... args) { sunpos_(args...); };
+
+void BM_sunpos(benchmark::State &state) { sunposYearWalk(state, kOwnSunpos); }
+BENCHMARK(BM_sunpos);
+
+void BM_sunpos_random(benchmark::State &state) { sunposRandomWalk(state, kOwnSunpos); }
+BENCHMARK(BM_sunpos_random);
+
+void uvAlg(benchmark::State &state, double zone) {
+    Instant t;
+    UVAlgResult r;
+    for (auto _ : state) {
+        t.next();
+        const int32_t hour = static_cast<int32_t>(t.hour);
+        const int32_t minute = static_cast<int32_t>((t.hour - hour) * 60.0);
+        uv_alg(2000, 800000, 5000, t.year, t.month, t.day, hour, minute, 0.0, 25.0, kLat, kLon, 0.0,
+               zone, 30, 0, 0, 0, 0, &r);
+        benchmark::DoNotOptimize(r.uvIndex);
+    }
+}
+void BM_uv_alg_whole_tenth_zone(benchmark::State &state) { uvAlg(state, 2.0); }
+void BM_uv_alg_fractional_zone(benchmark::State &state) { uvAlg(state, 1.75); }
+BENCHMARK(BM_uv_alg_whole_tenth_zone);
+BENCHMARK(BM_uv_alg_fractional_zone);
+
+void BM_uv_alg_random(benchmark::State &state) {
+    RandomWalk w;
+    UVAlgResult r;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        uv_alg(2000, 800000, 5000, t.year, t.month, t.day, t.hour, t.minute, 0.0, 25.0, t.lat, t.lon,
+               0.0, t.zone, 30, 0, 0, 0, 0, &r);
+        benchmark::DoNotOptimize(r.uvIndex);
+    }
+}
+BENCHMARK(BM_uv_alg_random);
+
+void BM_sun(benchmark::State &state) {
+    Instant t;
+    double el[21], rs[13];
+    for (auto _ : state) {
+        t.next();
+        sun_(&t.jd, el, rs);
+        benchmark::DoNotOptimize(rs[10]);
+    }
+}
+BENCHMARK(BM_sun);
+
+void BM_nod(benchmark::State &state) {
+    Instant t;
+    double dpsi, deps;
+    for (auto _ : state) {
+        t.next();
+        const double c = (t.jd - 2451545.0) / 36525.0;
+        nod_(&c, &dpsi, &deps);
+        benchmark::DoNotOptimize(dpsi);
+    }
+}
+BENCHMARK(BM_nod);
+
+void BM_etilt(benchmark::State &state) {
+    Instant t;
+    double a, b, c, d, e;
+    for (auto _ : state) {
+        t.next();
+        etilt_(&t.jd, &a, &b, &c, &d, &e);
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_etilt);
+
+void BM_applan_tpplan(benchmark::State &state) {
+    Instant t;
+    const int32_t sun = 0, earth = 3;
+    const double ht = 0.0, gast = 6.5;
+    double ra, dec, dist;
+    for (auto _ : state) {
+        t.next();
+        applan_(&t.jd, &sun, &earth, &ra, &dec, &dist);
+        tpplan_(&gast, &kLon, &kLat, &ht, &ra, &dec, &dist);
+        benchmark::DoNotOptimize(ra);
+    }
+}
+BENCHMARK(BM_applan_tpplan);
+
+void BM_apstar(benchmark::State &state) {
+    Instant t;
+    const int32_t earth = 3;
+    const double c[6] = {6.7524769, -16.7161167, -3.8005, -122.307, 0.37921, -5.5};
+    double ra, dec;
+    for (auto _ : state) {
+        t.next();
+        apstar_(&t.jd, &earth, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &ra, &dec);
+        benchmark::DoNotOptimize(ra);
+    }
+}
+BENCHMARK(BM_apstar);
+
+void BM_apstar_random(benchmark::State &state) {
+    RandomWalk w;
+    const int32_t earth = 3;
+    const double c[6] = {6.7524769, -16.7161167, -3.8005, -122.307, 0.37921, -5.5};
+    double ra, dec;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        apstar_(&t.jdUT, &earth, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &ra, &dec);
+        benchmark::DoNotOptimize(ra);
+    }
+}
+BENCHMARK(BM_apstar_random);
+
+// The floor: the trigonometric libm evaluations one sunpos_ at a new instant
+// makes, timed alone on arguments of the same sizes. The counts were taken by
+// counting the calls (an LD_PRELOAD wrapper of libm) over 1000 new instants,
+// after the redundant work was removed: the Sun series at the three sample
+// dates of the Earth (53 single-precision sine/cosine pairs and a few double
+// sines each), the 106 terms of the nutation series once, the barycentre of
+// the giant planets, precession, the rotations, the observer and the horizon
+// (refraction adds a sine pair on two calls in three). Replaying the very
+// arguments those calls received takes the same time as this loop, within
+// a few per cent.
+constexpr int kSinCosF = 159;  // sincosf
+constexpr int kSinF = 12;      // sinf alone
+constexpr int kSinCos = 158;   // sincos
+constexpr int kSin = 10;       // sin alone
+constexpr int kCos = 3;        // cos alone
+
+// The calls of the floor loop, through the platform's libm or through the
+// library's own trigonometry.
+struct PlatformTrig {
+    static float pairf(float x) { return sinf(x) + cosf(x); }
+    static float sinf1(float x) { return sinf(x); }
+    static double pair(double x) { return std::sin(x) + std::cos(x); }
+    static double sin1(double x) { return std::sin(x); }
+    static double cos1(double x) { return std::cos(x); }
+};
+struct OwnTrig {
+    static float pairf(float x) {
+        float s, c;
+        zenqauv::sincosf(x, s, c);
+        return s + c;
+    }
+    static float sinf1(float x) { return zenqauv::sinf(x); }
+    static double pair(double x) {
+        double s, c;
+        zenqauv::sincos(x, s, c);
+        return s + c;
+    }
+    static double sin1(double x) { return zenqauv::sin(x); }
+    static double cos1(double x) { return zenqauv::cos(x); }
+};
+
+// The same counts and argument sizes for either.
+template <typename Trig>
+void trigFloor(benchmark::State &state) {
+    double x = 0.1;
+    float xf = 0.1f;
+    for (auto _ : state) {
+        double acc = 0.0;
+        float accf = 0.0f;
+        for (int i = 0; i < kSinCosF; ++i) {
+            xf += 0.7071f;
+            if (xf > 6.0f) xf -= 12.0f;
+            accf += Trig::pairf(xf);
+        }
+        for (int i = 0; i < kSinF; ++i) accf += Trig::sinf1(xf + static_cast<float>(i));
+        for (int i = 0; i < kSinCos; ++i) {
+            x += 0.61803398;
+            if (x > 40.0) x -= 80.0;
+            acc += Trig::pair(x);
+        }
+        for (int i = 0; i < kSin; ++i) acc += Trig::sin1(x + i);
+        for (int i = 0; i < kCos; ++i) acc += Trig::cos1(x - i);
+        benchmark::DoNotOptimize(acc);
+        benchmark::DoNotOptimize(accf);
+    }
+}
+
+void BM_libm_floor(benchmark::State &state) { trigFloor<PlatformTrig>(state); }
+BENCHMARK(BM_libm_floor);
+
+// The same floor for the library's own trigonometry, through
+// zenqauv::sincosf, sinf, sincos, sin and cos.
+void BM_trig_floor(benchmark::State &state) { trigFloor<OwnTrig>(state); }
+BENCHMARK(BM_trig_floor);
+
+#ifdef ZENQAUV_PLATFORM_TRIG_LIBRARY
+// sunpos_ of the comparison build, which takes its sines and cosines from the
+// platform's libm, on the same walks of instants as BM_sunpos and
+// BM_sunpos_random.
+typedef void Sunpos(const double *, const double *, const int32_t *, const int32_t *, const int32_t *,
+                    const double *, const double *, const int32_t *, double *, double *, double *,
+                    double *, double *);
+Sunpos *platformSunpos() {
+    static Sunpos *const platform = [] {
+        void *h = dlopen(ZENQAUV_PLATFORM_TRIG_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+        return h != nullptr ? reinterpret_cast<Sunpos *>(dlsym(h, "sunpos_")) : nullptr;
+    }();
+    return platform;
+}
+
+void BM_sunpos_platform_libm(benchmark::State &state) {
+    Sunpos *const platform = platformSunpos();
+    if (platform == nullptr) {
+        state.SkipWithError("comparison build not loadable");
+        return;
+    }
+    sunposYearWalk(state, platform);
+}
+BENCHMARK(BM_sunpos_platform_libm);
+
+void BM_sunpos_random_platform_libm(benchmark::State &state) {
+    Sunpos *const platform = platformSunpos();
+    if (platform == nullptr) {
+        state.SkipWithError("comparison build not loadable");
+        return;
+    }
+    sunposRandomWalk(state, platform);
+}
+BENCHMARK(BM_sunpos_random_platform_libm);
+#endif
+
+// ERFA's rigorous chain for the Sun's observed place: the Earth from epv00,
+// the astrometry parameters (apco13: IAU 2006/2000A, Earth rotation angle,
+// refraction constants), aberration for the Sun's natural direction, and
+// CIRS to observed (atioq).
+double erfaSun(double utc, double lon, double lat) {
+    eraASTROM astrom;
+    double eo;
+    eraApco13(utc, 0.0, 0.0, lon * ERFA_DD2R, lat * ERFA_DD2R, 0.0, 0.0, 0.0, 1010.0, 10.0, 0.5,
+              0.55, &astrom, &eo);
+    double pvh[2][3], pvb[2][3];
+    eraEpv00(utc + 69.184 / 86400.0, 0.0, pvh, pvb);
+    double q[3], dist, p[3], ci[3], ri, di;
+    for (int i = 0; i < 3; ++i) q[i] = -pvh[0][i];
+    eraPn(q, &dist, q);
+    eraAb(q, astrom.v, astrom.em, astrom.bm1, p);
+    eraRxp(astrom.bpn, p, ci);
+    eraC2s(ci, &ri, &di);
+    double aob, zob, hob, dob, rob;
+    eraAtioq(eraAnp(ri), di, &astrom, &aob, &zob, &hob, &dob, &rob);
+    return zob;
+}
+
+void BM_erfa_sun(benchmark::State &state) {
+    Instant t;
+    for (auto _ : state) {
+        t.next();
+        benchmark::DoNotOptimize(erfaSun(t.jd - kZone / 24.0, kLon, kLat));
+    }
+}
+BENCHMARK(BM_erfa_sun);
+
+void BM_erfa_sun_random(benchmark::State &state) {
+    RandomWalk w;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        benchmark::DoNotOptimize(erfaSun(t.jdUT, t.lon, t.lat));
+    }
+}
+BENCHMARK(BM_erfa_sun_random);
+
+// libnova: VSOP87 Sun, whose equatorial place is referred to J2000, precessed
+// to the date (without it the Sun is up to 5000" off over two centuries),
+// then equatorial to horizontal coordinates.
+double libnovaSun(double jd, double lon, double lat) {
+    ln_lnlat_posn observer{lon, lat};
+    ln_equ_posn j2000, equ;
+    ln_get_solar_equ_coords(jd, &j2000);
+    ln_get_equ_prec(&j2000, jd, &equ);
+    ln_hrz_posn hrz;
+    ln_get_hrz_from_equ(&equ, &observer, jd, &hrz);
+    return hrz.alt;
+}
+
+void BM_libnova_sun(benchmark::State &state) {
+    Instant t;
+    for (auto _ : state) {
+        t.next();
+        benchmark::DoNotOptimize(libnovaSun(t.jd - kZone / 24.0, kLon, kLat));
+    }
+}
+BENCHMARK(BM_libnova_sun);
+
+void BM_libnova_sun_random(benchmark::State &state) {
+    RandomWalk w;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        benchmark::DoNotOptimize(libnovaSun(t.jdUT, t.lon, t.lat));
+    }
+}
+BENCHMARK(BM_libnova_sun_random);
+
+// Console output as usual, then the table of ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // One figure per benchmark: the median when repetitions are asked
+        // for, otherwise the single run.
+        for (const Run &r : runs) {
+            const std::string name = r.run_name.str();
+            const double ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                times_[name] = ns;
+            } else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) {
+                times_[name] = ns;
+            }
+            if (r.run_type == Run::RT_Aggregate) medians_.insert(name);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        // Like for like: a benchmark over random instants is divided by
+        // sunpos_ over random instants, one over the year walk by sunpos_ on
+        // the year walk.
+        const auto baseOf = [this](const std::string &name) {
+            const char *base = name.find("_random") != std::string::npos ? "BM_sunpos_random" : "BM_sunpos";
+            return times_.count(base) ? times_[base] : 0.0;
+        };
+        std::printf("\n%-32s %12s %16s %s\n", "benchmark", "ns per call", "ratio to sunpos_", "(same walk)");
+        for (const auto &[name, ns] : times_) {
+            const double base = baseOf(name);
+            std::printf("%-32s %12.0f %16.3f\n", name.c_str(), ns, base > 0 ? ns / base : 0.0);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::set<std::string> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

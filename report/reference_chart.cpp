@@ -1,0 +1,365 @@
+// reference_plot.cpp - engine against reference, drawn with cairo.
+//
+// Given: replayed rows with the engine's UV index and the reference.
+// Returned: a PNG or SVG with one panel per run (UV index against hours
+// since the run's first row) and a scatter panel of all scored rows.
+//
+// Memory stays bounded whatever the log's length: each run keeps at most
+// 2 x kBuckets buckets (when full, neighbours merge and each bucket covers
+// twice the rows), and the scatter is a kGrid x kGrid grid of counts.
+#include "report/reference_chart.h"
+
+#include "report/chart_text.h"
+#include "report/day_chart.h"
+
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using namespace zenqauv::analysis;
+
+namespace zenqauv::report {
+namespace {
+
+constexpr size_t kBuckets = 1000;   // buckets kept per run after merging
+constexpr int kGrid = 150;          // scatter cells per axis
+constexpr double kScatterMax = 15.0;  // UV index at the scatter's far edge
+constexpr size_t kMaxPanels = 8;    // runs drawn
+
+struct Series {
+    size_t n = 0;
+    double sum = 0.0, lo = 0.0, hi = 0.0;
+    void add(double v) {
+        if (n == 0) lo = hi = v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        sum += v;
+        ++n;
+    }
+    void merge(const Series &o) {
+        if (o.n == 0) return;
+        if (n == 0) {
+            *this = o;
+            return;
+        }
+        lo = std::min(lo, o.lo);
+        hi = std::max(hi, o.hi);
+        sum += o.sum;
+        n += o.n;
+    }
+    double mean() const { return sum / static_cast<double>(n); }
+};
+
+struct Bucket {
+    double t = 0.0;  // hours since the run's first row, of the bucket's first row
+    size_t rows = 0;
+    Series engine, reference;
+};
+
+struct Run {
+    std::string name;
+    double t0 = 0.0;
+    size_t stride = 1;
+    std::vector<Bucket> buckets;
+};
+
+// A round tick step (1, 2, 2.5 or 5 times a power of ten; for hours also 3,
+// 6, 12 and multiples of 24) giving at most `most` steps over `span`.
+double roundStep(double span, int most, bool hours) {
+    if (hours) {
+        for (double s : {0.25, 0.5, 1.0, 2.0, 3.0, 6.0, 12.0, 24.0, 48.0, 72.0, 168.0, 336.0, 720.0}) {
+            if (span / s <= most) return s;
+        }
+        return std::ceil(span / most / 720.0) * 720.0;
+    }
+    const double raw = span / most;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (m * p >= raw) return m * p;
+    }
+    return 10.0 * p;
+}
+
+std::string tickText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", std::fabs(v) < 1e-9 ? 0.0 : v);
+    return buf;
+}
+
+struct Box {
+    double x, y, w, h, x0, x1, y0, y1;
+    double X(double v) const { return x + w * (v - x0) / (x1 - x0); }
+    double Y(double v) const { return y + h * (1.0 - (v - y0) / (y1 - y0)); }
+};
+
+void axes(cairo_t *cr, const Box &b, double xs, double ys, const std::string &xl,
+          const std::string &yl) {
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+    cairo_set_line_width(cr, 1);
+    for (double v = std::ceil(b.x0 / xs) * xs; v <= b.x1 + 1e-9; v += xs) {
+        cairo_move_to(cr, b.X(v), b.y);
+        cairo_line_to(cr, b.X(v), b.y + b.h);
+    }
+    for (double v = std::ceil(b.y0 / ys) * ys; v <= b.y1 + 1e-9; v += ys) {
+        cairo_move_to(cr, b.x, b.Y(v));
+        cairo_line_to(cr, b.x + b.w, b.Y(v));
+    }
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+    cairo_stroke(cr);
+    for (double v = std::ceil(b.x0 / xs) * xs; v <= b.x1 + 1e-9; v += xs) {
+        drawText(cr, b.X(v), b.y + b.h + 15, tickText(v), 0.5, 11);
+    }
+    for (double v = std::ceil(b.y0 / ys) * ys; v <= b.y1 + 1e-9; v += ys) {
+        drawText(cr, b.x - 5, b.Y(v) + 4, tickText(v), 1.0, 11);
+    }
+    drawText(cr, b.x + b.w / 2, b.y + b.h + 32, xl, 0.5, 12);
+    drawText(cr, b.x - 40, b.y + b.h / 2, yl, 0.5, 12, true);
+}
+
+void swatch(cairo_t *cr, double x, double y, double r, double g, double bl, bool dashed,
+            const std::string &text) {
+    cairo_set_source_rgb(cr, r, g, bl);
+    cairo_set_line_width(cr, 2);
+    if (dashed) {
+        const double d[2] = {6, 3};
+        cairo_set_dash(cr, d, 2, 0);
+    }
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + 24, y);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawText(cr, x + 30, y + 4, text, 0.0, 11);
+}
+
+}  // namespace
+
+struct ReferencePlot::Impl {
+    std::vector<Run> runs;
+    size_t runsSeen = 0;
+    bool started = false;
+    std::string runKey;
+    std::vector<unsigned> grid = std::vector<unsigned>(kGrid * kGrid, 0);
+    size_t scored = 0;
+};
+
+ReferencePlot::ReferencePlot() : impl_(new Impl) {}
+ReferencePlot::~ReferencePlot() = default;
+
+void ReferencePlot::add(const Row &row, bool computed, double engineIndex) {
+    Impl &m = *impl_;
+    if (!m.started || row.run != m.runKey) {
+        m.started = true;
+        m.runKey = row.run;
+        ++m.runsSeen;
+        if (m.runs.size() < kMaxPanels) m.runs.push_back(Run{row.run, row.utSeconds, 1, {}});
+        else if (m.runs.size() == kMaxPanels) m.runs.push_back(Run{});  // a marker: not drawn
+    }
+    if (computed && row.hasReference) {
+        auto cell = [](double v) {
+            return std::clamp(static_cast<int>(v / kScatterMax * kGrid), 0, kGrid - 1);
+        };
+        ++m.grid[static_cast<size_t>(cell(engineIndex) * kGrid + cell(row.reference))];
+        ++m.scored;
+    }
+    if (m.runs.size() > kMaxPanels) return;
+    Run &r = m.runs.back();
+    if (r.buckets.empty() || r.buckets.back().rows >= r.stride) {
+        if (r.buckets.size() >= 2 * kBuckets) {
+            std::vector<Bucket> merged;
+            merged.reserve(kBuckets + 1);
+            for (size_t i = 0; i < r.buckets.size(); i += 2) {
+                Bucket b = r.buckets[i];
+                if (i + 1 < r.buckets.size()) {
+                    b.rows += r.buckets[i + 1].rows;
+                    b.engine.merge(r.buckets[i + 1].engine);
+                    b.reference.merge(r.buckets[i + 1].reference);
+                }
+                merged.push_back(b);
+            }
+            r.buckets.swap(merged);
+            r.stride *= 2;
+        }
+        if (r.buckets.empty() || r.buckets.back().rows >= r.stride) {
+            r.buckets.emplace_back();
+            r.buckets.back().t = (row.utSeconds - r.t0) / 3600.0;
+        }
+    }
+    Bucket &b = r.buckets.back();
+    ++b.rows;
+    if (computed) b.engine.add(engineIndex);
+    if (computed && row.hasReference) b.reference.add(row.reference);
+}
+
+bool ReferencePlot::draw(const std::string &file, const std::string &referenceName,
+                         std::string &why) {
+    Impl &m = *impl_;
+    const bool svg = chartFormat(file) == ChartFormat::Svg;
+    const size_t panels = std::min(m.runs.size(), kMaxPanels);
+    const double width = 1240, panelH = 190, top = 60;
+    const double height = std::max(560.0, top + static_cast<double>(std::max<size_t>(panels, 1)) * panelH + 40);
+    cairo_surface_t *surface = svg ? cairo_svg_surface_create(file.c_str(), width, height)
+                                   : cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                                                static_cast<int>(width),
+                                                                static_cast<int>(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        why = std::string("cannot write '") + file + "': " +
+              cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_t *cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawText(cr, 20, 28, "ZenqaUV engine against the reference radiometer '" + referenceName + "'",
+          0.0, 16);
+    if (m.runsSeen > panels) {
+        drawText(cr, 20, 48, "the first " + std::to_string(panels) + " of " +
+                              std::to_string(m.runsSeen) + " runs are drawn; the scatter has them all",
+              0.0, 11);
+    }
+
+    // One panel per run: UV index over hours since the run's first row.
+    for (size_t p = 0; p < panels; ++p) {
+        const Run &r = m.runs[p];
+        double tStart = 0.0, tEnd = 1.0, vMax = 2.0;
+        for (const Bucket &b : r.buckets) {
+            tStart = std::min(tStart, b.t);  // a clock set back within the run
+            tEnd = std::max(tEnd, b.t);
+            if (b.engine.n) vMax = std::max(vMax, b.engine.hi);
+            if (b.reference.n) vMax = std::max(vMax, b.reference.hi);
+        }
+        const double xs = roundStep(tEnd - tStart, 10, true);
+        const double ys = roundStep(vMax, 5, false);
+        const Box box{80, top + static_cast<double>(p) * panelH, 700, panelH - 60,
+                      std::floor(tStart / xs) * xs, std::ceil(tEnd / xs) * xs, 0.0,
+                      std::ceil(vMax / ys) * ys};
+        axes(cr, box, xs, ys, "hours since the run's first row (h)", "UV index");
+        cairo_save(cr);
+        cairo_rectangle(cr, box.x, box.y, box.w, box.h);
+        cairo_clip(cr);
+        drawText(cr, box.x + 6, box.y + 14, "run " + (r.name.empty() ? std::string("(one run)") : r.name), 0.0, 11);
+        for (int which = 0; which < 2; ++which) {
+            const double cr0 = which ? 0.90 : 0.12, cg = which ? 0.45 : 0.35, cb = which ? 0.05 : 0.75;
+            // The range within each bucket, faint, then the means.
+            cairo_set_source_rgba(cr, cr0, cg, cb, 0.25);
+            cairo_set_line_width(cr, 1);
+            for (const Bucket &b : r.buckets) {
+                const Series &s = which ? b.reference : b.engine;
+                if (s.n < 2 || s.hi == s.lo) continue;
+                cairo_move_to(cr, box.X(b.t), box.Y(s.lo));
+                cairo_line_to(cr, box.X(b.t), box.Y(s.hi));
+            }
+            cairo_stroke(cr);
+            cairo_set_source_rgb(cr, cr0, cg, cb);
+            cairo_set_line_width(cr, 1.5);
+            if (which) {
+                const double d[2] = {6, 3};
+                cairo_set_dash(cr, d, 2, 0);
+            }
+            bool pen = false;
+            for (const Bucket &b : r.buckets) {
+                const Series &s = which ? b.reference : b.engine;
+                if (s.n == 0) {
+                    pen = false;  // a gap in the reference stays a gap
+                    continue;
+                }
+                if (pen) cairo_line_to(cr, box.X(b.t), box.Y(s.mean()));
+                else cairo_move_to(cr, box.X(b.t), box.Y(s.mean()));
+                pen = true;
+            }
+            cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0);
+        }
+        cairo_restore(cr);
+    }
+
+    // The scatter of every scored row, as a density.
+    unsigned most = 0;
+    int extent = 1;
+    for (int e = 0; e < kGrid; ++e) {
+        for (int rr = 0; rr < kGrid; ++rr) {
+            const unsigned c = m.grid[static_cast<size_t>(e * kGrid + rr)];
+            most = std::max(most, c);
+            if (c) extent = std::max(extent, std::max(e, rr) + 1);
+        }
+    }
+    const double vmax = std::max(2.0, std::ceil(extent * kScatterMax / kGrid));
+    const double ss = roundStep(vmax, 6, false);
+    const double side = 360;
+    const Box sc{width - side - 30, top, side, side, 0.0, std::ceil(vmax / ss) * ss, 0.0,
+                 std::ceil(vmax / ss) * ss};
+    cairo_save(cr);
+    cairo_rectangle(cr, sc.x, sc.y, sc.w, sc.h);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, 0.2, 0.7, 0.2, 0.15);  // the +-1 band
+    cairo_move_to(cr, sc.X(0), sc.Y(1));
+    cairo_line_to(cr, sc.X(sc.x1), sc.Y(sc.x1 + 1));
+    cairo_line_to(cr, sc.X(sc.x1), sc.Y(sc.x1 - 1));
+    cairo_line_to(cr, sc.X(1), sc.Y(0));
+    cairo_line_to(cr, sc.X(0), sc.Y(0));
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    const double cell = kScatterMax / kGrid;
+    for (int e = 0; e < kGrid; ++e) {
+        for (int rr = 0; rr < kGrid; ++rr) {
+            const unsigned c = m.grid[static_cast<size_t>(e * kGrid + rr)];
+            if (!c) continue;
+            const double a = 0.3 + 0.7 * std::log1p(c) / std::log1p(most);
+            cairo_set_source_rgba(cr, 0.12, 0.35, 0.75, a);
+            cairo_rectangle(cr, sc.X(rr * cell), sc.Y((e + 1) * cell), sc.X(cell) - sc.X(0) + 0.5,
+                            sc.Y(0) - sc.Y(cell) + 0.5);
+            cairo_fill(cr);
+        }
+    }
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo_set_line_width(cr, 1.2);
+    cairo_move_to(cr, sc.X(0), sc.Y(0));
+    cairo_line_to(cr, sc.X(sc.x1), sc.Y(sc.x1));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    axes(cr, sc, ss, ss, "reference UV index", "engine UV index");
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawText(cr, sc.x, sc.y + sc.h + 56, std::to_string(m.scored) + " scored rows", 0.0, 11);
+    swatch(cr, sc.x, sc.y + sc.h + 74, 0.3, 0.3, 0.3, false, "1:1");
+    cairo_set_source_rgba(cr, 0.2, 0.7, 0.2, 0.35);
+    cairo_rectangle(cr, sc.x, sc.y + sc.h + 86, 24, 10);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawText(cr, sc.x + 30, sc.y + sc.h + 95, "within +-1 UV index", 0.0, 11);
+    cairo_set_source_rgba(cr, 0.12, 0.35, 0.75, 0.8);
+    cairo_rectangle(cr, sc.x + 160, sc.y + sc.h + 68, 10, 10);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawText(cr, sc.x + 176, sc.y + sc.h + 78, "rows (darker: more)", 0.0, 11);
+    drawText(cr, sc.x, sc.y + sc.h + 130, "Runs, over time:", 0.0, 11);
+    swatch(cr, sc.x, sc.y + sc.h + 148, 0.12, 0.35, 0.75, false, "engine UV index");
+    swatch(cr, sc.x, sc.y + sc.h + 166, 0.90, 0.45, 0.05, true,
+           "reference UV index (" + referenceName + ")");
+    drawText(cr, sc.x, sc.y + sc.h + 190,
+          "Long runs are drawn as the mean of each few rows, with their range", 0.0, 10);
+    drawText(cr, sc.x, sc.y + sc.h + 204, "faint behind; every row is scored.", 0.0, 10);
+
+    cairo_destroy(cr);
+    cairo_status_t st = CAIRO_STATUS_SUCCESS;
+    if (!svg) st = cairo_surface_write_to_png(surface, file.c_str());
+    cairo_surface_finish(surface);
+    if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        why = std::string("cannot write '") + file + "': " + cairo_status_to_string(st);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zenqauv::report

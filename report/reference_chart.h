@@ -1,0 +1,33 @@
+// reference_plot.h - the chart of a replay against a reference radiometer:
+// per run the engine's UV index and the reference over time, and a scatter
+// of engine against reference with the 1:1 line and the +-1 band.
+#ifndef ZENQAUV_REPORT_REFERENCE_PLOT_H
+#define ZENQAUV_REPORT_REFERENCE_PLOT_H
+
+#include <memory>
+#include <string>
+
+#include "analysis/log.h"
+
+namespace zenqauv::report {
+
+// Collects rows as they stream past in bounded memory: the curves are
+// decimated (a bucket of rows keeps its mean, minimum and maximum) and the
+// scatter is a density grid. Decimation is for the drawing only; scoring
+// always uses every row.
+class ReferencePlot {
+public:
+    ReferencePlot();
+    ~ReferencePlot();
+    void add(const analysis::Row &row, bool computed, double engineIndex);
+    // Draws into `file` (.png or .svg); false with the reason on failure.
+    bool draw(const std::string &file, const std::string &referenceName, std::string &why);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zenqauv::report
+
+#endif

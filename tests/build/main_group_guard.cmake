@@ -1,0 +1,41 @@
+# Loaded after every project() of the main job's configure: looking for a
+# CMake package that no package of the install script's main group provides,
+# or for a library or header that a package of another group provides, stops
+# the configure. (Look-ups inside CMake's own modules for names the table
+# does not know pass.)
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ZenqauvDeps.cmake)
+zenqauv_read_package_table(zenqauv_guard)
+
+function(zenqauv_guard_check kind name must_know)
+  zenqauv_key(key ${kind}:${name})
+  set(package "${zenqauv_guard_BY_${key}}")
+  if(NOT package)
+    if(must_know)
+      message(FATAL_ERROR "the main job looked for ${kind}:${name}, which no listed package provides")
+    endif()
+    return()
+  endif()
+  zenqauv_key(pkey ${package})
+  if(NOT zenqauv_guard_GROUP_${pkey} STREQUAL "main")
+    message(FATAL_ERROR "the main job looked for ${kind}:${name}, of ${package} (group ${zenqauv_guard_GROUP_${pkey}})")
+  endif()
+endfunction()
+
+macro(find_package name)
+  zenqauv_guard_check(find_package ${name} TRUE)
+  _find_package(${name} ${ARGN})
+endmacro()
+foreach(command find_library find_path)
+  cmake_language(EVAL CODE "
+    macro(${command} var first)
+      if(\"\${first}\" STREQUAL \"NAMES\")
+        set(zenqauv_guard_args \${ARGN})
+        list(GET zenqauv_guard_args 0 zenqauv_guard_name)
+      else()
+        set(zenqauv_guard_name \"\${first}\")
+      endif()
+      zenqauv_guard_check(${command} \"\${zenqauv_guard_name}\" FALSE)
+      _${command}(\${var} \${first} \${ARGN})
+    endmacro()")
+endforeach()

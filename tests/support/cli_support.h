@@ -1,0 +1,28 @@
+// cli_support.h - running the zenqauv command in the test's own process,
+// with its standard streams caught.
+#ifndef ZENQAUV_TESTS_CLI_SUPPORT_H
+#define ZENQAUV_TESTS_CLI_SUPPORT_H
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/zenqauv/commands.h"
+
+// What one run of the command gave: its exit status and its two streams.
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+// Runs `zenqauv args...` through the command's entry point.
+inline Outcome runCommand(std::vector<std::string> args) {
+    args.insert(args.begin(), "zenqauv");
+    std::vector<const char *> argv;
+    for (const std::string &a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = zenqauv::cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+#endif
