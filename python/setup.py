@@ -2,6 +2,7 @@
 (offline: `pip install --no-build-isolation ./python`, with Debian's
 setuptools, wheel, pybind11-dev and python3-dev)."""
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -10,6 +11,9 @@ from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
+# The one version of the project: CMake's project() line.
+VERSION = re.search(r"project\(zenqauv VERSION ([0-9.]+)",
+                    (SOURCE / "CMakeLists.txt").read_text()).group(1)
 
 
 class CMakeBuild(build_ext):
@@ -17,6 +21,8 @@ class CMakeBuild(build_ext):
         build = pathlib.Path(self.build_temp).resolve() / "cmake"
         subprocess.check_call(["cmake", "-S", str(SOURCE), "-B", str(build),
                                "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DZENQAUV_BUILD_TESTS=OFF",
+                               "-DZENQAUV_BUILD_TOOLS=OFF", "-DZENQAUV_BUILD_BENCHMARKS=OFF",
+                               "-DZENQAUV_BUILD_PYTHON=ON",
                                f"-DPython3_EXECUTABLE={sys.executable}"])
         subprocess.check_call(["cmake", "--build", str(build), "--target", "zenqauv_python",
                                "-j4"])
@@ -26,4 +32,4 @@ class CMakeBuild(build_ext):
         shutil.copyfile(build / "python" / "zenqauv" / name, target)
 
 
-setup(ext_modules=[Extension("zenqauv._core", sources=[])], cmdclass={"build_ext": CMakeBuild})
+setup(version=VERSION, ext_modules=[Extension("zenqauv._core", sources=[])], cmdclass={"build_ext": CMakeBuild})

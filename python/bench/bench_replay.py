@@ -2,7 +2,7 @@
 zenqauv command on the same log as a file, in rows per second.
 
     PYTHONPATH=build/release/python /usr/bin/python3 python/bench/bench_replay.py \
-        build/release/tools/zenqauv
+        build/release/bin/zenqauv
 """
 import os
 import subprocess

@@ -235,6 +235,7 @@ PYBIND11_MODULE(_core, m) {
         columns[static_cast<std::size_t>(c)] = za::kInputColumnNames[c];
     }
     m.attr("LOG_COLUMNS") = columns;
+    m.attr("VERSION") = ZENQAUV_PROJECT_VERSION;
     m.attr("RUN_COLUMN") = za::kRunColumnName;
     py::tuple fields(13);
     for (std::size_t f = 0; f < 13; ++f) fields[f] = zenqauv::analysis::kFields[f].name;

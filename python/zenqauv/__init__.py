@@ -53,12 +53,12 @@ Examples
 >>> list(sun.columns)[:5]
 ['apparent_elevation', 'elevation', 'apparent_zenith', 'zenith', 'azimuth']
 """
-from ._core import LOG_COLUMNS, RECORD_FIELDS
+from ._core import LOG_COLUMNS, RECORD_FIELDS, VERSION
 from .replay import TUNING_NAMES, calibrate, replay, summary
 from .solar import solar_position
 
 __all__ = ["solar_position", "replay", "summary", "calibrate", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
-__version__ = "1.7.0"
+__version__ = VERSION  # the project version the module was built from
 
 
 def __getattr__(name):

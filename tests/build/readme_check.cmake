@@ -1,12 +1,21 @@
-# The README shows the examples as they are and the commands that are run.
-#  - A line "<!-- file: PATH -->" is followed by a fenced block equal to the
-#    file PATH, byte for byte; every example program is shown so.
+# The README and the docs show the examples as they are, and the README the
+# commands that are run.
+#  - A line "<!-- file: PATH -->" in README.md or docs/*.md is followed by a
+#    fenced block equal to the file PATH, byte for byte; every example
+#    program is shown so.
 #  - The first two fenced blocks are the two commands, marked
 #    "<!-- command: main -->" and "<!-- command: test -->"; .ci/run runs the
 #    test command as it stands.
 # Given: SOURCE_DIR.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${SOURCE_DIR}/README.md readme)
+set(pages "${readme}")
+file(GLOB doc_pages ${SOURCE_DIR}/docs/*.md)
+list(SORT doc_pages)
+foreach(page IN LISTS doc_pages)
+  file(READ ${page} text)
+  string(APPEND pages "\n${text}")
+endforeach()
 
 # The block that follows position `at` of `text`: its first line (the
 # command or the first line of code) and its whole content.
@@ -34,7 +43,7 @@ endfunction()
 # Examples.
 file(GLOB examples RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/examples/*.c ${SOURCE_DIR}/examples/*.cpp)
 set(shown "")
-set(rest "${readme}")
+set(rest "${pages}")
 set(offset 0)
 while(TRUE)
   string(FIND "${rest}" "<!-- file: " at)
@@ -60,7 +69,7 @@ while(TRUE)
 endwhile()
 foreach(example IN LISTS examples)
   if(NOT example IN_LIST shown)
-    message(FATAL_ERROR "README does not show ${example}")
+    message(FATAL_ERROR "neither the README nor the docs show ${example}")
   endif()
 endforeach()
 
