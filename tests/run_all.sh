@@ -1,30 +1,23 @@
 #!/bin/sh
 # The whole test suite: native build and tests, the same for AArch64 under
 # qemu-aarch64, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and bounded libFuzzer runs.
+# UndefinedBehaviorSanitizer, and bounded libFuzzer runs. Each step is a
+# CMake workflow preset (configure, build, test) of CMakePresets.json.
 set -eu
 cd "$(dirname "$0")/.."
 
 step() { printf '\n=== %s\n' "$*"; }
 
 step "native build and tests"
-cmake --preset release
-cmake --build --preset release -j2
-ctest --preset release
+cmake --workflow --preset release
 
 step "AArch64 cross build, tests under qemu-aarch64"
-cmake --preset aarch64
-cmake --build --preset aarch64 -j2
-ctest --preset aarch64
+cmake --workflow --preset aarch64
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake --preset sanitize
-cmake --build --preset sanitize -j2
-ctest --preset sanitize
+cmake --workflow --preset sanitize
 
 step "libFuzzer, bounded runs"
-cmake --preset fuzz
-cmake --build --preset fuzz -j2
-ctest --preset fuzz
+cmake --workflow --preset fuzz
 
 step "all passed"
