@@ -86,12 +86,12 @@ float conversionCoefficient(float ozone, double zenith, UVTrace *trace);
 
 // The UV index computation for a result whose fields 7 to 13 are filled
 // (field 8, the Sun's elevation, is read). Writes fields 1 to 6 (1 to 5 with
-// the Sun below the horizon) and updates the run state. With tuning null the
-// values come from the environment, as for the exported entry points; trace
-// may be null.
+// the Sun below the horizon) and updates the run state. The tunings are the
+// given ones, or with `given` null those of the environment, as for the
+// exported entry points; trace may be null.
 void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
                     double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
-                    const Tuning *tuning, UVAlgResult *result, UVTrace *trace);
+                    const Tuning *given, UVAlgResult *result, UVTrace *trace);
 
 // The Sun's part of a measurement: one call, or two at the half hours around
 // an offset that is not a whole number of tenths of an hour. placeFailed: the

@@ -101,7 +101,7 @@ float conversionCoefficient(float ozone, double zenith, UVTrace *trace) {
 
 void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
                     double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
-                    const Tuning *tuningGiven, UVAlgResult *result, UVTrace *trace) {
+                    const Tuning *given, UVAlgResult *result, UVTrace *trace) {
     UVTrace local{};
     UVTrace &tr = trace != nullptr ? *trace : local;
     tr = UVTrace{};
@@ -129,7 +129,7 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
 
     // The tunings are read only for a Sun above the horizon: a night reading
     // needs none.
-    const Tuning tuning = tuningGiven != nullptr ? *tuningGiven : readTuning();
+    const Tuning tuning = given != nullptr ? *given : readTuning();
     tr.tuning = tuning;
 
     // Dark signals of the companion channels, growing with temperature.
