@@ -1,7 +1,8 @@
 #!/bin/sh
 # The whole test suite: native build and tests, the same for AArch64 under
 # qemu-aarch64, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and bounded libFuzzer runs.
+# UndefinedBehaviorSanitizer, the library's tests under ThreadSanitizer, and
+# bounded libFuzzer runs.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,11 @@ step "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset sanitize
 cmake --build --preset sanitize -j2
 ctest --preset sanitize
+
+step "ThreadSanitizer: the threads test and the library's tests"
+cmake --preset tsan
+cmake --build --preset tsan -j2
+ctest --preset tsan
 
 step "libFuzzer, bounded runs"
 cmake --preset fuzz
