@@ -11,9 +11,9 @@ from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
-# The one version of the project: CMake's project() line.
-VERSION = re.search(r"project\(zenqauv VERSION ([0-9.]+)",
-                    (SOURCE / "CMakeLists.txt").read_text()).group(1)
+# The one version of the project, written in the public version header.
+VERSION = re.search(r'#define ZENQAUV_VERSION_STRING "([0-9.]+)"',
+                    (SOURCE / "include" / "zenqauv" / "version.h").read_text()).group(1)
 
 
 class CMakeBuild(build_ext):

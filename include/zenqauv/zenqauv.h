@@ -2,8 +2,24 @@
  * zenqauv.h - public interface of libzenqauv, the UV index engine of the
  * UV sensor package and the astrometric library beneath it.
  *
- * Usable from C and from C++. Every exported name of the library is declared
- * here and nothing else leaves the library.
+ * Usable from C99 or later and from C++11 or later (it compiles without a
+ * diagnostic under -std=c99, c11, c17, c++11, c++14, c++17 and c++20 with
+ * -pedantic-errors). Every exported name of the library is declared here and
+ * nothing else leaves the library. Integrators: docs/integrating-contract.md.
+ *
+ * Versions. ZENQAUV_VERSION_MAJOR, ZENQAUV_VERSION_MINOR and
+ * ZENQAUV_VERSION_PATCH (zenqauv/version.h, included below) give the version
+ * of the library package at compile time, the same as the shared library's
+ * file name (libzenqauv.so.MAJOR.MINOR.PATCH, SONAME libzenqauv.so.MAJOR),
+ * the CMake package and the pkg-config file; ZENQAUV_VERSION_NUMBER is
+ * MAJOR * 10000 + MINOR * 100 + PATCH for #if. The text "1.7E" that the UV
+ * engine publishes (getUVAlgVersion, the reset's log line, the version
+ * attribute file) is another thing: the version of the UV algorithm as the
+ * sensor driver and the service see it, fixed in the library. "1.7" is the
+ * algorithm's release, equal to the package's MAJOR.MINOR; the letter "E" is
+ * the revision of the algorithm within that release, a mark and not a
+ * number. Compare the text as a whole; a patch release of the package does
+ * not change it.
  *
  * Two families of routines:
  *
@@ -20,21 +36,41 @@
  *    vectors in AU and AU/day on the mean equator and equinox of J2000.0
  *    unless stated. Julian dates are days; each routine names its time scale.
  *
- * State and threads. The library holds process-wide state without locks: the
- * UV run state (measurement count, previous factor); the last-result caches
- * of funarg_, etilt_, preces_, spin_ and solsys_, reused within a tolerance,
- * so that a result can depend in its last bits on earlier calls; the memos of
- * nod_, etilt_, nutate_ and solsys_, kept with the exact arguments and never
- * changing a result; the stored pole offsets of celpol_, the stored
- * atmosphere of refdat_ and the shared state of each routine pair
- * (etilt_/celpol_, refrac_/refdat_, applan_/tpplan_, vpplan_/lpplan_,
- * apstar_/tpstar_, vpstar_/lpstar_) and of asplan_ and asstar_. A place
- * routine's stored Earth serves only a call with the same TT date (within
- * 1e-8 day) and the same Earth number.  The library serves ONE caller at a
- * time: calls from two threads at once are not supported, and the second
- * routine of a pair must follow its partner without another caller's use of
- * the pair in between.  Nothing is allocated and no handle is held between
- * calls.
+ * State and threads. Every routine may be called from any thread. The
+ * library holds process-wide state: the UV run state (measurement count,
+ * previous factor); the last-result caches of funarg_, etilt_, preces_, spin_
+ * and solsys_, reused within a tolerance, so that a result can depend in its
+ * last bits on earlier calls; the memos of nod_, etilt_, nutate_ and solsys_,
+ * kept with the exact arguments and never changing a result; the stored pole
+ * offsets of celpol_, the stored atmosphere of refdat_ and the shared state
+ * of each routine pair (etilt_/celpol_, refrac_/refdat_, applan_/tpplan_,
+ * vpplan_/lpplan_, apstar_/tpstar_, vpstar_/lpstar_) and of asplan_ and
+ * asstar_. A place routine's stored Earth serves only a call with the same
+ * TT date (within 1e-8 day) and the same Earth number. Every call takes one
+ * process-wide lock (a static mutex) for its whole duration, so calls from
+ * several threads run one after another, and each gives the result it would
+ * give if the calls had been made in that order from one thread. Nothing is
+ * allocated and no handle is held between calls. What the lock does not do:
+ *  - The UV measurement run is one per process. The run state is shared by
+ *    every caller: measurements from two threads are one run, each factor
+ *    limited against the last one of either thread, and uv_reset_state or
+ *    initAlgorithm from any thread resets the run for all. Measure from one
+ *    caller.
+ *  - The lock makes each call atomic, not a pair: the second routine of a
+ *    pair uses what its partner stored last, from whichever thread, so it
+ *    must follow its partner without another thread's use of the pair in
+ *    between (hold a lock of your own around the two calls).
+ *  - Which call came before another decides, through the caches, the last
+ *    bits of some results; with several threads that order is the order in
+ *    which they took the lock.
+ *  - The built-in tables exported as data (gLatitudes, gDateIndexes,
+ *    gOzoneTable, gAltitudes, gSolarAngles) are writable; every measurement
+ *    reads them. Do not write them while another thread calls the library.
+ *  - The tuning variables are read with getenv during a measurement: do not
+ *    change the environment (setenv, putenv) while another thread calls the
+ *    library.
+ *  - The lock is not async-signal-safe: never call the library from a signal
+ *    handler.
  *
  * Input outside the physical range. No routine crashes, hangs, or reads or
  * writes outside the arrays it is given (of the sizes documented), whatever
@@ -62,6 +98,8 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+
+#include "version.h"
 
 #if defined(_WIN32)
 #define ZENQAUV_API
@@ -96,11 +134,18 @@ typedef struct UVAlgResult {
     double zoneAdjustEcho;       /* 13: the zoneAdjust argument as a float */
 } UVAlgResult;
 
-/* The layout is part of the ABI: 13 doubles, field n at byte 8 (n - 1). */
-#ifdef __cplusplus
-#define ZENQAUV_STATIC_ASSERT static_assert
+/* The layout is part of the ABI: 13 doubles, field n at byte 8 (n - 1).
+ * Checked at compile time: C++11 static_assert, C11 _Static_assert, and in
+ * C99 a typedef of an array whose size is negative when the check fails. */
+#if defined(__cplusplus)
+#define ZENQAUV_STATIC_ASSERT(check, text) static_assert(check, text)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define ZENQAUV_STATIC_ASSERT(check, text) _Static_assert(check, text)
 #else
-#define ZENQAUV_STATIC_ASSERT _Static_assert
+#define ZENQAUV_STATIC_ASSERT_NAME2(line) zenqauv_layout_check_##line
+#define ZENQAUV_STATIC_ASSERT_NAME(line) ZENQAUV_STATIC_ASSERT_NAME2(line)
+#define ZENQAUV_STATIC_ASSERT(check, text) \
+    typedef char ZENQAUV_STATIC_ASSERT_NAME(__LINE__)[(check) ? 1 : -1]
 #endif
 ZENQAUV_STATIC_ASSERT(sizeof(UVAlgResult) == 13 * sizeof(double), "UVAlgResult is 13 doubles");
 ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, uvLevelWeighted) == 0, "field 1");
@@ -117,21 +162,26 @@ ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, sunRightAscension) == 80, "field 11"
 ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, sunDeclination) == 88, "field 12");
 ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, zoneAdjustEcho) == 96, "field 13");
 #undef ZENQAUV_STATIC_ASSERT
+#undef ZENQAUV_STATIC_ASSERT_NAME
+#undef ZENQAUV_STATIC_ASSERT_NAME2
 
 /* ------------------------------------------------------------------------ */
 /* For integrators: what the UV engine does outside its arguments            */
 /* ------------------------------------------------------------------------ */
 /*
  * Calling order. uv_reset_state when the sensor starts a measurement run,
- * then uv_alg (or runUVAlgorithm) once per reading, from one thread at a
- * time, then uv_close_state (which does nothing; the run state is kept).
+ * then uv_alg (or runUVAlgorithm) once per reading, then uv_close_state
+ * (which does nothing; the run state is kept). Any thread may make the calls
+ * (they are serialized), but there is one run per process: measurements from
+ * two callers interleave in the same run.
  *
  * The log line. Each uv_reset_state writes exactly one line through
  * __android_log_print, priority ANDROID_LOG_INFO (4), tag "ZenqaUV", format
  * "%s called VERSION %s!!", so the message reads
  *     void uv_reset_state(int, FILE*) called VERSION 1.7E!!
- * Nothing else is ever logged. On a device: adb logcat -s ZenqaUV. On a
- * Linux host built with Debian's android-liblog-dev the line goes to stderr.
+ * The only other line the library logs is the tuning warning (below). On a
+ * device: adb logcat -s ZenqaUV. On a Linux host built with Debian's
+ * android-liblog-dev the lines go to stderr.
  *
  * The version attribute file. Each uv_reset_state opens
  *     /sys/class/sensors/uv_sensor/uv_lib_ver
@@ -140,9 +190,17 @@ ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, zoneAdjustEcho) == 96, "field 13");
  * created: the sensor driver must provide the node. When it cannot be opened
  * (no node, no permission, an SELinux denial) nothing is written and nothing
  * is reported; the run state is reset all the same. A short write and the
- * result of close are ignored. The sensor service's SELinux domain
- * therefore needs open and write on the node's sysfs type, e.g.
- *     allow <service domain> <sysfs type of uv_lib_ver>:file { open write };
+ * result of close are ignored. Between open and write the library checks
+ * with fstat that the node is a regular file, which SELinux checks as
+ * getattr. The sensor service's SELinux domain therefore needs open, getattr
+ * and write on the node's sysfs type, e.g.
+ *     allow <service domain> <sysfs type of uv_lib_ver>:file { open getattr write };
+ * Without getattr the open succeeds, fstat fails, and nothing is written,
+ * silently; the kernel log (adb shell dmesg, or adb logcat -b all) then shows
+ *     avc: denied { getattr } for ... path="/sys/.../uv_lib_ver" dev="sysfs"
+ *         ... scontext=u:r:<service domain>:s0
+ *         tcontext=u:object_r:<sysfs type>:s0 tclass=file permissive=0
+ * (without open: "avc: denied { open }", without write: "{ write }").
  * initAlgorithm resets the run state without the log line and without the
  * file.
  *
@@ -152,6 +210,15 @@ ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, zoneAdjustEcho) == 96, "field 13");
  * default. Set: the text converted with atof, so an empty or non-numeric
  * text counts as 0.0 (not as unset). On Android set them in the sensor
  * service's environment, e.g. "setenv znquv_max 2.5" in its init .rc.
+ * A text that is not wholly a number ("", "0,6", "abc", "2.5x"; white space
+ * around a number is fine) keeps that value, and the first reading of that
+ * variable in a run (from the load, a uv_reset_state or an initAlgorithm to
+ * the next) logs one warning line, priority ANDROID_LOG_WARN (5), tag
+ * "ZenqaUV", with the text cut to 40 printable characters:
+ *     znquv_uvindex="0,6" is not a number: read as 0
+ *     znquv_max="2.5x" is not a number: only its leading number is read
+ * A value that is not finite counts as unset and is reported the same way:
+ *     znquv_slope="nan" is not a finite number: the default is used
  *
  *   variable          default  type    meaning and what it changes
  *   znquv_threshold   1.4      double  companion-channel ratio above which the
@@ -210,6 +277,35 @@ ZENQAUV_STATIC_ASSERT(offsetof(UVAlgResult, zoneAdjustEcho) == 96, "field 13");
  *
  * uv_alg passes its arguments on to runUVAlgorithm and drops the three it
  * ignores; the offset of local time from UT is zoneOffset + zoneAdjust hours.
+ *
+ * Filling zoneOffset and zoneAdjust. Their sum must be the offset from UT, in
+ * hours east, of the local civil date and time passed (year .. second), at
+ * that instant, daylight saving time included. From Android's time zone
+ * (java.util.TimeZone or android.icu.util.TimeZone tz, the reading's instant
+ * t in milliseconds since 1970, the date and time fields being tz's wall
+ * clock at t):
+ *     zoneOffset = tz.getOffset(t) / 3600000.0;   total offset at t, DST included
+ *     zoneAdjust = 0;
+ * Or, to keep the daylight saving apart (it is then whole hours only):
+ *     zoneOffset = tz.getRawOffset() / 3600000.0;                 standard time
+ *     zoneAdjust = (tz.getOffset(t) - tz.getRawOffset()) / 3600000;   0 or 1
+ * getOffset(t) already includes the daylight saving in force at t; never add
+ * getDSTSavings(), which is what the zone saves when it does, not whether it
+ * does at t. A saving that is not whole hours (Lord Howe Island, 30 minutes)
+ * must travel in zoneOffset, as the first form does. Field 7 of the result
+ * returns the sum used, field 13 zoneAdjust.
+ *
+ * Offsets between tenths of an hour. With an offset that is a whole number
+ * of tenths of an hour (+02:00, +05:30, -03:30, +05:45 is not) the Sun is
+ * computed for it. Otherwise (+05:45 Nepal, +08:45, +12:45 Chatham Islands,
+ * or any offset with a clock correction folded in) the Sun is computed at
+ * the half-hour offsets on either side (+05:30 and +06:00 for +05:45) and
+ * field 8 is the mean of the two elevations; fields 9 to 12 are those of the
+ * upper offset (+06:00) alone, and the UV index uses the mean elevation.
+ * In Kathmandu (27.7 N, 85.3 E) on 2024-06-15 at 07:00:00, +05:45, field 8
+ * is 22.3585 deg, the mean of 25.5504 (+05:30) and 19.1666 (+06:00), where
+ * sunpos_ for +05:45 gives 22.3470 deg. For the Sun at such an offset itself,
+ * call sunpos_.
  */
 
 /* Start of a measurement run: resets the run state (as initAlgorithm), logs

@@ -4,9 +4,14 @@
 // so it is in its just-loaded form before any code of the library runs.
 #include "common/state.h"
 
+#include "common/call_lock.h"
+
 namespace zenqauv {
 
 LibraryState gState;
+
+// Guards gState: taken by every exported routine (call_lock.h).
+pthread_mutex_t gCallMutex = PTHREAD_MUTEX_INITIALIZER;
 
 void resetLibraryState() { gState = LibraryState{}; }
 

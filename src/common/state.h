@@ -119,6 +119,8 @@ struct StarPair {
 struct UVRun {
     int32_t measurementCount = 0;  // computed measurements since the last reset
     double previousFactor = 1.0;   // correction factor of the last computed one
+    uint32_t tuningsReported = 0;  // one bit per tuning variable whose text was
+                                   // reported as not a number in this run
 };
 
 // ---- Memos ------------------------------------------------------------------

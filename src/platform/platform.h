@@ -9,6 +9,8 @@ namespace zenqauv {
 
 // Informational priority of the Android log (ANDROID_LOG_INFO).
 constexpr int kLogInfo = 4;
+// Warning priority of the Android log (ANDROID_LOG_WARN).
+constexpr int kLogWarn = 5;
 
 // One line in the Android log: priority, tag, then printf-style text.
 void logPrint(int priority, const char *tag, const char *format, const char *arg1,

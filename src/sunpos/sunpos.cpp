@@ -18,6 +18,7 @@
 #include "astro/horizon/horizon_internal.h"
 #include "astro/place/place_internal.h"
 #include "astro/time/time_internal.h"
+#include "common/call_lock.h"
 #include "sunpos/sunpos_internal.h"
 #include "zenqauv/zenqauv.h"
 
@@ -49,6 +50,7 @@ extern "C" ZENQAUV_API void sunpos_(const double *glat, const double *glon, cons
                                     const int32_t *month, const int32_t *day, const double *hour,
                                     const double *zone, const int32_t *refr_opt, double *elev,
                                     double *az, double *dist, double *ra, double *dec) {
+    const zenqauv::CallLock lock;
     const zenqauv::SunPosition s =
         zenqauv::sunPosition(*glat, *glon, *year, *month, *day, *hour, *zone, *refr_opt);
     *elev = s.elevation;

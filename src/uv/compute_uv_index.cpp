@@ -55,7 +55,7 @@ float climatologyOzone(double latitude, int32_t month, int32_t day, float *latit
     const float t = toFloat((static_cast<double>(month) - 1.0) + static_cast<double>(day) / 30.4);
     if (latitudeUsed != nullptr) *latitudeUsed = lat;
     if (timeOfYear != nullptr) *timeOfYear = t;
-    return interp2d(gLatitudes, gDateIndexes, gOzoneTable, kOzoneRows, kOzoneCols, lat, t);
+    return interpolate2d(gLatitudes, gDateIndexes, gOzoneTable, kOzoneRows, kOzoneCols, lat, t);
 }
 
 float conversionCoefficient(float ozone, double zenith, UVTrace *trace) {
@@ -81,10 +81,10 @@ float conversionCoefficient(float ozone, double zenith, UVTrace *trace) {
 
     // Coefficients at sea level for the two classes, blended.
     const float z = toFloat(zenith);
-    const float low = interp2d(gAltitudes, gSolarAngles, gOzoneCorrectionTables[lower], kCfRows,
-                               kCfCols, 0.0f, z);
-    const float high = interp2d(gAltitudes, gSolarAngles, gOzoneCorrectionTables[upper], kCfRows,
-                                kCfCols, 0.0f, z);
+    const float low = interpolate2d(gAltitudes, gSolarAngles, gOzoneCorrectionTables[lower],
+                                    kCfRows, kCfCols, 0.0f, z);
+    const float high = interpolate2d(gAltitudes, gSolarAngles, gOzoneCorrectionTables[upper],
+                                     kCfRows, kCfCols, 0.0f, z);
     const double frac = std::fmod(ozoneClass, 1.0);
     const float coefficient =
         toFloat(static_cast<double>(low) + frac * static_cast<double>(high - low));

@@ -13,6 +13,7 @@
 // and distance written then are those of the upper offset's Sun alone.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "sunpos/sunpos_internal.h"
 #include "uv/uv_internal.h"
 
@@ -108,6 +109,7 @@ ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t ges
                                    double longitude, double /*spareReal*/, double zoneOffset,
                                    int32_t second, int32_t zoneAdjust, int32_t normalizeIndex,
                                    UVAlgResult *result) {
+    const zenqauv::CallLock lock;
     return zenqauv::runUVAlgorithmTraced(uvCount, hrCount, gestureCount, year, month, day, hour,
                                          minute, temperature, latitude, longitude, zoneOffset,
                                          second, zoneAdjust, normalizeIndex, nullptr, result,
@@ -117,12 +119,15 @@ ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t ges
 ZENQAUV_API int32_t uv_alg(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,
                            int32_t month, int32_t day, int32_t hour, int32_t minute,
                            double /*ignoredReal1*/, double temperature, double latitude,
-                           double longitude, double ignoredReal2, double zoneOffset,
+                           double longitude, double /*ignoredReal2*/, double zoneOffset,
                            int32_t second, int32_t zoneAdjust, int32_t normalizeIndex,
                            int32_t /*ignoredInt1*/, int32_t /*ignoredInt2*/, UVAlgResult *result) {
-    return runUVAlgorithm(uvCount, hrCount, gestureCount, year, month, day, hour, minute,
-                          temperature, latitude, longitude, ignoredReal2, zoneOffset, second,
-                          zoneAdjust, normalizeIndex, result);
+    const zenqauv::CallLock lock;
+    // runUVAlgorithm's work, without taking the lock a second time.
+    return zenqauv::runUVAlgorithmTraced(uvCount, hrCount, gestureCount, year, month, day, hour,
+                                         minute, temperature, latitude, longitude, zoneOffset,
+                                         second, zoneAdjust, normalizeIndex, nullptr, result,
+                                         nullptr, nullptr);
 }
 
 }  // extern "C"

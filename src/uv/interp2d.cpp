@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "common/call_lock.h"
+#include "uv/tables.h"
 #include "zenqauv/zenqauv.h"
 
 namespace {
@@ -26,9 +28,10 @@ int32_t upperIndex(const float *axis, int32_t n, float v) {
 
 }  // namespace
 
-extern "C" ZENQAUV_API float interp2d(const float *rowAxis, const float *colAxis,
-                                      const float *table, int32_t rowCount, int32_t colCount,
-                                      float rowValue, float colValue) {
+namespace zenqauv {
+
+float interpolate2d(const float *rowAxis, const float *colAxis, const float *table,
+                    int32_t rowCount, int32_t colCount, float rowValue, float colValue) {
     if (rowAxis == nullptr || colAxis == nullptr || table == nullptr || rowCount < 2 ||
         colCount < 2) {
         return std::numeric_limits<float>::quiet_NaN();
@@ -48,4 +51,13 @@ extern "C" ZENQAUV_API float interp2d(const float *rowAxis, const float *colAxis
     const float a = table[r0 + j0] + tc * (table[r0 + j1] - table[r0 + j0]);
     const float b = table[r1 + j0] + tc * (table[r1 + j1] - table[r1 + j0]);
     return a + tr * (b - a);
+}
+
+}  // namespace zenqauv
+
+extern "C" ZENQAUV_API float interp2d(const float *rowAxis, const float *colAxis,
+                                      const float *table, int32_t rowCount, int32_t colCount,
+                                      float rowValue, float colValue) {
+    const zenqauv::CallLock lock;
+    return zenqauv::interpolate2d(rowAxis, colAxis, table, rowCount, colCount, rowValue, colValue);
 }

@@ -11,6 +11,10 @@ constexpr int kOzoneCols = 14;     // time-of-year points
 constexpr int kCfRows = 12;        // altitudes
 constexpr int kCfCols = 24;        // zenith angles
 constexpr int kOzoneClasses = 15;  // ozone 100, 125, ..., 450 DU
+
+// interp2d without the call lock, for the engine's own lookups.
+float interpolate2d(const float *rowAxis, const float *colAxis, const float *table,
+                    int32_t rowCount, int32_t colCount, float rowValue, float colValue);
 }  // namespace zenqauv
 
 using zenqauv::kCfCols;

@@ -13,6 +13,7 @@
 // while the date stays within 1e-6 day of the last barycentric request.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/ephem/ephem_internal.h"
@@ -167,5 +168,6 @@ int32_t bodyVectors(double tjd, int32_t m, int32_t k, double pos[3], double vel[
 
 extern "C" ZENQAUV_API void solsys_(const double *tjd, const int32_t *m, const int32_t *k,
                                     double pos[3], double vel[3], int32_t *err) {
+    const zenqauv::CallLock lock;
     *err = zenqauv::bodyVectors(*tjd, *m, *k, pos, vel);
 }

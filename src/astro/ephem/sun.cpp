@@ -21,6 +21,7 @@
 // it joins the double sums of longitude, radius and latitude.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/ephem/sun_table.h"
@@ -235,5 +236,6 @@ void sunSeries(double date, double el[21], double rs[13]) {
 }  // namespace zenqauv
 
 extern "C" ZENQAUV_API void sun_(const double *date, double el[21], double rs[13]) {
+    const zenqauv::CallLock lock;
     zenqauv::sunSeries(*date, el, rs);
 }

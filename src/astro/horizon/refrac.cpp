@@ -15,6 +15,7 @@
 // give zero.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "astro/horizon/horizon_internal.h"
 #include "common/state.h"
@@ -53,11 +54,13 @@ void setAtmosphere(double pressure, double temperature, double value3, double va
 extern "C" {
 
 ZENQAUV_API void refrac_(const double *height, const double *zd_obs, double *refr) {
+    const zenqauv::CallLock lock;
     *refr = zenqauv::refraction(*height, *zd_obs);
 }
 
 ZENQAUV_API void refdat_(const double *pressure, const double *temperature, const double *value3,
                          const double *value4) {
+    const zenqauv::CallLock lock;
     zenqauv::setAtmosphere(*pressure, *temperature, *value3, *value4);
 }
 

@@ -20,6 +20,7 @@
 // The outputs may share storage with ra and dec: both are read first.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/horizon/horizon_internal.h"
@@ -124,6 +125,7 @@ extern "C" ZENQAUV_API void zdaz_(const double *jd_or_gast, const double *xp, co
                                   const double *glon, const double *glat, const double *height,
                                   const double *ra, const double *dec, const int32_t *refr_opt,
                                   double *zd, double *az, double *ra_refr, double *dec_refr) {
+    const zenqauv::CallLock lock;
     // Every input is read before an output is written: ra_refr and dec_refr
     // may be ra and dec themselves.
     const zenqauv::HorizonPlace h = zenqauv::horizonPlace(*jd_or_gast, *xp, *yp, *glon, *glat,

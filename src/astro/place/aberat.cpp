@@ -9,6 +9,7 @@
 // between position and velocity (callers pass that of the geometric vector).
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "astro/place/place_internal.h"
 #include "common/vector3.h"
@@ -40,5 +41,6 @@ void aberrate(const double pos1[3], const double ve[3], double tlight, double po
 
 extern "C" ZENQAUV_API void aberat_(const double pos1[3], const double ve[3], const double *tlight,
                                     double pos2[3]) {
+    const zenqauv::CallLock lock;
     zenqauv::aberrate(pos1, ve, *tlight, pos2);
 }

@@ -23,6 +23,7 @@
 #include "astro/ephem/ephem_internal.h"
 #include "astro/place/place_internal.h"
 #include "astro/place/reduction.h"
+#include "common/call_lock.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
@@ -112,30 +113,35 @@ extern "C" {
 
 ZENQAUV_API void applan_(const double *jd_tt, const int32_t *body_id, const int32_t *earth_id,
                          double *ra, double *dec, double *dist) {
+    const zenqauv::CallLock lock;
     write(zenqauv::geocentricBodyPlace(zenqauv::Place::Apparent, *jd_tt, *body_id, *earth_id), ra,
           dec, dist);
 }
 
 ZENQAUV_API void tpplan_(const double *jd_ut1, const double *glon, const double *glat,
                          const double *height, double *ra, double *dec, double *dist) {
+    const zenqauv::CallLock lock;
     write(zenqauv::observerBodyPlace(zenqauv::Place::Apparent, *jd_ut1, *glon, *glat, *height), ra,
           dec, dist);
 }
 
 ZENQAUV_API void vpplan_(const double *jd_tt, const int32_t *body_id, const int32_t *earth_id,
                          double *ra, double *dec, double *dist) {
+    const zenqauv::CallLock lock;
     write(zenqauv::geocentricBodyPlace(zenqauv::Place::Virtual, *jd_tt, *body_id, *earth_id), ra,
           dec, dist);
 }
 
 ZENQAUV_API void lpplan_(const double *jd_ut1, const double *glon, const double *glat,
                          const double *height, double *ra, double *dec, double *dist) {
+    const zenqauv::CallLock lock;
     write(zenqauv::observerBodyPlace(zenqauv::Place::Virtual, *jd_ut1, *glon, *glat, *height), ra,
           dec, dist);
 }
 
 ZENQAUV_API void asplan_(const double *jd_tt, const int32_t *body_id, const int32_t *earth_id,
                          double *ra, double *dec, double *dist) {
+    const zenqauv::CallLock lock;
     write(zenqauv::geocentricBodyPlace(zenqauv::Place::Astrometric, *jd_tt, *body_id, *earth_id),
           ra, dec, dist);
 }

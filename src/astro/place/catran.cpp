@@ -15,6 +15,7 @@
 // inputs are read first, so the outputs may share storage with them.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/place/place_internal.h"
@@ -88,6 +89,7 @@ extern "C" ZENQAUV_API void catran_(const int32_t *option, const double *date1, 
                                     const double *parallax1, const double *rad_vel1,
                                     const double *date2, double *ra2, double *dec2, double *pm_ra2,
                                     double *pm_dec2, double *parallax2, double *rad_vel2) {
+    const zenqauv::CallLock lock;
     // Every input is read before any output is written: they may share storage.
     const zenqauv::Catalogue out = zenqauv::transformCatalogue(
         *option, *date1, {*ra1, *dec1, *pm_ra1, *pm_dec1, *parallax1, *rad_vel1}, *date2);

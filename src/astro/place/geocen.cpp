@@ -3,6 +3,7 @@
 // Given: the body's and the observer's barycentric positions (AU).
 // Returned: the body's position relative to the observer (AU) and the light
 // time over that distance (days, at the speed of light).
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "astro/place/place_internal.h"
 #include "common/vector3.h"
@@ -20,5 +21,6 @@ double shiftToObserver(const double pos1[3], const double pe[3], double pos2[3])
 
 extern "C" ZENQAUV_API void geocen_(const double pos1[3], const double pe[3], double pos2[3],
                                     double *tlight) {
+    const zenqauv::CallLock lock;
     *tlight = zenqauv::shiftToObserver(pos1, pe, pos2);
 }

@@ -9,6 +9,7 @@
 // uses for J2000.0, so only the space motion is applied.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/place/place_internal.h"
@@ -19,6 +20,7 @@ extern "C" ZENQAUV_API void gethip_(const double *ra_deg, const double *dec_deg,
                                     const double *parallax_mas, const double *rad_vel, double *ra2,
                                     double *dec2, double *pm_ra2, double *pm_dec2,
                                     double *parallax2, double *rad_vel2) {
+    const zenqauv::CallLock lock;
     const double ra = *ra_deg / 15.0;
     const double dec = *dec_deg;
     const double pmra = *pm_ra_mas / (zenqauv::cos(*dec_deg * 0.0174532925199433) * 150.0);

@@ -7,7 +7,7 @@
 // place; 0, 0 when the iteration has not settled in 20 passes.
 //
 // Iteration: start from the apparent place, reduce the trial mean place to
-// an apparent place with apstar_, and correct the trial by the difference,
+// an apparent place as apstar_ does, and correct the trial by the difference,
 // until it moves by at most 1e-10 hours and 1e-9 degrees. The right-ascension
 // difference is taken within +-12 hours so that a star near 0 h is followed
 // across the wrap. apstar_'s state is left holding the last trial star.
@@ -19,12 +19,17 @@
 // value is the argument itself.
 #include <cmath>
 
+#include "astro/place/place_internal.h"
+#include "common/call_lock.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void mpstar_(const double *tjd, const int32_t *n, const double *rai,
                                     const double *deci, double *ra, double *dec) {
+    const zenqauv::CallLock lock;
     constexpr int kPasses = 20;
+    const double jdTT = *tjd;
+    const int32_t earthId = *n;
     const double raApp = *rai;
     const double decApp = *deci;
 
@@ -32,15 +37,16 @@ extern "C" ZENQAUV_API void mpstar_(const double *tjd, const int32_t *n, const d
     if (raStart < 0.0) raStart += 24.0;
     double r = raStart;
     double d = decApp;
-    const double zero = 0.0;
     int pass = 0;
     double r0, d0;
     do {
         ++pass;
         r0 = r;
         d0 = d;
-        double ra1, dec1;
-        apstar_(tjd, n, &r0, &d0, &zero, &zero, &zero, &zero, &ra1, &dec1);
+        const zenqauv::SkyPlace trial = zenqauv::geocentricStarPlace(
+            zenqauv::Place::Apparent, jdTT, earthId, {r0, d0, 0.0, 0.0, 0.0, 0.0});
+        const double ra1 = trial.ra;
+        const double dec1 = trial.dec;
         double dr = ra1 - r0;
         if (dr < -12.0) dr += 24.0;
         if (dr > 12.0) dr -= 24.0;

@@ -11,6 +11,15 @@
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
+namespace {
+
+// angles_ without the call lock: the place's right ascension and declination.
+void placeAngles(const double p[3], double *ra, double *dec) {
+    double r, d;
+    direction(p, r, d, *ra, *dec);
+}
+
+}  // namespace
 
 double tdbFromTT(double jdTT) {
     const double secdiff = timeScales(jdTT).tdbMinusTT;
@@ -82,20 +91,20 @@ void observerOnSurface(PairState &s, double ujd, double glon, double glat, doubl
 void finishPlace(const PairState &s, Place kind, const double p[3], double tau, double *ra,
                  double *dec) {
     if (kind == Place::Astrometric) {
-        angles_(p, ra, dec);
+        placeAngles(p, ra, dec);
         return;
     }
     double deflected[3], aberrated[3];
     deflect(p, s.observerHelio, deflected);
     aberrate(deflected, s.observerBaryVel, tau, aberrated);
     if (kind == Place::Virtual) {
-        angles_(aberrated, ra, dec);
+        placeAngles(aberrated, ra, dec);
         return;
     }
     double mean[3], trueOfDate[3];
     precess(kJ2000, aberrated, s.tdb, mean);
     nutate(s.tdb, mean, trueOfDate);
-    angles_(trueOfDate, ra, dec);
+    placeAngles(trueOfDate, ra, dec);
 }
 
 SkyPlace failPlace(PairState &s) {

@@ -20,6 +20,7 @@
 // the same storage as the catalogue place: the catalogue is stored first.
 #include "astro/place/place_internal.h"
 #include "astro/place/reduction.h"
+#include "common/call_lock.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
@@ -93,12 +94,14 @@ extern "C" {
 ZENQAUV_API void apstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_cat,
                          const double *dec_cat, const double *pm_ra, const double *pm_dec,
                          const double *parallax, const double *rad_vel, double *ra, double *dec) {
+    const zenqauv::CallLock lock;
     const zenqauv::Catalogue c = catalogueOf(ra_cat, dec_cat, pm_ra, pm_dec, parallax, rad_vel);
     write(zenqauv::geocentricStarPlace(zenqauv::Place::Apparent, *jd_tt, *earth_id, c), ra, dec);
 }
 
 ZENQAUV_API void tpstar_(const double *jd_ut1, const double *glon, const double *glat,
                          const double *height, double *ra, double *dec) {
+    const zenqauv::CallLock lock;
     write(zenqauv::observerStarPlace(zenqauv::Place::Apparent, *jd_ut1, *glon, *glat, *height), ra,
           dec);
 }
@@ -106,12 +109,14 @@ ZENQAUV_API void tpstar_(const double *jd_ut1, const double *glon, const double 
 ZENQAUV_API void vpstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_cat,
                          const double *dec_cat, const double *pm_ra, const double *pm_dec,
                          const double *parallax, const double *rad_vel, double *ra, double *dec) {
+    const zenqauv::CallLock lock;
     const zenqauv::Catalogue c = catalogueOf(ra_cat, dec_cat, pm_ra, pm_dec, parallax, rad_vel);
     write(zenqauv::geocentricStarPlace(zenqauv::Place::Virtual, *jd_tt, *earth_id, c), ra, dec);
 }
 
 ZENQAUV_API void lpstar_(const double *jd_ut1, const double *glon, const double *glat,
                          const double *height, double *ra, double *dec) {
+    const zenqauv::CallLock lock;
     write(zenqauv::observerStarPlace(zenqauv::Place::Virtual, *jd_ut1, *glon, *glat, *height), ra,
           dec);
 }
@@ -119,6 +124,7 @@ ZENQAUV_API void lpstar_(const double *jd_ut1, const double *glon, const double 
 ZENQAUV_API void asstar_(const double *jd_tt, const int32_t *earth_id, const double *ra_cat,
                          const double *dec_cat, const double *pm_ra, const double *pm_dec,
                          const double *parallax, const double *rad_vel, double *ra, double *dec) {
+    const zenqauv::CallLock lock;
     const zenqauv::Catalogue c = catalogueOf(ra_cat, dec_cat, pm_ra, pm_dec, parallax, rad_vel);
     write(zenqauv::geocentricStarPlace(zenqauv::Place::Astrometric, *jd_tt, *earth_id, c), ra, dec);
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "astro/place/place_internal.h"
+#include "common/call_lock.h"
 #include "common/vector3.h"
 #include "zenqauv/zenqauv.h"
 
@@ -51,5 +52,6 @@ void deflect(const double pos1[3], const double pe[3], double pos2[3]) {
 }  // namespace zenqauv
 
 extern "C" ZENQAUV_API void sunfld_(const double pos1[3], const double pe[3], double pos2[3]) {
+    const zenqauv::CallLock lock;
     zenqauv::deflect(pos1, pe, pos2);
 }

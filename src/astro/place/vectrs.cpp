@@ -10,6 +10,7 @@
 // terms too.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/place/place_internal.h"
@@ -43,5 +44,6 @@ void starVectors(const Catalogue &c, double pos[3], double vel[3]) {
 extern "C" ZENQAUV_API void vectrs_(const double *ra, const double *dec, const double *pm_ra,
                                     const double *pm_dec, const double *parallax,
                                     const double *rad_vel, double pos[3], double vel[3]) {
+    const zenqauv::CallLock lock;
     zenqauv::starVectors({*ra, *dec, *pm_ra, *pm_dec, *parallax, *rad_vel}, pos, vel);
 }

@@ -24,11 +24,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/call_lock.h"
 #include "common/fp.h"
 #include "zenqauv/zenqauv.h"
 
 extern "C" ZENQAUV_API void caldat_(const double *tjd, int32_t *year, int32_t *month,
                                     int32_t *day, double *hour) {
+    const zenqauv::CallLock lock;
     const double d = *tjd + 0.5;
     const int64_t j = zenqauv::truncToInt32(d);
     *hour = std::fmod(d, 1.0) * 24.0;

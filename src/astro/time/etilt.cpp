@@ -14,6 +14,7 @@
 // Moon's node (0.00264" sin Omega + 0.000063" sin 2 Omega).
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/time/time_internal.h"
@@ -103,6 +104,7 @@ extern "C" {
 
 ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *eqeq,
                         double *dpsi, double *deps) {
+    const zenqauv::CallLock lock;
     const zenqauv::Tilt tilt = zenqauv::earthTilt(*tjd);
     *oblm = tilt.meanObliquity;
     *oblt = tilt.trueObliquity;
@@ -112,6 +114,7 @@ ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *e
 }
 
 ZENQAUV_API void celpol_(const double *dpsi, const double *deps) {
+    const zenqauv::CallLock lock;
     zenqauv::setPoleOffsets(*dpsi, *deps);
 }
 

@@ -11,6 +11,7 @@
 // a T within 1e-12 centuries of the previous one returns it unchanged.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "common/remainder.h"
@@ -62,6 +63,7 @@ FundamentalArguments fundamentalArguments(double t) {
 
 extern "C" ZENQAUV_API void funarg_(const double *t, double *el, double *elp, double *f,
                                     double *d, double *omega) {
+    const zenqauv::CallLock lock;
     const zenqauv::FundamentalArguments a = zenqauv::fundamentalArguments(*t);
     *el = a.l;
     *elp = a.lp;

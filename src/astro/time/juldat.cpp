@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "astro/time/time_internal.h"
+#include "common/call_lock.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
@@ -49,5 +50,6 @@ double julianDate(int32_t year, int32_t month, int32_t day, double hour) {
 
 extern "C" ZENQAUV_API void juldat_(const int32_t *year, const int32_t *month,
                                     const int32_t *day, const double *hour, double *tjd) {
+    const zenqauv::CallLock lock;
     *tjd = zenqauv::julianDate(*year, *month, *day, *hour);
 }

@@ -8,6 +8,7 @@
 // Each argument is summed left to right, l first.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/trig.h"
 #include "astro/time/nutation_1980.h"
 #include "astro/time/time_internal.h"
@@ -108,6 +109,7 @@ Nutation nutation1980(double t) {
 }  // namespace zenqauv
 
 extern "C" ZENQAUV_API void nod_(const double *t, double *dpsi, double *deps) {
+    const zenqauv::CallLock lock;
     const zenqauv::Nutation n = zenqauv::nutation1980(*t);
     *dpsi = n.dpsi;
     *deps = n.deps;

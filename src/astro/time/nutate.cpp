@@ -11,6 +11,7 @@
 // vector is touched; the inverse is the transpose.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/time/time_internal.h"
@@ -68,5 +69,6 @@ void nutate(double tjd, const double pos1[3], double pos2[3]) {
 }  // namespace zenqauv
 
 extern "C" ZENQAUV_API void nutate_(const double *tjd, const double pos1[3], double pos2[3]) {
+    const zenqauv::CallLock lock;
     zenqauv::nutate(*tjd, pos1, pos2);
 }

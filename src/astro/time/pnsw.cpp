@@ -11,6 +11,7 @@
 // precession (date to J2000.0). A stage whose inputs are exactly zero is
 // skipped and leaves the caches of its routine alone. Every stage works on
 // its own copy, so the output may be the input array.
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "zenqauv/zenqauv.h"
@@ -59,5 +60,6 @@ void terrestrialToCelestial(double tjd, double gast, double x, double y, const d
 
 extern "C" ZENQAUV_API void pnsw_(const double *tjd, const double *gast, const double *x,
                                   const double *y, const double vect[3], double vecc[3]) {
+    const zenqauv::CallLock lock;
     zenqauv::terrestrialToCelestial(*tjd, *gast, *x, *y, vect, vecc);
 }

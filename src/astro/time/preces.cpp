@@ -15,6 +15,7 @@
 // vectors may share storage.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/time/time_internal.h"
@@ -100,5 +101,6 @@ void precess(double tjd1, const double pos1[3], double tjd2, double pos2[3]) {
 
 extern "C" ZENQAUV_API void preces_(const double *tjd1, const double pos1[3], const double *tjd2,
                                     double pos2[3]) {
+    const zenqauv::CallLock lock;
     zenqauv::precess(*tjd1, pos1, *tjd2, pos2);
 }

@@ -14,6 +14,7 @@
 // revolutions per century (3155760000 s = 36525 days) last.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "common/remainder.h"
@@ -52,5 +53,6 @@ double siderealTime(double jdhigh, double jdlow, bool apparent) {
 
 extern "C" ZENQAUV_API void sidtim_(const double *jdhigh, const double *jdlow, const int32_t *k,
                                     double *gst) {
+    const zenqauv::CallLock lock;
     *gst = zenqauv::siderealTime(*jdhigh, *jdlow, *k == 1);
 }

@@ -8,6 +8,7 @@
 // reduction turns several vectors by the same angle (within 1e-12 hours).
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/time/time_internal.h"
@@ -37,5 +38,6 @@ void spin(double st, const double pos1[3], double pos2[3]) {
 }  // namespace zenqauv
 
 extern "C" ZENQAUV_API void spin_(const double *st, const double pos1[3], double pos2[3]) {
+    const zenqauv::CallLock lock;
     zenqauv::spin(*st, pos1, pos2);
 }

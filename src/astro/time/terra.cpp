@@ -10,6 +10,7 @@
 // 7.292115e-5 rad/s.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/time/time_internal.h"
@@ -53,5 +54,6 @@ void observerVectors(double glon, double glat, double ht, double st, double pos[
 
 extern "C" ZENQAUV_API void terra_(const double *glon, const double *glat, const double *ht,
                                    const double *st, double pos[3], double vel[3]) {
+    const zenqauv::CallLock lock;
     zenqauv::observerVectors(*glon, *glat, *ht, *st, pos, vel);
 }

@@ -13,6 +13,7 @@
 // of the dividend (no shift to positive angles), then turned into radians.
 #include <cmath>
 
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "common/trig.h"
 #include "astro/time/time_internal.h"
@@ -53,6 +54,7 @@ TimeScales timeScales(double tdbjd) {
 }  // namespace zenqauv
 
 extern "C" ZENQAUV_API void times_(const double *tdbjd, double *ttjd, double *secdiff) {
+    const zenqauv::CallLock lock;
     const zenqauv::TimeScales s = zenqauv::timeScales(*tdbjd);
     *secdiff = s.tdbMinusTT;
     *ttjd = s.tt;

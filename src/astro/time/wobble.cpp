@@ -6,6 +6,7 @@
 //
 // First-order rotation: the pole offsets are a fraction of an arcsecond, so
 // their squares (below 1e-11) are left out.
+#include "common/call_lock.h"
 #include "common/constants.h"
 #include "astro/time/time_internal.h"
 #include "common/rotation.h"
@@ -28,5 +29,6 @@ void wobble(double x, double y, const double pos1[3], double pos2[3]) {
 
 extern "C" ZENQAUV_API void wobble_(const double *x, const double *y, const double pos1[3],
                                     double pos2[3]) {
+    const zenqauv::CallLock lock;
     zenqauv::wobble(*x, *y, pos1, pos2);
 }
