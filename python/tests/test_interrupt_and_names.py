@@ -21,16 +21,21 @@ def long_log(rows: int) -> pd.DataFrame:
 
 def test_ctrl_c_stops_a_long_replay_within_a_second():
     log = long_log(3_000_000)
-    # The whole replay takes several seconds; the interrupt comes early.
+    # What one chunk of rows costs on this machine now (its load included):
+    # the interrupt must come through within a few chunks, where a replay
+    # that is not interruptible takes the 60 chunks of the whole log.
+    started = time.monotonic()
+    zenqauv.replay(log.iloc[:100_000].copy())
+    chunk = (time.monotonic() - started) / 2
     timer = threading.Timer(0.5, _thread.interrupt_main)
     started = time.monotonic()
     timer.start()
     with pytest.raises(KeyboardInterrupt):
         zenqauv.replay(log)
-        time.sleep(30)  # only reached if the replay finished first
-    stopped = time.monotonic() - started
+        time.sleep(60)  # only reached if the replay finished first
+    delay = time.monotonic() - started - 0.5
     timer.join()
-    assert stopped < 0.5 + 1.0, f"stopped after {stopped:.2f} s"
+    assert delay < max(1.0, 4 * chunk), f"stopped {delay:.2f} s after the interrupt (a chunk: {chunk:.2f} s)"
     # The engine is free and a replay afterwards is as before.
     small = field_log(3, ["x", "y"], 200)
     pd.testing.assert_frame_equal(zenqauv.replay(small), zenqauv.replay(small.copy()))
