@@ -40,7 +40,7 @@ int32_t daysInMonth(int32_t year, int32_t month) {
 }
 
 bool parseOffset(const std::string &text, double &hours, std::string &why) {
-    if (text == "Z") {
+    if (text == "Z" || text == "z") {  // ISO 8601 takes either case
         hours = 0.0;
         return true;
     }
@@ -98,7 +98,7 @@ bool parseLocalTime(const std::string &text, LocalTime &t, std::string &why) {
         return false;
     }
     why = echo(text) + " is not a local time like 2024-06-15T13:30:45+02:00";
-    if (text.size() < 17 || (text[10] != 'T' && text[10] != ' ')) return false;
+    if (text.size() < 17 || (text[10] != 'T' && text[10] != 't' && text[10] != ' ')) return false;
     std::string dateWhy;
     if (!parseDate(text.substr(0, 10), t.year, t.month, t.day, dateWhy)) {
         if (dateWhy.find("calendar") != std::string::npos) why = dateWhy;
@@ -116,8 +116,10 @@ bool parseLocalTime(const std::string &text, LocalTime &t, std::string &why) {
         if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
             size_t end = pos + 1;
             double scale = 0.1;
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - pos <= 9) {
-                t.fraction += scale * (text[end] - '0');
+            // Any number of digits; those past the ninth (below a
+            // nanosecond) are read and do not count.
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+                if (end - pos <= 9) t.fraction += scale * (text[end] - '0');
                 scale /= 10.0;
                 ++end;
             }

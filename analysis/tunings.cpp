@@ -9,11 +9,15 @@
 // Numerics: values are kept as doubles and written back with the shortest
 // text that reads back to the same double, so a tuning file round-trips bit
 // for bit. The engine rounds the index scale to a 32-bit float itself.
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -135,12 +139,17 @@ bool setTuningValue(Tunings &t, int i, double v, TuningSource source, std::strin
 }
 
 bool readTuningText(const std::string &text, Tunings &t, TuningSource source, std::string &why) {
-    std::istringstream lines(text);
+    // A byte-order mark some editors put at the start is no part of a name.
+    std::istringstream lines(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string line;
     size_t n = 0;
     Tunings read = t;
     while (std::getline(lines, line)) {
         ++n;
+        if (line.find('\0') != std::string::npos) {
+            why = "line " + std::to_string(n) + ": a NUL byte (not a text file?)";
+            return false;
+        }
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         line = trim(line);
@@ -152,6 +161,57 @@ bool readTuningText(const std::string &text, Tunings &t, TuningSource source, st
         }
     }
     t = read;
+    return true;
+}
+
+bool readTuningFile(const std::string &path, Tunings &t, TuningSource source, std::string &why) {
+    const bool standardInput = path == "-";
+    const std::string name = standardInput ? std::string("standard input") : echo(path);
+    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot open " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    std::string refusal;
+    if (::fstat(fd, &st) != 0) {
+        refusal = std::strerror(errno);
+    } else if (!standardInput && S_ISDIR(st.st_mode)) {
+        refusal = "it is a directory";
+    } else if (!standardInput && !S_ISREG(st.st_mode)) {
+        refusal = "it is not a regular file";
+    } else if (S_ISREG(st.st_mode) && st.st_size > kTuningFileMaxBytes) {
+        refusal = "larger than the 1 MB a tuning file may have";
+    }
+    std::string text;
+    if (refusal.empty()) {
+        if (!standardInput) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        char buf[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buf, sizeof buf);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                refusal = std::string("cannot read it: ") + std::strerror(errno);
+                break;
+            }
+            if (got == 0) break;
+            text.append(buf, static_cast<size_t>(got));
+            if (text.size() > static_cast<size_t>(kTuningFileMaxBytes)) {
+                refusal = "larger than the 1 MB a tuning file may have";
+                break;
+            }
+        }
+    }
+    if (!standardInput) ::close(fd);
+    if (!refusal.empty()) {
+        why = name + ": " + refusal;
+        return false;
+    }
+    std::string lineWhy;
+    if (!readTuningText(text, t, source, lineWhy)) {
+        why = name + ": " + lineWhy;
+        return false;
+    }
     return true;
 }
 

@@ -41,9 +41,17 @@ bool setTuning(Tunings &t, const std::string &assignment, TuningSource source, s
 // Sets value i (a TuningIndex); false with the reason for a value the engine
 // cannot use (not finite; an index scale beyond the 32-bit float range).
 bool setTuningValue(Tunings &t, int i, double v, TuningSource source, std::string &why);
-// Reads a tuning file's text (NAME=VALUE lines, # comments, blank lines);
-// false with "line N: why" on the first bad line.
+// Reads a tuning file's text (NAME=VALUE lines, # comments, blank lines; a
+// UTF-8 byte-order mark at the start is read past); false with "line N: why"
+// on the first bad line, a line with a NUL byte among them.
 bool readTuningText(const std::string &text, Tunings &t, TuningSource source, std::string &why);
+// The largest tuning file read: 1 MB (a real one is a few hundred bytes).
+constexpr long kTuningFileMaxBytes = 1L << 20;
+// Reads a tuning file: a regular file of at most kTuningFileMaxBytes ("-":
+// standard input, read to at most as much); a directory, a device, a FIFO
+// or a larger file is refused. false with the reason (names shown through
+// echo()).
+bool readTuningFile(const std::string &path, Tunings &t, TuningSource source, std::string &why);
 // The text of a tuning file that readTuningText reads back bit for bit.
 std::string tuningText(const Tunings &t, const std::string &comment);
 // The values as the engine takes them: the default where a value is not set.

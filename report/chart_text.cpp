@@ -26,4 +26,13 @@ void drawText(cairo_t *cr, double x, double y, const std::string &s, double alig
     cairo_restore(cr);
 }
 
+cairo_status_t appendToString(void *closure, const unsigned char *data, unsigned int length) {
+    try {
+        static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+    } catch (...) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
 }  // namespace zenqauv::report

@@ -15,6 +15,10 @@ namespace zenqauv::report {
 void drawText(cairo_t *cr, double x, double y, const std::string &s, double align = 0.0,
               double size = 12, bool vertical = false);
 
+// A cairo write callback appending to the std::string at `closure`: charts
+// are drawn into memory and written whole through report::Output.
+cairo_status_t appendToString(void *closure, const unsigned char *data, unsigned int length);
+
 }  // namespace zenqauv::report
 
 #endif

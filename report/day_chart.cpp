@@ -296,14 +296,10 @@ std::string xmlEscaped(const std::string &s) {
 }
 
 // Adds the labels to the SVG cairo wrote, as text elements before its end.
-bool addSvgText(const std::string &file, const std::vector<Label> &labels, std::string &why) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    std::string svg = whole.str();
+bool addSvgText(std::string &svg, const std::vector<Label> &labels, std::string &why) {
     const size_t end = svg.rfind("</svg>");
-    if (!in || end == std::string::npos) {
-        why = "cannot read back " + echo(file);
+    if (end == std::string::npos) {
+        why = "cairo wrote no complete SVG";
         return false;
     }
     std::string add = "<g font-family=\"sans-serif\" fill=\"#000000\">\n";
@@ -321,13 +317,6 @@ bool addSvgText(const std::string &file, const std::vector<Label> &labels, std::
     }
     add += "</g>\n";
     svg.insert(end, add);
-    std::ofstream o(file, std::ios::binary | std::ios::trunc);
-    o << svg;
-    o.close();
-    if (!o) {
-        why = "cannot write " + echo(file);
-        return false;
-    }
     return true;
 }
 
@@ -340,12 +329,13 @@ ChartFormat chartFormat(const std::string &file) {
 }
 
 bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const std::string &title,
-             const std::string &file, std::string &why) {
+             const std::string &file, std::string &bytes, std::string &why) {
+    bytes.clear();
     cairo_surface_t *surface = nullptr;
     const ChartFormat format = chartFormat(file);
     const bool svg = format == ChartFormat::Svg;
     if (svg) {
-        surface = cairo_svg_surface_create(file.c_str(), kWidth, kHeight);
+        surface = cairo_svg_surface_create_for_stream(appendToString, &bytes, kWidth, kHeight);
     } else if (format == ChartFormat::Png) {
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth),
                                              static_cast<int>(kHeight));
@@ -369,14 +359,14 @@ bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const s
         cairo_surface_finish(surface);
         status = cairo_surface_status(surface);
     } else {
-        status = cairo_surface_write_to_png(surface, file.c_str());
+        status = cairo_surface_write_to_png_stream(surface, appendToString, &bytes);
     }
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         why = "cannot write " + echo(file) + ": " + cairo_status_to_string(status);
         return false;
     }
-    return !svg || addSvgText(file, labels, why);
+    return !svg || addSvgText(bytes, labels, why);
 }
 
 }  // namespace zenqauv::report

@@ -23,9 +23,11 @@ struct DayMarks {
 enum class ChartFormat { None, Png, Svg };
 ChartFormat chartFormat(const std::string &file);
 
-// Writes the chart to `file` (.png or .svg); false with a reason on failure.
+// Draws the chart for `file` (.png or .svg: the format, and the name in
+// messages) into `bytes`, the whole file; false with a reason on failure.
+// The caller writes the bytes (through report::Output).
 bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const std::string &title,
-             const std::string &file, std::string &why);
+             const std::string &file, std::string &bytes, std::string &why);
 
 }  // namespace zenqauv::report
 

@@ -2,17 +2,87 @@
 #include "report/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sstream>
 
 
 namespace zenqauv::report {
+namespace {
+
+// The temporary files alive now, for a signal handler to remove: fixed
+// slots written before they are marked used, read by the handler with
+// nothing but unlink().
+constexpr int kSlots = 16;
+char gTemporary[kSlots][PATH_MAX];
+volatile sig_atomic_t gUsed[kSlots];
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gBefore[3];
+
+extern "C" void removeTemporaries(int sig) {
+    for (int i = 0; i < kSlots; ++i) {
+        if (gUsed[i]) ::unlink(gTemporary[i]);
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (kSignals[k] == sig) ::sigaction(sig, &gBefore[k], nullptr);
+    }
+    // The previous disposition ends the command as the signal would have.
+    struct sigaction dfl {};
+    ::sigaction(sig, nullptr, &dfl);
+    if (dfl.sa_handler == SIG_IGN) return;
+    ::raise(sig);
+}
+
+void installHandler() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int k = 0; k < 3; ++k) {
+        struct sigaction now {};
+        ::sigaction(kSignals[k], nullptr, &gBefore[k]);
+        if (gBefore[k].sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
+        now.sa_handler = removeTemporaries;
+        sigemptyset(&now.sa_mask);
+        now.sa_flags = SA_RESETHAND;
+        ::sigaction(kSignals[k], &now, nullptr);
+    }
+}
+
+int protect(const std::string &name) {
+    if (name.size() >= PATH_MAX) return -1;
+    installHandler();
+    for (int i = 0; i < kSlots; ++i) {
+        if (!gUsed[i]) {
+            std::memcpy(gTemporary[i], name.c_str(), name.size() + 1);
+            gUsed[i] = 1;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void release(const std::string &name) {
+    for (int i = 0; i < kSlots; ++i) {
+        if (gUsed[i] && name == gTemporary[i]) gUsed[i] = 0;
+    }
+}
+
+std::string directoryOf(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
 
 Output::~Output() { abandon(); }
 
@@ -20,25 +90,61 @@ bool Output::open(const std::string &path, std::ostream &standardOutput, std::st
     if (path.empty() || path == "-") {
         stream_ = &standardOutput;
         name_ = "standard output";
+        toStandardOutput_ = true;
         return true;
     }
     name_ = "'" + path + "'";
+    std::string target = path;
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // The link stays; the file it points to is written.
+        char *resolved = ::realpath(path.c_str(), nullptr);
+        if (resolved == nullptr) {
+            why = "cannot write " + name_ + ": it is a symbolic link to " +
+                  (errno == ENOENT ? std::string("a file that does not exist") : std::strerror(errno));
+            return false;
+        }
+        target = resolved;
+        std::free(resolved);
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         why = "cannot write " + name_ + ": it is a directory";
         return false;
     }
+    const std::string dir = directoryOf(target);
+    if (exists) {
+        keyed_ = exists_ = true;
+        dev_ = st.st_dev;
+        ino_ = st.st_ino;
+    } else {
+        struct stat ds {};
+        if (::stat(dir.c_str(), &ds) != 0) {
+            why = "cannot write " + name_ + ": " + std::strerror(errno);
+            return false;
+        }
+        keyed_ = true;
+        dev_ = ds.st_dev;
+        ino_ = ds.st_ino;
+        base_ = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    }
     if (exists && !S_ISREG(st.st_mode)) {
         // A device or a FIFO: there is nothing to replace, write to it.
-        file_.open(path, std::ios::binary | std::ios::out);
+        exists_ = false;
+        keyed_ = false;
+        file_.open(target, std::ios::binary | std::ios::out);
     } else {
-        std::string pattern = path + ".tmp-XXXXXX";
+        if (exists && ::access(target.c_str(), W_OK) != 0) {
+            why = "cannot write " + name_ + ": " + std::strerror(errno);
+            return false;
+        }
+        std::string pattern = dir + "/.zenqauv-XXXXXX";
         const int fd = ::mkstemp(&pattern[0]);
         if (fd < 0) {
             why = "cannot write " + name_ + ": " + std::strerror(errno);
             return false;
         }
+        protect(pattern);
         mode_t mode;
         if (exists) {
             mode = st.st_mode & 07777;
@@ -50,7 +156,7 @@ bool Output::open(const std::string &path, std::ostream &standardOutput, std::st
         ::fchmod(fd, mode);
         ::close(fd);
         temporary_ = pattern;
-        target_ = path;
+        target_ = target;
         file_.open(temporary_, std::ios::binary | std::ios::out | std::ios::trunc);
     }
     if (!file_) {
@@ -62,8 +168,8 @@ bool Output::open(const std::string &path, std::ostream &standardOutput, std::st
     return true;
 }
 
-bool Output::commit(std::string &why) {
-    if (stream_ == nullptr) return true;
+bool Output::finish(std::string &why) {
+    if (stream_ == nullptr || done_) return true;
     errno = 0;
     stream_->flush();
     bool ok = static_cast<bool>(*stream_);
@@ -76,24 +182,88 @@ bool Output::commit(std::string &why) {
         abandon();
         return false;
     }
+    done_ = true;
+    return true;
+}
+
+bool Output::place(std::string &why) {
     if (!temporary_.empty()) {
         if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
             why = "cannot write " + name_ + ": " + std::strerror(errno);
             abandon();
             return false;
         }
+        release(temporary_);
         temporary_.clear();
     }
-    done_ = true;
     return true;
 }
+
+bool Output::commit(std::string &why) { return finish(why) && place(why); }
 
 void Output::abandon() {
     if (file_.is_open()) file_.close();
     if (!temporary_.empty()) {
         std::remove(temporary_.c_str());
+        release(temporary_);
         temporary_.clear();
     }
+}
+
+void Outputs::input(const std::string &path) {
+    if (path.empty() || path == "-") return;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        inputs_.push_back({static_cast<unsigned long long>(st.st_dev),
+                           static_cast<unsigned long long>(st.st_ino), path});
+    }
+}
+
+Output *Outputs::add(const std::string &path, const std::string &what, std::ostream &standardOutput,
+                     std::string &why) {
+    std::unique_ptr<Output> o(new Output);
+    if (!o->open(path, standardOutput, why)) return nullptr;
+    for (const Input &in : inputs_) {
+        if (o->exists_ && o->dev_ == in.dev && o->ino_ == in.ino) {
+            why = o->name() + " is the input '" + in.name + "': an output never replaces an input";
+            o->abandon();
+            return nullptr;
+        }
+    }
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        const Output &p = *outputs_[i];
+        const bool same = (o->toStandardOutput_ && p.toStandardOutput_) ||
+                          (o->keyed_ && p.keyed_ && o->exists_ == p.exists_ && o->dev_ == p.dev_ &&
+                           o->ino_ == p.ino_ && o->base_ == p.base_);
+        if (same) {
+            why = o->name() + " is also the file of " + whats_[i] + ": each output needs a file of its own";
+            o->abandon();
+            return nullptr;
+        }
+    }
+    outputs_.push_back(std::move(o));
+    whats_.push_back(what);
+    return outputs_.back().get();
+}
+
+bool Outputs::commit(std::string &why) {
+    for (auto &o : outputs_) {
+        if (!o->finish(why)) {
+            abandon();
+            return false;
+        }
+    }
+    for (auto &o : outputs_) {
+        if (!o->place(why)) {
+            abandon();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Outputs::abandon() {
+    for (auto &o : outputs_) o->abandon();
 }
 
 bool readWholeFile(const std::string &path, std::string &text, std::string &why) {

@@ -199,13 +199,14 @@ void ReferencePlot::add(const Row &row, bool computed, double engineIndex) {
 }
 
 bool ReferencePlot::draw(const std::string &file, const std::string &referenceName,
-                         std::string &why) {
+                         std::string &bytes, std::string &why) {
+    bytes.clear();
     Impl &m = *impl_;
     const bool svg = chartFormat(file) == ChartFormat::Svg;
     const size_t panels = std::min(m.runs.size(), kMaxPanels);
     const double width = 1240, panelH = 190, top = 60;
     const double height = std::max(560.0, top + static_cast<double>(std::max<size_t>(panels, 1)) * panelH + 40);
-    cairo_surface_t *surface = svg ? cairo_svg_surface_create(file.c_str(), width, height)
+    cairo_surface_t *surface = svg ? cairo_svg_surface_create_for_stream(appendToString, &bytes, width, height)
                                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24,
                                                                 static_cast<int>(width),
                                                                 static_cast<int>(height));
@@ -351,7 +352,7 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
 
     cairo_destroy(cr);
     cairo_status_t st = CAIRO_STATUS_SUCCESS;
-    if (!svg) st = cairo_surface_write_to_png(surface, file.c_str());
+    if (!svg) st = cairo_surface_write_to_png_stream(surface, appendToString, &bytes);
     cairo_surface_finish(surface);
     if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(surface);
     cairo_surface_destroy(surface);

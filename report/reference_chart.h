@@ -20,8 +20,10 @@ public:
     ReferencePlot();
     ~ReferencePlot();
     void add(const analysis::Row &row, bool computed, double engineIndex);
-    // Draws into `file` (.png or .svg); false with the reason on failure.
-    bool draw(const std::string &file, const std::string &referenceName, std::string &why);
+    // Draws the chart for `file` (.png or .svg) into `bytes`, the whole
+    // file; false with the reason on failure.
+    bool draw(const std::string &file, const std::string &referenceName, std::string &bytes,
+              std::string &why);
 
 private:
     struct Impl;

@@ -121,6 +121,16 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
         co.bounds[k] = {lo, hi};
     }
 
+    // The target is checked (and its temporary file made) before the work.
+    Outputs outputs;
+    outputs.input(o.log);
+    outputs.input(o.tunings.file);
+    Output *output = outputs.add(o.output, "--output", out, why);
+    if (output == nullptr) {
+        err << me << why << "\n";
+        return kBadInput;
+    }
+
     std::vector<Row> rows;
     std::string fatal;
     ReaderOptions ro;
@@ -191,13 +201,8 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
                   "sensor service's environment.",
                   clipped(logName).c_str(), clipped(utf8Escaped(o.reference)).c_str(), r.before.scored,
                   r.before.rmse, r.after.rmse, r.replays);
-    Output output;
-    if (!output.open(o.output, out, why)) {
-        err << me << why << "\n";
-        return kBadInput;
-    }
-    output.stream() << tuningText(r.fitted, comment);
-    if (!output.commit(why)) {
+    output->stream() << tuningText(r.fitted, comment);
+    if (!outputs.commit(why)) {
         err << me << why << "\n";
         return kBadInput;
     }

@@ -16,6 +16,7 @@
 #include "analysis/day_events.h"
 #include "apps/zenqauv/commands.h"
 #include "report/day_chart.h"
+#include "report/output_file.h"
 #include "zenqauv_engine.h"
 
 using namespace zenqauv::analysis;
@@ -67,6 +68,14 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
     }
     if (!o.plot.empty() && chartFormat(o.plot) == ChartFormat::None) {
         err << "zenqauv day: --plot: " << echo(o.plot) << " must end in .png or .svg\n";
+        return kBadInput;
+    }
+    // The chart's target is checked (and its temporary file made) before the work.
+    Outputs outputs;
+    outputs.input(o.tunings.file);
+    Output *plotFile = nullptr;
+    if (!o.plot.empty() && (plotFile = outputs.add(o.plot, "--plot", out, why)) == nullptr) {
+        err << "zenqauv day: --plot: " << why << "\n";
         return kBadInput;
     }
     const double jdStart = julianDate(year, month, dayOfMonth, 0.0) - zone / 24.0;
@@ -185,7 +194,13 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
             return e.found ? (e.jdUT - jdStart) * 24.0 : std::nan("");
         };
         const DayMarks marks{hourOf(ev.riseSet.up), hourOf(ev.solarNoon), hourOf(ev.riseSet.down)};
-        if (!drawDay(points, marks, title, o.plot, why)) {
+        std::string bytes;
+        if (!drawDay(points, marks, title, o.plot, bytes, why)) {
+            err << "zenqauv day: --plot: " << why << "\n";
+            return kBadInput;
+        }
+        plotFile->stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!outputs.commit(why)) {
             err << "zenqauv day: --plot: " << why << "\n";
             return kBadInput;
         }

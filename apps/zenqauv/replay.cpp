@@ -113,11 +113,23 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
         err << logName << ":" << reader.fatal().substr(5) << "\n";
         return kBadInput;
     }
-    Output output;
-    if (!output.open(o.output, out, why)) {
-        err << me << why << "\n";
+    // Every target is checked (and its temporary file made) before the work.
+    Outputs outputs;
+    outputs.input(o.log);
+    outputs.input(o.tunings.file);
+    Output *outputFile = outputs.add(o.output, "--output", out, why);
+    Output *summaryFile = outputFile == nullptr || o.summary.empty() ? nullptr
+                                                                     : outputs.add(o.summary, "--summary", out, why);
+    Output *plotFile = outputFile == nullptr || o.plot.empty() || (!o.summary.empty() && summaryFile == nullptr)
+                           ? nullptr
+                           : outputs.add(o.plot, "--plot", out, why);
+    if (outputFile == nullptr || (!o.summary.empty() && summaryFile == nullptr) ||
+        (!o.plot.empty() && plotFile == nullptr)) {
+        const char *option = outputFile == nullptr ? "" : summaryFile == nullptr && !o.summary.empty() ? "--summary: " : "--plot: ";
+        err << me << option << why << "\n";
         return kBadInput;
     }
+    Output &output = *outputFile;
     std::ostream &sink = output.stream();
 
     const std::vector<std::string> &header = reader.header();
@@ -221,48 +233,41 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
         writeFailed = !sink;
     }
     if (writeFailed) {
-        output.abandon();
+        outputs.abandon();
         err << me << "cannot write " << output.name() << "\n";
         return kBadInput;
     }
     if (!reader.fatal().empty()) {
-        output.abandon();
+        outputs.abandon();
         err << logName << ":" << reader.fatal().substr(5) << "\n";
         if (!toStdout) err << me << "stopped; " << output.name() << " was left as it was\n";
         return kBadInput;
     }
-    if (!output.commit(why)) {
-        err << me << why << "\n";
-        return kBadInput;
-    }
 
-    int status = kOk;
     if (scoring) {
         const Summary s = summary.finish();
         writeSummaryTable(s, o.reference, err);
-        if (!o.summary.empty()) {
-            Output summaryOut;
-            if (!summaryOut.open(o.summary, out, why)) {
-                err << me << "--summary: " << why << "\n";
-                status = kBadInput;
-            } else {
-                summaryOut.stream() << summaryJson(s, o.reference).dump(2) << "\n";
-                if (!summaryOut.commit(why)) {
-                    err << me << "--summary: " << why << "\n";
-                    status = kBadInput;
-                }
+        if (summaryFile != nullptr) summaryFile->stream() << summaryJson(s, o.reference).dump(2) << "\n";
+        if (plotFile != nullptr) {
+            std::string bytes;
+            if (!plot.draw(o.plot, o.reference, bytes, why)) {
+                outputs.abandon();
+                err << me << "--plot: " << why << "\n";
+                return kBadInput;
             }
+            plotFile->stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
-        if (!o.plot.empty() && !plot.draw(o.plot, o.reference, why)) {
-            err << me << "--plot: " << why << "\n";
-            status = kBadInput;
-        }
+    }
+    // All the targets are replaced together, or none.
+    if (!outputs.commit(why)) {
+        err << me << why << "\n";
+        return kBadInput;
     }
     if (bad > 0) {
         err << me << bad << " of " << reader.rows() << " rows could not be read\n";
         return kBadInput;
     }
-    return status;
+    return kOk;
 }
 
 }  // namespace zenqauv::cli

@@ -41,8 +41,14 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
         }
         source = "given";
     }
-    if (!covered(jdUT, why) || !covered(jdUT + deltaT / 86400.0, why)) {
+    if (!covered(jdUT, why)) {
         err << "zenqauv sun: --time: " << why << "\n";
+        return kBadInput;
+    }
+    if (!covered(jdUT + deltaT / 86400.0, why)) {
+        // The UT instant is inside; TT = UT + delta-T is where the Sun is taken.
+        err << "zenqauv sun: --time: the UT instant is inside the Sun series' range, but TT = UT + delta-T ("
+            << number(deltaT) << " s) leaves it (" << kCoveredSpan << ")\n";
         return kBadInput;
     }
 

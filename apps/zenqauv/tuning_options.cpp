@@ -4,23 +4,17 @@
 
 #include "analysis/tunings.h"
 #include "apps/zenqauv/commands.h"
-#include "report/output_file.h"
 
 using namespace zenqauv::analysis;
-using namespace zenqauv::report;
 
 namespace zenqauv::cli {
 
 bool resolveTunings(const TuningOptions &o, Tunings &t, std::string &why) {
     t = tuningsFromEnvironment();
     if (!o.file.empty()) {
-        std::string text, fileWhy;
-        if (!readWholeFile(o.file, text, fileWhy)) {
-            why = "--tuning: " + fileWhy;
-            return false;
-        }
-        if (!readTuningText(text, t, TuningSource::File, fileWhy)) {
-            why = "--tuning " + o.file + ": " + fileWhy;
+        std::string fileWhy;
+        if (!readTuningFile(o.file, t, TuningSource::File, fileWhy)) {
+            why = "--tuning " + fileWhy;
             return false;
         }
     }

@@ -324,7 +324,11 @@ ZENQAUV_API void uv_close_state(void);
  * buf, which must hold at least 5 bytes. Writes nothing else. */
 ZENQAUV_API void getUVAlgVersion(char *buf);
 
-/* Resets the run state: measurement count 0, previous factor 1.0. */
+/* Resets the run state: measurement count 0, previous factor 1.0. That is
+ * all the run state; uv_reset_state resets the same. Neither touches the
+ * settings of the astrometric routines (the pole offsets of celpol_, the
+ * atmosphere of refdat_) nor their memos, and the tuning values are read
+ * from the environment at each measurement. */
 ZENQAUV_API void initAlgorithm(void);
 
 /* One measurement. Counts are raw channel readings; temperature in degrees
@@ -338,15 +342,20 @@ ZENQAUV_API void initAlgorithm(void);
  * non-finite inputs give NaN or zero values, never a crash. The seven
  * znquv_* tuning variables are read at every measurement; a value that is
  * NaN or infinite (for znquv_uvindex: beyond the 32-bit float range) counts
- * as unset. Whatever the tunings, finite inputs give a finite factor of at
- * least 1 and an index that is neither negative nor NaN.
+ * as unset. Whatever the (finite) tunings, finite inputs give a finite
+ * factor of at least 1 and a finite index that is not negative, and the run
+ * state only ever holds such a factor (the levels, fields 1, 4 and 5, may be
+ * infinite for counts and temperatures far outside the sensor's range).
  * The Sun's place is known for UT instants from 1694-08-08 00:08:26 to
  * 2296-12-10 00:00:00 inclusive, in whole seconds (with an offset that is
  * not a whole number of tenths of an hour, both half hours around it must
  * lie inside). Otherwise the place fails, marked in one way: fields 8 to 12
  * (elevation, azimuth, distance, right ascension, declination) are all
  * exactly 0, and distance 0 never occurs otherwise; fields 1 to 5 are 0 and
- * field 6 and the run state are left as they were, as at night.
+ * field 6 and the run state are left as they were, as at night. A place that
+ * is not finite (a NaN or infinite latitude, longitude or offset, or after
+ * celpol_ with offsets that are not finite) fails in the same way: no index
+ * is given from it.
  * result must point to a writable UVAlgResult. */
 ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t gestureCount,
                                    int32_t year, int32_t month, int32_t day,
@@ -460,7 +469,13 @@ ZENQAUV_API void etilt_(const double *tjd, double *oblm, double *oblt, double *e
                         double *dpsi, double *deps);
 
 /* Celestial-pole offsets in longitude and obliquity (arcseconds), added to
- * the nutation of every later etilt_ result. */
+ * the nutation of every later etilt_ result. They are a setting of the
+ * process, not part of a measurement run: uv_reset_state and initAlgorithm
+ * leave them as they are, and they move the Sun of every later measurement.
+ * Offsets that are not finite leave no Sun place a measurement can use: each
+ * later uv_alg / runUVAlgorithm then treats the place as failed (record
+ * fields 1-5 and 8-12 zero, field 6 and the run state unchanged) until
+ * finite offsets (0, 0 by default) are set again. */
 ZENQAUV_API void celpol_(const double *dpsi, const double *deps);
 
 /* Greenwich sidereal time (hours, 0 <= gst < 24) for the UT1 Julian date

@@ -138,6 +138,8 @@ std::vector<Row> rowsFromColumns(const std::vector<py::array> &columns, const py
     RowBuilder builder(reference.is_none() ? std::string() : referenceName);
     std::vector<Row> rows(n);
     for (std::size_t i = 0; i < n; ++i) {
+        // A long frame is read with the GIL held: let Ctrl-C through.
+        if (i % 50000 == 49999 && PyErr_CheckSignals() != 0) throw py::error_already_set();
         Row &row = rows[i];
         row.line = i + 1;
         if (hasKeys) row.run = std::to_string(keys.data()[i]);

@@ -13,6 +13,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,12 +83,29 @@ py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
                  const TuningPairs &tunings, std::size_t n) {
     const std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
     const za::Tunings t = tuningsWith(tunings);
-    std::vector<UVAlgResult> results;
-    std::vector<bool> computed;
+    std::vector<UVAlgResult> results(rows.size());
+    std::vector<bool> computed(rows.size(), false);
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     {
+        // The rows go through the engine in chunks with the GIL released;
+        // between chunks the GIL is taken back to let a signal handler
+        // (Ctrl-C: KeyboardInterrupt) run, so a long replay stops within a
+        // chunk's time. The engine lock is held throughout, so the run state
+        // stays this replay's; no thread waits for the engine lock while
+        // holding the GIL, so taking the GIL with the lock held cannot
+        // deadlock.
+        constexpr std::size_t kChunk = 50000;
         py::gil_scoped_release release;
         std::lock_guard<std::mutex> lock(engineMutex());
-        za::runRows(rows, t, results, computed);
+        za::Replayer replayer(t);
+        for (std::size_t start = 0; start < rows.size(); start += kChunk) {
+            const std::size_t end = std::min(rows.size(), start + kChunk);
+            for (std::size_t i = start; i < end; ++i) computed[i] = replayer.step(rows[i], results[i]);
+            if (end < rows.size()) {
+                py::gil_scoped_acquire gil;
+                if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+            }
+        }
     }
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     // The 13 fields, then the reference and the difference as the command

@@ -18,6 +18,12 @@ def require_columns(columns, needed, what: str = "the log") -> None:
     if missing:
         raise ValueError(f"{what} lacks the column{'s' if len(missing) > 1 else ''} "
                          + ", ".join(repr(c) for c in missing))
+    # A name given to two columns makes df[name] a frame, not a column.
+    names = list(columns)
+    twice = [c for c in dict.fromkeys(needed) if names.count(c) > 1]
+    if twice:
+        raise ValueError(f"{what} has more than one column named "
+                         + ", ".join(repr(c) for c in twice))
 
 
 def real_array(values, name: str) -> np.ndarray:

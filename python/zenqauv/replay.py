@@ -65,6 +65,8 @@ def run_keys(run: pd.Series) -> np.ndarray:
 def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.DataFrame:
     require_frame(df)
     require_columns(df.columns, _core.LOG_COLUMNS)
+    if "run" in df.columns:
+        require_columns(df.columns, ["run"])
     if reference is not None:
         require_columns(df.columns, [reference], "the log (reference column)")
     pairs = _tuning_pairs(tunings)

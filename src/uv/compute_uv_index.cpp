@@ -16,9 +16,11 @@
 // absurd exponent tunings, say) saturates at INT32_MIN / INT32_MAX before it
 // is used as a count; a NaN one counts as 0. A NaN latitude or elevation
 // gives a NaN index (no table row is chosen from a NaN ozone value: classes
-// 0 and 0 are used and the blend is NaN). For finite inputs, whatever the
-// tunings, the factor stays finite and at least 1 and the index written is
-// neither negative nor NaN.
+// 0 and 0 are used and the blend is NaN); the entry points never pass one
+// (a Sun place that is not finite is a failed place). For finite inputs,
+// whatever the finite tunings, the factor stays finite and at least 1, the
+// index written is finite and not negative, and the run state keeps a finite
+// factor of at least 1.
 #include <cmath>
 #include <limits>
 
@@ -195,8 +197,12 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
     // A negative index scale (a tuning, never the default) would give a
     // negative index and, through the ceiling below, an unbounded factor:
     // no index is below 0.
+    // With finite inputs a NaN can only come from a zero scale or coefficient
+    // times an infinite level (a count and a temperature far outside the
+    // sensor's range): no light is measured then, and the index is 0. Only a
+    // NaN coefficient (a NaN latitude or elevation) gives a NaN index.
     double index = static_cast<double>(tuning.indexScale * coefficient) * level;
-    if (index <= 0.0) index = 0.0;
+    if (index <= 0.0 || (std::isnan(index) && !std::isnan(coefficient))) index = 0.0;
     tr.rawIndex = index;
 
     // Ceiling on the factor, falling from 2.8 at index 0 to 1.0 at index 9.
@@ -223,6 +229,10 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
             tr.limited = true;
         }
     }
+    // Never taken with finite inputs (the floor and the ceiling keep the
+    // factor within 1..2.8, the limiter within 0.8..1.2 of a previous one of
+    // at least 1): nothing that is not finite may enter the run state.
+    if (!std::isfinite(factor)) factor = 1.0f;
     tr.finalFactor = factor;
 
     gState.uvRun.previousFactor = static_cast<double>(factor);

@@ -21,6 +21,14 @@ namespace {
 
 using SunPlace = zenqauv::SunPosition;
 
+// A place that can be measured under: every figure finite, and a distance
+// other than the exact 0 of the place routines' failure.
+bool usable(const SunPlace &p) {
+    return p.distance != 0.0 && std::isfinite(p.elevation) && std::isfinite(p.azimuth) &&
+           std::isfinite(p.distance) && std::isfinite(p.rightAscension) &&
+           std::isfinite(p.declination);
+}
+
 SunPlace sunAt(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
                double hours, double zone) {
     const int32_t refracted = 1;
@@ -50,7 +58,7 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
     const double tenths = zone * 10.0;
     if (tenths == std::floor(tenths)) {
         sun = sunAt(latitude, longitude, year, month, day, hours, zone);
-        placeFailed = sun.distance == 0.0;
+        placeFailed = !usable(sun);
         st.elevationLow = st.elevationHigh = sun.elevation;
     } else {
         st.zoneSplit = true;
@@ -58,7 +66,7 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
         st.zoneHigh = std::ceil(2.0 * zone) / 2.0;
         const SunPlace first = sunAt(latitude, longitude, year, month, day, hours, st.zoneLow);
         sun = sunAt(latitude, longitude, year, month, day, hours, st.zoneHigh);
-        placeFailed = first.distance == 0.0 || sun.distance == 0.0;
+        placeFailed = !usable(first) || !usable(sun);
         st.elevationLow = first.elevation;
         st.elevationHigh = sun.elevation;
         // The rest of the Sun's figures stay those of the upper offset.
@@ -66,7 +74,9 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
     }
     // Outside the Sun series' range the place routines fail with distance
     // exactly 0, which a real Sun never has (at either half hour of a split
-    // offset). There is then no Sun: its place is recorded as all zeros and
+    // offset); a place with a figure that is not finite (a NaN or infinite
+    // latitude, longitude or offset, or NaN pole offsets set with celpol_)
+    // is no place either. There is then no Sun: its place is recorded as all zeros and
     // the measurement gives the zero levels and index of a Sun below the
     // horizon, leaving field 6 and the run state as they were.
     if (placeFailed) sun = SunPlace{};

@@ -144,8 +144,17 @@ run "dry run" 0 no 0 --dry-run test
 expect_log "dry run" ""
 expect_out "dry run" "apt-get install -y --no-install-recommends python3-ephem"
 
+run "dry run as a user without sudo" 1000 no 0 --dry-run test
+expect_log "dry run without sudo" ""
+expect_out "dry run without sudo" "apt-get install -y --no-install-recommends python3-ephem"
+
 # Usage.
 run "no group" 0 no 2
 run "unknown group" 0 no 2 mian
+expect_out "unknown group" "'mian' is not a group"
+run "unknown argument" 0 no 2 main foo
+expect_out "unknown argument" "'foo' is not a group"
+run "table with more" 0 no 2 --table extra
+expect_out "table with more" "'extra'"
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
