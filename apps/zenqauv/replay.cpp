@@ -133,7 +133,10 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
 
     const bool progress = o.progress && isatty(STDERR_FILENO);
     Replayer replayer(tunings);
-    SummaryBuilder summary;
+    SummaryOptions so;
+    so.haveMinReference = !std::isnan(o.minReference);
+    so.minReference = o.minReference;
+    SummaryBuilder summary(so);
     ReferencePlot plot;
     Row row;
     UVAlgResult res{};
@@ -154,7 +157,7 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
                 << "\n";
         }
         if (scoring) {
-            summary.add(row, computed, res.uvIndex);
+            summary.add(row, computed, res);
             if (!o.plot.empty()) plot.add(row, computed, res.uvIndex);
         }
         if (csv) {
@@ -246,7 +249,8 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
                 err << me << "--summary: " << why << "\n";
                 status = kBadInput;
             } else {
-                summaryOut.stream() << summaryJson(s, o.reference).dump(2) << "\n";
+                const Provenance p = makeProvenance(o.log, o.reference, tunings, o.commandLine);
+                summaryOut.stream() << summaryJson(s, p).dump(2) << "\n";
                 if (!summaryOut.commit(why)) {
                     err << me << "--summary: " << why << "\n";
                     status = kBadInput;
