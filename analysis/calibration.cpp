@@ -410,7 +410,7 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
         f.determined = true;
         double lo = f.value, hi = f.value;
         for (const StartResult &sr : out.starts) {
-            if (sr.rmse <= out.bestRmse * (1.0 + 1e-3) + 1e-12) {
+            if (sr.rmse <= out.bestRmse * (1.0 + 5e-3) + 1e-12) {
                 lo = std::min(lo, sr.values[k]);
                 hi = std::max(hi, sr.values[k]);
             }

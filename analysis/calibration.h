@@ -43,7 +43,8 @@ struct CalibrationOptions {
 // determined values, the others held fixed. A value is undetermined when it
 // lies along a flat direction of J'J, when its 95 % interval (+-1.96 SE) is
 // wider than its bounds, or when the starts that reach the best RMSE (within
-// 0.1 %) leave it more than 2 % of its bounds apart.
+// 0.5 %) leave it more than 2 % of its bounds and more than its interval's
+// width apart. The errors assume every scored row is as noisy as any other.
 struct FittedValue {
     int index = 0;           // TuningIndex
     Bounds bounds{0, 0};

@@ -176,7 +176,9 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     err << "Scored rows: " << r.before.scored << "\n";
     metricsLine(err, "before", r.before);
     metricsLine(err, "after", r.after);
-    err << "Fitted (value +- standard error; 95 % interval):\n";
+    err << "Fitted:";
+    for (const FittedValue &f : r.values) err << " " << kTuningInfo[f.index].shortName << "=" << shortNum(f.value);
+    err << "\nValue +- standard error [95 % interval]:\n";
     bool undetermined = false;
     for (const FittedValue &f : r.values) {
         const char *name = kTuningInfo[f.index].shortName;

@@ -204,3 +204,85 @@ TEST(CliValidation, Sha256KnownAnswers) {
     for (int i = 0; i < 1000; ++i) s.update(chunk.data(), i % 2 ? 999 : 1001);
     EXPECT_EQ("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0", s.hex());
 }
+
+// The fit's report and tuning file: values with their errors, undetermined
+// ones named and not written, the header saying which; the same seed gives
+// the same report (apart from the time it was made).
+TEST(CliValidation, CalibrateReportAndTuningFile) {
+    auto rows = synthetic::rows(1500);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].gestureCount = 1000 + static_cast<int>((i * 104729) % 7000);
+    synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6", "threshold=1.1", "slope=0.9"}));
+    const std::string log = writeFile(synthetic::csv(rows));
+    const std::string tuning = tempFile(".tuning"), report = tempFile(".json"), again = tempFile(".json");
+    const std::vector<std::string> args = {"calibrate", log, "--reference", "ref", "--seed", "3"};
+    auto withOut = [&](const std::string &t, const std::string &r) {
+        std::vector<std::string> a = args;
+        for (const std::string &x : {std::string("--output"), t, std::string("--report"), r}) a.push_back(x);
+        return a;
+    };
+    const Outcome c = runCommand(withOut(tuning, report));
+    ASSERT_EQ(0, c.status) << c.err;
+    ASSERT_EQ(0, runCommand(withOut("/dev/null", again)).status);
+    auto j = nlohmann::json::parse(slurpFile(report)), k = nlohmann::json::parse(slurpFile(again));
+    j["provenance"].erase("made");
+    k["provenance"].erase("made");
+    j["provenance"].erase("commandLine");
+    k["provenance"].erase("commandLine");
+    EXPECT_EQ(j.dump(), k.dump());
+    const std::string file = slurpFile(tuning);
+    bool maxSeen = false;
+    for (const auto &v : j["values"]) {
+        const std::string name = v["name"].get<std::string>();
+        if (name == "max") {
+            maxSeen = true;
+            EXPECT_FALSE(v["determined"].get<bool>());
+            EXPECT_TRUE(v["standardError"].is_null());
+            EXPECT_FALSE(v["written"].get<bool>());
+            EXPECT_EQ(std::string::npos, file.find("znquv_max=")) << file;
+        } else {
+            EXPECT_TRUE(v["determined"].get<bool>()) << name;
+            EXPECT_GT(v["standardError"].get<double>(), 0.0) << name;
+            EXPECT_NE(std::string::npos, file.find("znquv_" + name + "=")) << file;
+        }
+    }
+    EXPECT_TRUE(maxSeen);
+    EXPECT_NE(std::string::npos, file.find("# fitted: uvindex, threshold, slope\n")) << file;
+    EXPECT_NE(std::string::npos, file.find("# kept as they were: max (undetermined)")) << file;
+    EXPECT_EQ(3u, j["holdout"]["runs"].size());
+    EXPECT_EQ(4u, j["correlation"].size());
+    EXPECT_EQ(log, j["provenance"]["log"]["path"].get<std::string>());
+    const Outcome forced = runCommand({"calibrate", log, "--reference", "ref", "--force", "--output", tuning});
+    ASSERT_EQ(0, forced.status);
+    EXPECT_NE(std::string::npos, slurpFile(tuning).find("znquv_max=")) << slurpFile(tuning);
+    for (const std::string &f : {log, tuning, report, again}) std::remove(f.c_str());
+}
+
+// Fits that cannot be trusted or cannot be written fail with exit 1 and
+// leave the targets alone.
+TEST(CliValidation, CalibrateRefusals) {
+    auto rows = synthetic::rows(300);
+    synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6"}));
+    const std::string log = writeFile(synthetic::csv(rows));
+    std::vector<zenqauv::analysis::Row> daytime;
+    for (const auto &r : rows)
+        if (r.reference > 1.0 && daytime.empty()) daytime.push_back(r);
+    const std::string one = writeFile(synthetic::csv(daytime));
+    const std::string tuning = writeFile("slope=0.8\n", ".tuning");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char *said;
+    } cases[] = {
+        {{"calibrate", log, "--reference", "ref", "--fit", "slope", "--bounds", "slope=-1e308:1e308", "--output", tuning}, 1, "bounds"},
+        {{"calibrate", log, "--reference", "ref", "--fit", "uvindex", "--bounds", "uvindex=0.1:1e39", "--output", tuning}, 1, "bounds"},
+        {{"calibrate", one, "--reference", "ref", "--output", tuning}, 1, "more scored rows than values"},
+        {{"calibrate", log, "--reference", "ref", "--report", "-"}, 2, "--report"},
+    };
+    for (const auto &c : cases) {
+        const Outcome r = runCommand(c.args);
+        EXPECT_EQ(c.status, r.status) << c.args[1] << " " << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.said)) << r.err;
+        EXPECT_EQ("slope=0.8\n", slurpFile(tuning));
+    }
+    for (const std::string &f : {log, one, tuning}) std::remove(f.c_str());
+}
