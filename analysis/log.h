@@ -58,8 +58,10 @@ struct ReaderOptions {
 // a quote never closed, a value that is not a number) come back in
 // Row::error with the row still returned, so no row is ever lost or shifted;
 // the lines a broken quote swallowed are read again as rows of their own.
-// Faults that leave nothing trustworthy to read (no header, a byte-order
-// mark, duplicate or missing columns) stop the reader: next() returns false
+// A UTF-8 byte-order mark at the very start is read past (spreadsheets write
+// one); anywhere else it is text like any other, and refused where a name or
+// a number is expected. Faults that leave nothing trustworthy to read (no
+// header, two byte-order marks at the start, duplicate or missing columns) stop the reader: next() returns false
 // and fatal() says why, with its line.
 class LogReader {
 public:

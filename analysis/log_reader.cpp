@@ -184,6 +184,11 @@ struct LogReader::Impl {
         return true;
     }
 
+    static bool startsWithBom(const std::string &l) {
+        return l.size() >= 3 && static_cast<unsigned char>(l[0]) == 0xEF &&
+               static_cast<unsigned char>(l[1]) == 0xBB && static_cast<unsigned char>(l[2]) == 0xBF;
+    }
+
     // Splits the next record into `fields`; doneLine is its line.
     Got nextRecord() {
         for (;;) {
@@ -197,11 +202,15 @@ struct LogReader::Impl {
                 return Got::End;
             }
             const bool between = recordStart == 0 && fields.empty();
-            if (curLine == 1 && line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
-                static_cast<unsigned char>(line[1]) == 0xBB &&
-                static_cast<unsigned char>(line[2]) == 0xBF) {
-                fatal = "line 1: the log starts with a UTF-8 byte-order mark; save it without one";
-                return Got::Fatal;
+            // Spreadsheets saving "CSV UTF-8" put a byte-order mark first: it
+            // says nothing about the data and is read past. A second one, or
+            // one anywhere else, is text that no header or number can hold.
+            if (curLine == 1 && startsWithBom(line)) {
+                line.erase(0, 3);
+                if (startsWithBom(line)) {
+                    fatal = "line 1: the log starts with two UTF-8 byte-order marks; save it with one or none";
+                    return Got::Fatal;
+                }
             }
             if (std::memchr(line.data(), '\0', line.size()) != nullptr) {
                 if (between) {

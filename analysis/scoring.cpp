@@ -1,4 +1,4 @@
-// summary.cpp - the engine's UV index scored against a reference radiometer.
+// scoring.cpp - the engine's UV index scored against a reference radiometer.
 //
 // Given: replayed rows (the engine's index, whether it was computed, the
 // reference value, the run and the instant).
@@ -13,7 +13,9 @@
 // engine - reference. Sums run in row order in 64-bit floats; the dose is
 // the trapezoid rule over consecutive scored rows of a run, with 1 UV index
 // = 0.025 W/m2 erythemally weighted and 1 SED = 100 J/m2.
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "analysis/log.h"
 #include "analysis/scoring.h"
@@ -78,60 +80,207 @@ struct Sums {
 
 }  // namespace
 
-struct SummaryBuilder::Impl {
-    std::vector<RunMetrics> finished;
-    std::vector<Sums> finishedSums;
-    bool started = false;
-    std::string run;
+const char *const kCategoryNames[5] = {"low", "moderate", "high", "veryHigh", "extreme"};
+
+namespace {
+
+struct Moments {
+    size_t n = 0;
+    double sum = 0.0, sumAbs = 0.0, sumSq = 0.0;
+    void add(double d) {
+        ++n;
+        sum += d;
+        sumAbs += std::fabs(d);
+        sumSq += d * d;
+    }
+    void merge(const Moments &o) {
+        n += o.n;
+        sum += o.sum;
+        sumAbs += o.sumAbs;
+        sumSq += o.sumSq;
+    }
+    ErrorStats stats() const {
+        ErrorStats e;
+        e.n = n;
+        if (n > 0) {
+            const double k = static_cast<double>(n);
+            e.bias = sum / k;
+            e.mae = sumAbs / k;
+            e.rmse = std::sqrt(sumSq / k);
+        }
+        return e;
+    }
+};
+
+// One group of rows scored as the plain metrics are, dose included.
+struct Track {
     Sums sums;
     bool havePrevious = false;
     double previousTime = 0.0, previousEngine = 0.0, previousReference = 0.0;
 
-    void close() {
-        if (!started) return;
-        finished.push_back({run, sums.metrics()});
-        finishedSums.push_back(sums);
+    void add(const Row &row, double engineIndex) {
+        Sums &s = sums;
+        const double d = engineIndex - row.reference;
+        ++s.scored;
+        s.sum += d;
+        s.sumAbs += std::fabs(d);
+        s.sumSq += d * d;
+        if (s.scored == 1 || std::fabs(d) > std::fabs(s.maxDiff)) {
+            s.maxDiff = d;
+            s.maxLine = row.line;
+        }
+        if (std::fabs(d) <= 0.5) ++s.within05;
+        if (std::fabs(d) <= 1.0) ++s.within1;
+        if (exposureCategory(engineIndex) == exposureCategory(row.reference)) ++s.same;
+        if (havePrevious) {
+            const double dt = row.utSeconds - previousTime;
+            if (dt > 0.0) {
+                s.doseEngine += 0.5 * (engineIndex + previousEngine) * kWattsPerIndex * dt;
+                s.doseReference += 0.5 * (row.reference + previousReference) * kWattsPerIndex * dt;
+            }
+        }
+        havePrevious = true;
+        previousTime = row.utSeconds;
+        previousEngine = engineIndex;
+        previousReference = row.reference;
     }
 };
 
-SummaryBuilder::SummaryBuilder() : impl_(new Impl) {}
+// Differences counted in bins of 0.0001 UV index.
+constexpr double kQuantileStep = 1e-4;
+using Counts = std::map<long long, size_t>;
+
+Quantiles quantilesOf(const Counts &c) {
+    Quantiles q;
+    for (const auto &kv : c) q.n += kv.second;
+    if (q.n == 0) return q;
+    const double ps[5] = {0.05, 0.25, 0.50, 0.75, 0.95};
+    double *out[5] = {&q.p05, &q.p25, &q.p50, &q.p75, &q.p95};
+    size_t seen = 0;
+    int k = 0;
+    for (const auto &kv : c) {
+        seen += kv.second;
+        while (k < 5) {
+            // nearest rank: the smallest value with at least ceil(p n) values at or below it
+            const size_t rank = std::max<size_t>(1, static_cast<size_t>(std::ceil(ps[k] * static_cast<double>(q.n))));
+            if (seen < rank) break;
+            *out[k++] = static_cast<double>(kv.first) * kQuantileStep;
+        }
+    }
+    q.min = static_cast<double>(c.begin()->first) * kQuantileStep;
+    q.max = static_cast<double>(c.rbegin()->first) * kQuantileStep;
+    return q;
+}
+
+struct Detail {
+    Track sunUp, atLeast;
+    Moments category[5];
+    std::map<long long, Moments> elevation, temperature;
+    Counts residuals, residualsSunUp;
+
+    void merge(const Detail &o) {
+        sunUp.sums.merge(o.sunUp.sums);
+        atLeast.sums.merge(o.atLeast.sums);
+        for (int i = 0; i < 5; ++i) category[i].merge(o.category[i]);
+        for (const auto &kv : o.elevation) elevation[kv.first].merge(kv.second);
+        for (const auto &kv : o.temperature) temperature[kv.first].merge(kv.second);
+        for (const auto &kv : o.residuals) residuals[kv.first] += kv.second;
+        for (const auto &kv : o.residualsSunUp) residualsSunUp[kv.first] += kv.second;
+    }
+
+    static std::vector<Bin> bins(const std::map<long long, Moments> &m, double width) {
+        std::vector<Bin> out;
+        for (const auto &kv : m) {
+            Bin b;
+            b.from = static_cast<double>(kv.first) * width;
+            b.to = b.from + width;
+            b.stats = kv.second.stats();
+            out.push_back(b);
+        }
+        return out;
+    }
+
+    Breakdown breakdown(const SummaryOptions &o) const {
+        Breakdown b;
+        b.sunUp = sunUp.sums.metrics();
+        b.sunUp.rows = sunUp.sums.scored;
+        b.haveMinReference = o.haveMinReference;
+        b.minReference = o.minReference;
+        b.referenceAtLeast = atLeast.sums.metrics();
+        b.referenceAtLeast.rows = atLeast.sums.scored;
+        for (int i = 0; i < 5; ++i) b.byReferenceCategory[i] = category[i].stats();
+        b.bySunElevation = bins(elevation, kElevationBinDeg);
+        b.bySensorTemperature = bins(temperature, kTemperatureBinC);
+        b.residuals = quantilesOf(residuals);
+        b.residualsSunUp = quantilesOf(residualsSunUp);
+        return b;
+    }
+};
+
+long long binOf(double v, double width) { return static_cast<long long>(std::floor(v / width)); }
+
+}  // namespace
+
+struct SummaryBuilder::Impl {
+    SummaryOptions options;
+    std::vector<RunMetrics> finished;
+    std::vector<Sums> finishedSums;
+    Detail all;
+    bool started = false;
+    std::string run;
+    Track track;
+    Detail detail;
+
+    void close() {
+        if (!started) return;
+        finished.push_back({run, track.sums.metrics(), detail.breakdown(options)});
+        finishedSums.push_back(track.sums);
+        all.merge(detail);
+    }
+};
+
+SummaryBuilder::SummaryBuilder(const SummaryOptions &options) : impl_(new Impl) {
+    impl_->options = options;
+}
 SummaryBuilder::~SummaryBuilder() = default;
 
 void SummaryBuilder::add(const Row &row, bool computed, double engineIndex) {
+    UVAlgResult r{};
+    r.uvIndex = engineIndex;
+    r.sunElevation = NAN;
+    add(row, computed, r);
+}
+
+void SummaryBuilder::add(const Row &row, bool computed, const UVAlgResult &result) {
     Impl &m = *impl_;
     if (!m.started || row.run != m.run) {
         m.close();
         m.started = true;
         m.run = row.run;
-        m.sums = Sums{};
-        m.havePrevious = false;
+        m.track = Track{};
+        m.detail = Detail{};
     }
-    Sums &s = m.sums;
-    ++s.rows;
+    ++m.track.sums.rows;
     if (!computed || !row.hasReference || row.normalizeIndex != 0) return;
+    const double engineIndex = result.uvIndex;
     const double d = engineIndex - row.reference;
-    ++s.scored;
-    s.sum += d;
-    s.sumAbs += std::fabs(d);
-    s.sumSq += d * d;
-    if (s.scored == 1 || std::fabs(d) > std::fabs(s.maxDiff)) {
-        s.maxDiff = d;
-        s.maxLine = row.line;
-    }
-    if (std::fabs(d) <= 0.5) ++s.within05;
-    if (std::fabs(d) <= 1.0) ++s.within1;
-    if (exposureCategory(engineIndex) == exposureCategory(row.reference)) ++s.same;
-    if (m.havePrevious) {
-        const double dt = row.utSeconds - m.previousTime;
-        if (dt > 0.0) {
-            s.doseEngine += 0.5 * (engineIndex + m.previousEngine) * kWattsPerIndex * dt;
-            s.doseReference += 0.5 * (row.reference + m.previousReference) * kWattsPerIndex * dt;
+    m.track.add(row, engineIndex);
+    Detail &x = m.detail;
+    const long long q = std::llround(d / kQuantileStep);
+    ++x.residuals[q];
+    const double elevation = result.sunElevation;
+    if (std::isfinite(elevation)) {
+        if (elevation > 0.0) {
+            x.sunUp.add(row, engineIndex);
+            ++x.residualsSunUp[q];
         }
+        x.elevation[binOf(elevation, kElevationBinDeg)].add(d);
     }
-    m.havePrevious = true;
-    m.previousTime = row.utSeconds;
-    m.previousEngine = engineIndex;
-    m.previousReference = row.reference;
+    if (m.options.haveMinReference && row.reference >= m.options.minReference) {
+        x.atLeast.add(row, engineIndex);
+    }
+    x.category[exposureCategory(row.reference)].add(d);
+    if (std::isfinite(row.temperature)) x.temperature[binOf(row.temperature, kTemperatureBinC)].add(d);
 }
 
 Summary SummaryBuilder::finish() {
@@ -143,8 +292,10 @@ Summary SummaryBuilder::finish() {
     Sums all;
     for (const Sums &s : m.finishedSums) all.merge(s);
     out.overall = all.metrics();
+    out.overallDetail = m.all.breakdown(m.options);
     m.finished.clear();
     m.finishedSums.clear();
+    m.all = Detail{};
     return out;
 }
 
@@ -154,6 +305,16 @@ Summary summarise(const std::vector<Row> &rows, const std::vector<double> &engin
     for (size_t i = 0; i < rows.size(); ++i) {
         b.add(rows[i], i < computed.size() && computed[i],
               i < engineIndex.size() ? engineIndex[i] : 0.0);
+    }
+    return b.finish();
+}
+
+Summary summarise(const std::vector<Row> &rows, const std::vector<UVAlgResult> &results,
+                  const std::vector<bool> &computed, const SummaryOptions &options) {
+    SummaryBuilder b(options);
+    const UVAlgResult none{};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        b.add(rows[i], i < computed.size() && computed[i], i < results.size() ? results[i] : none);
     }
     return b.finish();
 }

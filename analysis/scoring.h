@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/log.h"
+#include "zenqauv/zenqauv.h"
 
 namespace zenqauv::analysis {
 
@@ -38,23 +39,73 @@ struct Metrics {
     double doseEngine = 0.0, doseReference = 0.0;
 };
 
+// Bias, mean absolute and RMS difference of a group of scored rows.
+struct ErrorStats {
+    size_t n = 0;
+    double bias = 0.0, mae = 0.0, rmse = 0.0;
+};
+
+// The scored rows whose value (the Sun's elevation, deg, or the sensor's
+// temperature, deg C) lies in [from, from + width).
+struct Bin {
+    double from = 0.0, to = 0.0;
+    ErrorStats stats;
+};
+
+// Nearest-rank quantiles of the differences, each to 0.0001 UV index (the
+// differences are counted in bins of that width, so memory stays bounded).
+struct Quantiles {
+    size_t n = 0;
+    double min = 0.0, p05 = 0.0, p25 = 0.0, p50 = 0.0, p75 = 0.0, p95 = 0.0, max = 0.0;
+};
+
+constexpr double kElevationBinDeg = 10.0;
+constexpr double kTemperatureBinC = 5.0;
+extern const char *const kCategoryNames[5];  // "low", "moderate", "high", "veryHigh", "extreme"
+
+// What the plain metrics hide. Each figure names the rows it covers: sunUp
+// the scored rows with the Sun's refracted elevation above 0 (the horizon);
+// referenceAtLeast the scored rows whose reference is at least the chosen
+// minimum; the bins, categories and quantiles every scored row (night rows
+// fall in the bins below 0 deg).
+struct Breakdown {
+    Metrics sunUp;
+    bool haveMinReference = false;
+    double minReference = 0.0;
+    Metrics referenceAtLeast;
+    ErrorStats byReferenceCategory[5];  // by the WHO category of the reference
+    std::vector<Bin> bySunElevation, bySensorTemperature;  // bins in ascending order, empty ones left out
+    Quantiles residuals, residualsSunUp;
+};
+
 struct RunMetrics {
     std::string run;
     Metrics metrics;
+    Breakdown detail;
 };
 
 struct Summary {
     std::vector<RunMetrics> runs;  // in the order the runs start
     Metrics overall;
+    Breakdown overallDetail;
+};
+
+struct SummaryOptions {
+    bool haveMinReference = false;
+    double minReference = 0.0;  // the referenceAtLeast figures: rows with reference >= this
 };
 
 // Builds a summary as rows stream past, in bounded memory per run.
 class SummaryBuilder {
 public:
-    SummaryBuilder();
+    explicit SummaryBuilder(const SummaryOptions &options = {});
     ~SummaryBuilder();
     // `engineIndex` is field 3 of the row's result; ignored unless computed.
+    // Without the result the Sun's elevation is unknown: the row counts in
+    // no sunUp figure and no elevation bin.
     void add(const Row &row, bool computed, double engineIndex);
+    // The row with its whole result record (index and the Sun's elevation).
+    void add(const Row &row, bool computed, const UVAlgResult &result);
     Summary finish();
 
 private:
@@ -65,6 +116,8 @@ private:
 // The summary of replayed rows (engineIndex[i] and computed[i] for rows[i]).
 Summary summarise(const std::vector<Row> &rows, const std::vector<double> &engineIndex,
                   const std::vector<bool> &computed);
+Summary summarise(const std::vector<Row> &rows, const std::vector<UVAlgResult> &results,
+                  const std::vector<bool> &computed, const SummaryOptions &options = {});
 
 }  // namespace zenqauv::analysis
 

@@ -2,6 +2,7 @@
 // for people and as JSON.
 #include "report/scoring_text.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "analysis/number.h"
@@ -53,6 +54,106 @@ nlohmann::ordered_json metricsJson(const Metrics &m) {
     return j;
 }
 
+nlohmann::ordered_json errorStatsJson(const ErrorStats &e) {
+    nlohmann::ordered_json j;
+    j["n"] = e.n;
+    if (e.n == 0) {
+        j["bias"] = j["meanAbsoluteError"] = j["rmse"] = nullptr;
+    } else {
+        j["bias"] = e.bias;
+        j["meanAbsoluteError"] = e.mae;
+        j["rmse"] = e.rmse;
+    }
+    return j;
+}
+
+namespace {
+
+nlohmann::ordered_json binsJson(const std::vector<Bin> &bins, const char *from, const char *to) {
+    nlohmann::ordered_json a = nlohmann::ordered_json::array();
+    for (const Bin &b : bins) {
+        nlohmann::ordered_json j;
+        j[from] = b.from;
+        j[to] = b.to;
+        const nlohmann::ordered_json stats = errorStatsJson(b.stats);
+        for (auto &kv : stats.items()) j[kv.key()] = kv.value();
+        a.push_back(j);
+    }
+    return a;
+}
+
+nlohmann::ordered_json quantilesJson(const Quantiles &q) {
+    nlohmann::ordered_json j;
+    j["n"] = q.n;
+    const std::pair<const char *, double> v[] = {{"min", q.min}, {"p05", q.p05}, {"p25", q.p25},
+                                                 {"p50", q.p50}, {"p75", q.p75}, {"p95", q.p95},
+                                                 {"max", q.max}};
+    for (const auto &kv : v) {
+        if (q.n == 0) {
+            j[kv.first] = nullptr;
+        } else {
+            j[kv.first] = kv.second;
+        }
+    }
+    return j;
+}
+
+// Adds the breakdown's figures to one run's (or the overall) object.
+void addBreakdown(nlohmann::ordered_json &j, const Breakdown &b) {
+    j["sunUp"] = metricsJson(b.sunUp);
+    if (b.haveMinReference) {
+        nlohmann::ordered_json r;
+        r["minReference"] = b.minReference;
+        const nlohmann::ordered_json metrics = metricsJson(b.referenceAtLeast);
+        for (auto &kv : metrics.items()) r[kv.key()] = kv.value();
+        j["referenceAtLeast"] = r;
+    }
+    nlohmann::ordered_json cat;
+    for (int i = 0; i < 5; ++i) cat[kCategoryNames[i]] = errorStatsJson(b.byReferenceCategory[i]);
+    j["byReferenceCategory"] = cat;
+    j["bySunElevation"] = binsJson(b.bySunElevation, "fromDeg", "toDeg");
+    j["bySensorTemperature"] = binsJson(b.bySensorTemperature, "fromC", "toC");
+    j["residualQuantiles"] = quantilesJson(b.residuals);
+    j["residualQuantilesSunUp"] = quantilesJson(b.residualsSunUp);
+}
+
+void statsLine(std::ostream &err, const std::string &name, const ErrorStats &e) {
+    if (e.n == 0) return;
+    err << format("  %-14s %7zu %+7.3f %6.3f %6.3f\n", name.c_str(), e.n, e.bias, e.mae, e.rmse);
+}
+
+}  // namespace
+
+std::string format(const char *fmt, ...) {
+    va_list a, b;
+    va_start(a, fmt);
+    va_copy(b, a);
+    const int n = std::vsnprintf(nullptr, 0, fmt, a);
+    va_end(a);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(&out[0], out.size() + 1, fmt, b);
+    va_end(b);
+    return out;
+}
+
+void writeBreakdownTable(const Breakdown &b, std::ostream &err) {
+    err << "Overall, by group (n, bias, MAE, RMSE; the bins and categories cover every scored row):\n";
+    err << format("  %-14s %7s %7s %6s %6s\n", "group", "n", "bias", "MAE", "RMSE");
+    statsLine(err, "Sun up", ErrorStats{b.sunUp.scored, b.sunUp.bias, b.sunUp.mae, b.sunUp.rmse});
+    if (b.haveMinReference) {
+        const Metrics &m = b.referenceAtLeast;
+        statsLine(err, format("ref >= %g", b.minReference), ErrorStats{m.scored, m.bias, m.mae, m.rmse});
+    }
+    for (int i = 0; i < 5; ++i) statsLine(err, std::string("ref ") + kCategoryNames[i], b.byReferenceCategory[i]);
+    for (const Bin &x : b.bySunElevation) statsLine(err, format("Sun %g..%g deg", x.from, x.to), x.stats);
+    for (const Bin &x : b.bySensorTemperature) statsLine(err, format("T %g..%g C", x.from, x.to), x.stats);
+    const Quantiles &q = b.residuals;
+    if (q.n > 0) {
+        err << format("  difference quantiles: min %+.4f  5%% %+.4f  25%% %+.4f  median %+.4f  75%% %+.4f  95%% %+.4f  max %+.4f\n",
+                      q.min, q.p05, q.p25, q.p50, q.p75, q.p95, q.max);
+    }
+}
+
 void writeSummaryTable(const Summary &s, const std::string &reference, std::ostream &err) {
     err << "Engine against the reference '" << utf8Escaped(reference)
         << "' (difference = engine - reference, UV index; dose in SED):\n";
@@ -63,6 +164,18 @@ void writeSummaryTable(const Summary &s, const std::string &reference, std::ostr
     err << head;
     for (const RunMetrics &r : s.runs) tableRow(err, r.run.empty() ? "(one run)" : utf8Escaped(r.run), r.metrics);
     if (s.runs.size() != 1) tableRow(err, "overall", s.overall);
+    err << "With the Sun above the horizon:\n";
+    for (const RunMetrics &r : s.runs) tableRow(err, r.run.empty() ? "(one run)" : utf8Escaped(r.run), r.detail.sunUp);
+    if (s.runs.size() != 1) tableRow(err, "overall", s.overallDetail.sunUp);
+    writeBreakdownTable(s.overallDetail, err);
+}
+
+nlohmann::ordered_json summaryJson(const Summary &s, const Provenance &p) {
+    nlohmann::ordered_json j;
+    j["provenance"] = provenanceJson(p);
+    const nlohmann::ordered_json plain = summaryJson(s, p.reference);
+    for (auto &kv : plain.items()) j[kv.key()] = kv.value();
+    return j;
 }
 
 nlohmann::ordered_json summaryJson(const Summary &s, const std::string &reference) {
@@ -70,13 +183,19 @@ nlohmann::ordered_json summaryJson(const Summary &s, const std::string &referenc
     j["reference"] = utf8Escaped(reference);
     j["difference"] = "engine - reference, UV index";
     j["doseUnit"] = "SED (100 J/m2 erythemally weighted; UV index 1 = 0.025 W/m2)";
-    j["overall"] = metricsJson(s.overall);
+    j["covers"] = "the top-level figures of each run and overall: every scored row; sunUp: the Sun's "
+                  "refracted elevation above 0 deg; referenceAtLeast: reference >= minReference; "
+                  "the bins, categories and quantiles: every scored row";
+    nlohmann::ordered_json overall = metricsJson(s.overall);
+    addBreakdown(overall, s.overallDetail);
+    j["overall"] = overall;
     nlohmann::ordered_json runs = nlohmann::ordered_json::array();
     for (const RunMetrics &r : s.runs) {
         nlohmann::ordered_json one;
         one["run"] = utf8Escaped(r.run);
         const nlohmann::ordered_json metrics = metricsJson(r.metrics);
         for (auto &kv : metrics.items()) one[kv.key()] = kv.value();
+        addBreakdown(one, r.detail);
         runs.push_back(one);
     }
     j["runs"] = runs;

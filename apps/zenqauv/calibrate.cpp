@@ -21,19 +21,15 @@
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
 #include "apps/zenqauv/commands.h"
+#include "report/calibration_text.h"
 #include "report/output_file.h"
+#include "report/provenance.h"
 #include "report/scoring_text.h"
 
 using namespace zenqauv::analysis;
 using namespace zenqauv::report;
 
 namespace zenqauv::cli {
-namespace {
-
-// At most 40 characters of a name, for the tuning file's header.
-std::string clipped(const std::string &s) { return s.size() <= 40 ? s : s.substr(0, 37) + "..."; }
-
-}  // namespace
 namespace {
 
 std::string shortNum(double v) {
@@ -43,13 +39,10 @@ std::string shortNum(double v) {
 }
 
 void metricsLine(std::ostream &err, const char *what, const Metrics &m) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf,
-                  "  %-7s RMSE %.4f  bias %+.4f  MAE %.4f  largest %+.3f (line %zu)  "
+    err << format("  %-7s RMSE %.4f  bias %+.4f  MAE %.4f  largest %+.3f (line %zu)  "
                   "within +-0.5 %.1f%%  +-1 %.1f%%  same category %.1f%%\n",
                   what, m.rmse, m.bias, m.mae, m.maxDifference, m.maxLine, 100.0 * m.within05,
                   100.0 * m.within1, 100.0 * m.sameCategory);
-    err << buf;
 }
 
 }  // namespace
@@ -79,10 +72,15 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
         err << me << why << "\n";
         return kBadInput;
     }
+    if (o.report == "-" && (o.output.empty() || o.output == "-")) {
+        err << me << "--report - needs --output FILE: both cannot go to standard output\n";
+        return kUsage;
+    }
     CalibrationOptions co;
     co.start = start;
     co.starts = o.starts;
     co.seed = o.seed;
+    co.force = o.force;
     for (const std::string &name : o.fit) {
         const int i = tuningIndex(name);
         if (i < 0) {
@@ -126,6 +124,11 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     outputs.input(o.log);
     outputs.input(o.tunings.file);
     Output *output = outputs.add(o.output, "--output", out, why);
+    Output *reportFile = nullptr;
+    if (output != nullptr && !o.report.empty()) {
+        reportFile = outputs.add(o.report, "--report", out, why);
+        if (reportFile == nullptr) output = nullptr;
+    }
     if (output == nullptr) {
         err << me << why << "\n";
         return kBadInput;
@@ -189,19 +192,36 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     metricsLine(err, "before", r.before);
     metricsLine(err, "after", r.after);
     err << "Fitted:";
-    for (int i : co.fit) err << " " << kTuningInfo[i].shortName << "=" << shortNum(r.fitted.effective(i));
-    err << "\nReplays of the whole log: " << r.replays << "\n";
+    for (const FittedValue &f : r.values) err << " " << kTuningInfo[f.index].shortName << "=" << shortNum(f.value);
+    err << "\nValue +- standard error [95 % interval]:\n";
+    bool undetermined = false;
+    for (const FittedValue &f : r.values) {
+        const char *name = kTuningInfo[f.index].shortName;
+        if (f.determined) {
+            err << format("  %-10s %.6g +- %.2g  [%.6g, %.6g]\n", name, f.value, f.standardError,
+                          f.value - 1.96 * f.standardError, f.value + 1.96 * f.standardError);
+        } else {
+            undetermined = true;
+            err << format("  %-10s %.6g undetermined: %s; %s\n", name, f.value, f.why.c_str(),
+                          o.force ? "written (--force)" : "not written, kept at its value before");
+        }
+    }
+    if (!r.holdout.empty()) {
+        err << format("Hold-out by run (fitted on the others): RMSE %.4f over %zu rows;", r.holdoutRmse,
+                      r.holdoutScored);
+        for (const HoldoutRun &h : r.holdout) err << " " << utf8Escaped(h.run) << format(" %.4f", h.rmse);
+        err << "\n";
+    }
+    err << "Replays of the whole log: " << r.replays << "\n";
+    if (undetermined && !o.force) err << "Values the data do not determine were not written (--force writes them).\n";
 
-    char comment[512];
-    std::snprintf(comment, sizeof comment,
-                  "ZenqaUV tuning values fitted by zenqauv calibrate\n"
-                  "log %s, reference column %s, %zu scored rows\n"
-                  "RMSE %.6g before, %.6g after (UV index), %zu replays\n"
-                  "Read back with --tuning FILE; on the device set the same lines in the\n"
-                  "sensor service's environment.",
-                  clipped(logName).c_str(), clipped(utf8Escaped(o.reference)).c_str(), r.before.scored,
-                  r.before.rmse, r.after.rmse, r.replays);
+    const std::string comment = calibrationComment(r, logName, o.reference, o.force);
     output->stream() << tuningText(r.fitted, comment);
+    if (reportFile != nullptr) {
+        const Provenance p = makeProvenance(o.log, o.reference, start, o.commandLine);
+        reportFile->stream() << calibrationJson(r, p).dump(2) << "\n";
+    }
+    // The tuning file and the report are replaced together, or neither.
     if (!outputs.commit(why)) {
         err << me << why << "\n";
         return kBadInput;

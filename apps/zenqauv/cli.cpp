@@ -152,6 +152,9 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
                           "COLUMN holding a reference radiometer's UV index: each row gets it and "
                           "the difference, and a summary goes to stderr");
     replayCmd->add_option("--summary", r.summary, "also write the summary as JSON to FILE ('-': standard output)");
+    replayCmd->add_option("--min-reference", r.minReference,
+                          "X: the summary also scores the rows whose reference is at least X")
+        ->check(realIn(-1.0, 40.0, refused));
     replayCmd->add_option("--plot", r.plot, "draw engine against reference into FILE.png or FILE.svg");
     addTuningOptions(replayCmd, r.tunings);
     replayCmd->add_option("--format", r.format, "csv (default) or jsonl")
@@ -176,6 +179,10 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     calibrateCmd->add_option("--seed", c.seed, "seed of the further starts (default 1)")
         ->check(intIn(0, std::numeric_limits<uint32_t>::max(), refused));
     calibrateCmd->add_option("--output", c.output, "write the tuning file here (default standard output)");
+    calibrateCmd->add_option("--report", c.report,
+                             "write the fit as JSON to FILE: values, standard errors, correlations, "
+                             "hold-out by run ('-': standard output)");
+    calibrateCmd->add_flag("--force", c.force, "also write values the data do not determine");
     addTuningOptions(calibrateCmd, c.tunings);
     calibrateCmd->footer(
         "Default bounds: " + defaultBoundsText() + "\n"
@@ -221,6 +228,8 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
         return kUsage;
     }
 
+    for (int i = 0; i < argc; ++i) r.commandLine.emplace_back(argv[i]);
+    c.commandLine = r.commandLine;
     if (measureCmd->parsed()) return measure(m, out, err);
     if (sunCmd->parsed()) return sun(s, out, err);
     if (dayCmd->parsed()) return day(d, out, err);

@@ -3,6 +3,7 @@
 #ifndef ZENQAUV_APPS_COMMANDS_H
 #define ZENQAUV_APPS_COMMANDS_H
 
+#include <cmath>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -61,6 +62,8 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err);
 struct ReplayOptions {
     std::string log, output, format = "csv";
     std::string reference, summary, plot;  // scoring against a reference column
+    double minReference = NAN;             // NaN: no referenceAtLeast figures
+    std::vector<std::string> commandLine;  // for the provenance of what is written
     bool progress = true;
     TuningOptions tunings;
 };
@@ -69,6 +72,9 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err);
 struct CalibrateOptions {
     std::string log, reference, output;
     std::vector<std::string> fit, bounds;  // names; NAME=LO:HI
+    std::string report;                    // JSON report of the fit ("" for none)
+    bool force = false;                    // write values the data do not determine
+    std::vector<std::string> commandLine;
     int starts = 4;
     unsigned seed = 1;
     bool progress = true;

@@ -145,7 +145,10 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
 
     const bool progress = o.progress && isatty(STDERR_FILENO);
     Replayer replayer(tunings);
-    SummaryBuilder summary;
+    SummaryOptions so;
+    so.haveMinReference = !std::isnan(o.minReference);
+    so.minReference = o.minReference;
+    SummaryBuilder summary(so);
     ReferencePlot plot;
     Row row;
     UVAlgResult res{};
@@ -166,7 +169,7 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
                 << "\n";
         }
         if (scoring) {
-            summary.add(row, computed, res.uvIndex);
+            summary.add(row, computed, res);
             if (!o.plot.empty()) plot.add(row, computed, res.uvIndex);
         }
         if (csv) {
@@ -247,7 +250,10 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
     if (scoring) {
         const Summary s = summary.finish();
         writeSummaryTable(s, o.reference, err);
-        if (summaryFile != nullptr) summaryFile->stream() << summaryJson(s, o.reference).dump(2) << "\n";
+        if (summaryFile != nullptr) {
+            const Provenance p = makeProvenance(o.log, o.reference, tunings, o.commandLine);
+            summaryFile->stream() << summaryJson(s, p).dump(2) << "\n";
+        }
         if (plotFile != nullptr) {
             std::string bytes;
             if (!plot.draw(o.plot, o.reference, bytes, why)) {

@@ -62,8 +62,10 @@ TEST(LogReader, DamagedLogsNameTheirLine) {
         std::vector<std::string> errorHas;  // a word of each of those errors
         size_t rows;                       // rows returned
     } cases[] = {
-        {"byte-order mark", "\xEF\xBB\xBFrun," + kHeader + "\na," + kGood + "\n",
-         "line 1: the log starts with a UTF-8 byte-order mark", {}, {}, 0},
+        {"byte-order mark first: read past", "\xEF\xBB\xBF" + kHeader + "\n" + kGood + "\n", "", {}, {}, 1},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBFrun," + kHeader + "\na," + kGood + "\n",
+         "line 1: the log starts with two UTF-8 byte-order marks", {}, {}, 0},
+        {"byte-order mark on a row", kHeader + "\n" + kGood + "\n\xEF\xBB\xBF" + kGood + "\n", "", {3}, {"uvCount"}, 2},
         {"NUL byte in a row", kHeader + "\n" + kGood + "\n2000,8000" + std::string(1, '\0') +
                                   "0,5000,2024,6,15,13,30,45,25,45,7,2,0,0\n" + kGood + "\n",
          "", {3}, {"NUL"}, 3},

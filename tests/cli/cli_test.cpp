@@ -362,7 +362,7 @@ TEST(CliStreams, FailedReplayLeavesTheOutputFileAsItWas) {
     const std::string output = std::string(dir) + "/replayed.csv";
     std::ofstream(output) << "yesterday's results\n";
     const std::string empty = writeLog("");
-    const std::string open = writeLog(std::string("\xEF\xBB\xBF") + kLog);  // a byte-order mark
+    const std::string open = writeLog(std::string("\xEF\xBB\xBF\xEF\xBB\xBF") + kLog);  // two byte-order marks
     for (const std::string &log : {empty, open}) {
         const Outcome r = runCommand({"replay", log, "--output", output});
         EXPECT_EQ(1, r.status);

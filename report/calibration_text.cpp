@@ -1,0 +1,117 @@
+// calibration_text.cpp - a fit with its confidence, as JSON and as the header
+// of the tuning file it writes.
+#include "report/calibration_text.h"
+
+#include <cmath>
+
+#include "analysis/number.h"
+#include "report/scoring_text.h"
+
+using namespace zenqauv::analysis;
+
+namespace zenqauv::report {
+namespace {
+
+nlohmann::ordered_json orNull(double v) {
+    if (!std::isfinite(v)) return nullptr;
+    return v;
+}
+
+// At most 40 characters of a name.
+std::string clipped(const std::string &s) { return s.size() <= 40 ? s : s.substr(0, 37) + "..."; }
+
+}  // namespace
+
+nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provenance &p) {
+    nlohmann::ordered_json j;
+    j["provenance"] = provenanceJson(p);
+    nlohmann::ordered_json values = nlohmann::ordered_json::array();
+    for (const FittedValue &f : r.values) {
+        nlohmann::ordered_json v;
+        v["name"] = kTuningInfo[f.index].shortName;
+        v["variable"] = kTuningInfo[f.index].variable;
+        v["bounds"] = {f.bounds.lo, f.bounds.hi};
+        v["start"] = f.start;
+        v["value"] = f.value;
+        v["determined"] = f.determined;
+        v["why"] = f.determined ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(f.why);
+        v["standardError"] = orNull(f.standardError);
+        if (f.determined) {
+            v["interval95"] = {f.value - 1.96 * f.standardError, f.value + 1.96 * f.standardError};
+        } else {
+            v["interval95"] = nullptr;
+        }
+        v["spreadBetweenStarts"] = f.startSpread;
+        v["written"] = r.fitted.set[f.index] && r.fitted.source[f.index] == TuningSource::Option &&
+                       r.fitted.value[f.index] == f.value;
+        v["writtenValue"] = r.fitted.effective(f.index);
+        values.push_back(v);
+    }
+    j["values"] = values;
+    nlohmann::ordered_json corr = nlohmann::ordered_json::array();
+    for (const auto &row : r.correlation) {
+        nlohmann::ordered_json a = nlohmann::ordered_json::array();
+        for (double c : row) a.push_back(orNull(c));
+        corr.push_back(a);
+    }
+    j["correlation"] = corr;
+    j["before"] = metricsJson(r.before);
+    j["after"] = metricsJson(r.after);
+    j["bestRmse"] = r.bestRmse;
+    nlohmann::ordered_json starts = nlohmann::ordered_json::array();
+    for (const StartResult &s : r.starts) {
+        nlohmann::ordered_json o;
+        o["values"] = s.values;
+        o["rmse"] = s.rmse;
+        starts.push_back(o);
+    }
+    j["starts"] = starts;
+    nlohmann::ordered_json h;
+    h["method"] = "each run left out in turn: fitted on the others, scored on it";
+    nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+    for (const HoldoutRun &x : r.holdout) {
+        nlohmann::ordered_json o;
+        o["run"] = utf8Escaped(x.run);
+        o["scored"] = x.scored;
+        o["rmse"] = x.rmse;
+        runs.push_back(o);
+    }
+    h["runs"] = runs;
+    h["scored"] = r.holdoutScored;
+    h["rmse"] = r.holdout.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.holdoutRmse);
+    j["holdout"] = h;
+    j["replays"] = r.replays;
+    return j;
+}
+
+std::string calibrationComment(const CalibrationResult &r, const std::string &logName,
+                               const std::string &reference, bool force) {
+    std::string fitted, kept;
+    for (const FittedValue &f : r.values) {
+        const std::string name = kTuningInfo[f.index].shortName;
+        if (f.determined) {
+            fitted += (fitted.empty() ? "" : ", ") + name;
+        } else if (force) {
+            fitted += (fitted.empty() ? "" : ", ") + name + " (undetermined, written by --force)";
+        } else {
+            kept += (kept.empty() ? "" : ", ") + name + " (undetermined)";
+        }
+    }
+    for (int i = 0; i < kTuningCount; ++i) {
+        bool asked = false;
+        for (const FittedValue &f : r.values) asked = asked || f.index == i;
+        if (!asked) kept += (kept.empty() ? "" : ", ") + std::string(kTuningInfo[i].shortName);
+    }
+    std::string c = "ZenqaUV tuning values fitted by zenqauv calibrate\n";
+    c += "log " + clipped(logName) + ", reference column " + clipped(utf8Escaped(reference)) + ", " +
+         std::to_string(r.before.scored) + " scored rows\n";
+    c += format("RMSE %.6g before, %.6g after (UV index), %zu replays\n", r.before.rmse, r.after.rmse,
+                r.replays);
+    c += "fitted: " + (fitted.empty() ? std::string("none") : fitted) + "\n";
+    c += "kept as they were: " + (kept.empty() ? std::string("none") : kept) + "\n";
+    c += "Read back with --tuning FILE; on the device set the same lines in the\n"
+         "sensor service's environment.";
+    return c;
+}
+
+}  // namespace zenqauv::report

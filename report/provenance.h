@@ -1,0 +1,37 @@
+// provenance.h - what a summary or a fit was made from: the log (path, size,
+// SHA-256), the reference column, the tunings in effect with the source of
+// each, the command line, the versions and the time it was made.
+#ifndef ZENQAUV_REPORT_PROVENANCE_H
+#define ZENQAUV_REPORT_PROVENANCE_H
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "analysis/tunings.h"
+
+namespace zenqauv::report {
+
+struct Provenance {
+    std::string logPath;      // as given ("-": standard input)
+    bool logHashed = false;   // a regular file, read for its size and digest
+    uint64_t logBytes = 0;
+    std::string logSha256;
+    std::string reference;
+    analysis::Tunings tunings;
+    std::vector<std::string> commandLine;
+    std::string projectVersion, libraryVersion;
+    std::string made;  // UTC, ISO 8601, to the second
+};
+
+// Fills everything from the arguments, the file at logPath and the clock.
+Provenance makeProvenance(const std::string &logPath, const std::string &reference,
+                          const analysis::Tunings &tunings, const std::vector<std::string> &commandLine);
+nlohmann::ordered_json provenanceJson(const Provenance &p);
+// "name=value (source)" for each of the seven values.
+std::string tuningsLine(const analysis::Tunings &t);
+
+}  // namespace zenqauv::report
+
+#endif

@@ -1,0 +1,141 @@
+// A fit's confidence: on a log made by the engine with known tunings and a
+// radiometer's noise, the intervals contain the truth, values the log cannot
+// tell are reported as undetermined and not written, and the same seed gives
+// the same fit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/calibration.h"
+#include "synthetic_log.h"
+
+namespace za = zenqauv::analysis;
+
+namespace {
+
+// 3000 rows whose companion ratio, (gesture - 126) x 200 / HR, stays below
+// about 2.3, so that the cap (max 2.5) never acts; the reference is the
+// engine with the true tunings plus 1.5 % and 0.02 UV index of Gaussian noise.
+std::vector<za::Row> noisyLog(unsigned seed, bool capActs) {
+    auto rows = synthetic::rows(3000);
+    if (!capActs) {
+        for (size_t i = 0; i < rows.size(); ++i) rows[i].gestureCount = 1000 + static_cast<int>((i * 104729) % 7000);
+    }
+    synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6", "threshold=1.1", "slope=0.9", "max=2.5"}));
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> g(0.0, 1.0);
+    for (za::Row &r : rows) r.reference = std::max(0.0, r.reference * (1.0 + 0.015 * g(rng)) + 0.02 * g(rng));
+    return rows;
+}
+
+const za::FittedValue &valueOf(const za::CalibrationResult &r, int index) {
+    for (const za::FittedValue &f : r.values)
+        if (f.index == index) return f;
+    static za::FittedValue none;
+    ADD_FAILURE() << "not fitted: " << index;
+    return none;
+}
+
+}  // namespace
+
+TEST(CalibrateConfidence, IntervalsContainTheTruth) {
+    const auto rows = noisyLog(5, true);
+    za::CalibrationOptions o;  // uvindex, threshold, slope, max
+    const za::CalibrationResult r = za::calibrate(rows, o);
+    ASSERT_TRUE(r.ok) << r.error;
+    const struct {
+        int index;
+        double truth;
+    } truths[] = {{za::kIndexScale, 0.6}, {za::kThreshold, 1.1}, {za::kSlope, 0.9}};
+    for (const auto &t : truths) {
+        const za::FittedValue &f = valueOf(r, t.index);
+        ASSERT_TRUE(f.determined) << za::kTuningInfo[t.index].shortName << ": " << f.why;
+        EXPECT_GT(f.standardError, 0.0);
+        EXPECT_LE(std::fabs(f.value - t.truth), 1.96 * f.standardError)
+            << za::kTuningInfo[t.index].shortName << " " << f.value << " +- " << f.standardError;
+        EXPECT_EQ(f.value, r.fitted.effective(t.index));  // written
+    }
+    // The correlations form a symmetric matrix with 1 on the diagonal.
+    for (size_t a = 0; a < r.values.size(); ++a) {
+        if (!r.values[a].determined) continue;
+        EXPECT_NEAR(1.0, r.correlation[a][a], 1e-12);
+        for (size_t b = 0; b < r.values.size(); ++b) {
+            if (r.values[b].determined) EXPECT_NEAR(r.correlation[a][b], r.correlation[b][a], 1e-12);
+        }
+    }
+    ASSERT_EQ(3u, r.holdout.size());
+    EXPECT_EQ(r.after.scored, r.holdoutScored);
+    EXPECT_LT(r.holdoutRmse, 2.0 * r.after.rmse);
+    EXPECT_LT(r.after.rmse, 0.2 * r.before.rmse);
+}
+
+TEST(CalibrateConfidence, ValuesTheLogCannotTellAreNotWritten) {
+    const auto rows = noisyLog(5, false);
+    za::CalibrationOptions o;
+    o.fit = {za::kIndexScale, za::kThreshold, za::kSlope, za::kMaximum, za::kExpHR};
+    const za::CalibrationResult r = za::calibrate(rows, o);
+    ASSERT_TRUE(r.ok) << r.error;
+    for (int i : {za::kMaximum, za::kExpHR}) {
+        const za::FittedValue &f = valueOf(r, i);
+        EXPECT_FALSE(f.determined) << za::kTuningInfo[i].shortName << " " << f.value << " +- " << f.standardError;
+
+        EXPECT_TRUE(std::isnan(f.standardError));
+        EXPECT_FALSE(r.fitted.set[i]) << za::kTuningInfo[i].shortName;  // kept at its default
+    }
+    for (int i : {za::kIndexScale, za::kThreshold, za::kSlope}) {
+        EXPECT_TRUE(valueOf(r, i).determined) << za::kTuningInfo[i].shortName << ": " << valueOf(r, i).why;
+    }
+    o.force = true;
+    const za::CalibrationResult forced = za::calibrate(rows, o);
+    ASSERT_TRUE(forced.ok);
+    EXPECT_TRUE(forced.fitted.set[za::kMaximum]);
+    EXPECT_EQ(valueOf(forced, za::kMaximum).value, forced.fitted.value[za::kMaximum]);
+}
+
+TEST(CalibrateConfidence, SameSeedSameFit) {
+    const auto rows = noisyLog(9, true);
+    za::CalibrationOptions o;
+    o.seed = 7;
+    const za::CalibrationResult a = za::calibrate(rows, o), b = za::calibrate(rows, o);
+    ASSERT_TRUE(a.ok && b.ok);
+    for (size_t k = 0; k < a.values.size(); ++k) {
+        EXPECT_EQ(a.values[k].value, b.values[k].value);
+        EXPECT_EQ(a.values[k].determined, b.values[k].determined);
+        if (a.values[k].determined) EXPECT_EQ(a.values[k].standardError, b.values[k].standardError);
+    }
+    EXPECT_EQ(a.holdoutRmse, b.holdoutRmse);
+    EXPECT_EQ(a.replays, b.replays);
+}
+
+// Fits the data cannot carry, and bounds the engine cannot hold, are refused.
+TEST(CalibrateConfidence, RefusesUnderdeterminedFitsAndUnusableBounds) {
+    auto rows = noisyLog(3, true);
+    std::vector<za::Row> few;
+    for (const za::Row &r : rows) {
+        if (r.reference > 1.0 && few.size() < 4) few.push_back(r);
+    }
+    za::CalibrationOptions o;  // four values
+    for (size_t n : {1u, 4u}) {
+        const std::vector<za::Row> some(few.begin(), few.begin() + static_cast<long>(n));
+        const za::CalibrationResult r = za::calibrate(some, o);
+        EXPECT_FALSE(r.ok) << n;
+        EXPECT_NE(std::string::npos, r.error.find("more scored rows than values")) << r.error;
+    }
+    const struct {
+        int index;
+        za::Bounds b;
+    } bad[] = {{za::kSlope, {-1e308, 1e308}},  // a finite pair whose width is not
+               {za::kIndexScale, {0.1, 1e39}},  // beyond the engine's 32-bit float
+               {za::kSlope, {0.0, INFINITY}}};
+    for (const auto &x : bad) {
+        za::CalibrationOptions one;
+        one.fit = {x.index};
+        one.bounds = {x.b};
+        const za::CalibrationResult r = za::calibrate(rows, one);
+        EXPECT_FALSE(r.ok) << x.b.lo << ":" << x.b.hi;
+        EXPECT_NE(std::string::npos, r.error.find("bounds")) << r.error;
+    }
+}

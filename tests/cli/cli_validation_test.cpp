@@ -1,0 +1,288 @@
+// Field validation through the command: the summary's figures by the rows
+// they cover, its provenance, and the fit's report.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/sha256.h"
+#include "cli_support.h"
+#include "synthetic_log.h"
+
+namespace {
+
+std::string tempFile(const char *suffix) {
+    char pattern[] = "/tmp/zenqauv-validation-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd >= 0) close(fd);
+    std::remove(pattern);
+    return std::string(pattern) + suffix;
+}
+
+std::string slurpFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string writeFile(const std::string &text, const char *suffix = ".csv") {
+    const std::string path = tempFile(suffix);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// A log whose reference is the engine with other tunings: differences that
+// grow with the Sun, and rows at night.
+std::string validationLog(size_t n) {
+    auto rows = synthetic::rows(n);
+    synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6", "threshold=1.1", "slope=0.9"}));
+    return synthetic::csv(rows, true);
+}
+
+std::vector<std::string> splitLine(const std::string &line) {
+    std::vector<std::string> f;
+    std::string cell;
+    std::istringstream s(line);
+    while (std::getline(s, cell, ',')) f.push_back(cell);
+    if (!line.empty() && line.back() == ',') f.emplace_back();
+    return f;
+}
+
+struct Acc {
+    size_t n = 0;
+    double sum = 0, sumAbs = 0, sumSq = 0;
+    void add(double d) {
+        ++n;
+        sum += d;
+        sumAbs += std::fabs(d);
+        sumSq += d * d;
+    }
+    void expectEq(const nlohmann::json &j, const std::string &what) const {
+        const size_t jn = j.contains("n") ? j["n"].get<size_t>() : j["scored"].get<size_t>();
+        ASSERT_EQ(n, jn) << what;
+        if (n == 0) return;
+        EXPECT_NEAR(sum / n, j["bias"].get<double>(), 1e-12) << what;
+        EXPECT_NEAR(sumAbs / n, j["meanAbsoluteError"].get<double>(), 1e-12) << what;
+        EXPECT_NEAR(std::sqrt(sumSq / n), j["rmse"].get<double>(), 1e-12) << what;
+    }
+};
+
+}  // namespace
+
+// Every figure of the summary against the same figure computed here from
+// the replayed rows the command wrote.
+TEST(CliValidation, SummaryFiguresCoverTheRowsTheyName) {
+    const std::string log = writeFile(validationLog(900));
+    const std::string out = tempFile(".csv"), summary = tempFile(".json");
+    const Outcome r = runCommand({"replay", log, "--reference", "ref", "--min-reference", "0.5",
+                                  "--output", out, "--summary", summary});
+    ASSERT_EQ(0, r.status) << r.err;
+    std::istringstream rows(slurpFile(out));
+    std::string line;
+    std::getline(rows, line);
+    const std::vector<std::string> h = splitLine(line);
+    const auto col = [&](const char *name) {
+        const size_t k = static_cast<size_t>(std::find(h.begin(), h.end(), name) - h.begin());
+        EXPECT_LT(k, h.size()) << name;
+        return k;
+    };
+    const size_t cd = col("uvIndexDifference"), ce = col("sunElevation"), ct = col("temperature"),
+                 cr = col("referenceUvIndex");
+    Acc all, up, atLeast, category[5];
+    std::map<long, Acc> elevation, temperature;
+    std::vector<double> diffs;
+    while (std::getline(rows, line)) {
+        const std::vector<std::string> f = splitLine(line);
+        if (f[cd].empty()) continue;
+        const double d = std::stod(f[cd]), e = std::stod(f[ce]), t = std::stod(f[ct]), ref = std::stod(f[cr]);
+        all.add(d);
+        diffs.push_back(d);
+        if (e > 0.0) up.add(d);
+        if (ref >= 0.5) atLeast.add(d);
+        const double whole = std::floor(ref + 0.5);
+        category[whole <= 2 ? 0 : whole <= 5 ? 1 : whole <= 7 ? 2 : whole <= 10 ? 3 : 4].add(d);
+        elevation[static_cast<long>(std::floor(e / 10.0))].add(d);
+        temperature[static_cast<long>(std::floor(t / 5.0))].add(d);
+    }
+    ASSERT_GT(all.n, up.n);  // night rows are there, and scored
+    ASSERT_GT(up.n, 100u);
+    const auto j = nlohmann::json::parse(slurpFile(summary));
+    const auto &o = j["overall"];
+    all.expectEq(o, "all scored");
+    up.expectEq(o["sunUp"], "sun up");
+    atLeast.expectEq(o["referenceAtLeast"], "reference at least 0.5");
+    EXPECT_EQ(0.5, o["referenceAtLeast"]["minReference"].get<double>());
+    const char *names[5] = {"low", "moderate", "high", "veryHigh", "extreme"};
+    for (int i = 0; i < 5; ++i) category[i].expectEq(o["byReferenceCategory"][names[i]], names[i]);
+    const struct {
+        const char *key, *from;
+        const std::map<long, Acc> &bins;
+        double width;
+    } binned[] = {{"bySunElevation", "fromDeg", elevation, 10.0},
+                  {"bySensorTemperature", "fromC", temperature, 5.0}};
+    for (const auto &b : binned) {
+        ASSERT_EQ(b.bins.size(), o[b.key].size()) << b.key;
+        size_t k = 0;
+        for (const auto &kv : b.bins) {
+            EXPECT_EQ(kv.first * b.width, o[b.key][k][b.from].get<double>()) << b.key;
+            kv.second.expectEq(o[b.key][k], std::string(b.key) + " " + std::to_string(kv.first));
+            ++k;
+        }
+    }
+    std::sort(diffs.begin(), diffs.end());
+    const struct {
+        const char *key;
+        double p;
+    } qs[] = {{"p05", 0.05}, {"p25", 0.25}, {"p50", 0.5}, {"p75", 0.75}, {"p95", 0.95}};
+    for (const auto &q : qs) {
+        const size_t rank = static_cast<size_t>(std::ceil(q.p * static_cast<double>(diffs.size())));
+        EXPECT_NEAR(diffs[rank - 1], o["residualQuantiles"][q.key].get<double>(), 0.5e-4) << q.key;
+    }
+    EXPECT_NEAR(diffs.front(), o["residualQuantiles"]["min"].get<double>(), 0.5e-4);
+    EXPECT_NEAR(diffs.back(), o["residualQuantiles"]["max"].get<double>(), 0.5e-4);
+    // The per-run figures keep their names, with the same breakdown.
+    ASSERT_EQ(3u, j["runs"].size());
+    for (const auto &run : j["runs"]) {
+        for (const char *k : {"scored", "bias", "rmse", "sunUp", "byReferenceCategory", "bySunElevation",
+                              "bySensorTemperature", "residualQuantiles"}) {
+            EXPECT_TRUE(run.contains(k)) << k;
+        }
+    }
+    EXPECT_NE(std::string::npos, r.err.find("With the Sun above the horizon"));
+    for (const std::string &f : {log, out, summary}) std::remove(f.c_str());
+}
+
+// What the summary was made from: the log's size and digest (against
+// sha256sum), the tunings with their sources, the command line, versions.
+TEST(CliValidation, SummarySaysWhatMadeIt) {
+    const std::string log = writeFile(validationLog(120));
+    const std::string tuning = writeFile("slope=0.8\n", ".tuning");
+    const Outcome r = runCommand({"replay", log, "--reference", "ref", "--tuning", tuning, "--set",
+                                  "max=2.2", "--output", "/dev/null", "--summary", "-"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const auto p = nlohmann::json::parse(r.out)["provenance"];
+    std::string digest(64, ' ');
+    FILE *pipe = popen(("sha256sum " + log).c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    ASSERT_EQ(64u, fread(&digest[0], 1, 64, pipe));
+    pclose(pipe);
+    EXPECT_EQ(digest, p["log"]["sha256"].get<std::string>());
+    EXPECT_EQ(slurpFile(log).size(), p["log"]["bytes"].get<size_t>());
+    EXPECT_EQ(log, p["log"]["path"].get<std::string>());
+    EXPECT_EQ("ref", p["reference"].get<std::string>());
+    EXPECT_EQ("file", p["tunings"]["slope"]["source"].get<std::string>());
+    EXPECT_EQ(0.8, p["tunings"]["slope"]["value"].get<double>());
+    EXPECT_EQ("option", p["tunings"]["max"]["source"].get<std::string>());
+    EXPECT_EQ("default", p["tunings"]["threshold"]["source"].get<std::string>());
+    EXPECT_EQ("replay", p["commandLine"][1].get<std::string>());
+    EXPECT_FALSE(p["version"].get<std::string>().empty());
+    EXPECT_FALSE(p["libraryVersion"].get<std::string>().empty());
+    EXPECT_EQ(20u, p["made"].get<std::string>().size());  // 2024-06-15T10:00:00Z
+    std::remove(log.c_str());
+    std::remove(tuning.c_str());
+}
+
+// The published test vectors of FIPS 180-4 (one block, two blocks, and a
+// million bytes across many update calls).
+TEST(CliValidation, Sha256KnownAnswers) {
+    using zenqauv::analysis::sha256Hex;
+    EXPECT_EQ("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", sha256Hex(""));
+    EXPECT_EQ("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", sha256Hex("abc"));
+    EXPECT_EQ("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1",
+              sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"));
+    zenqauv::analysis::Sha256 s;
+    const std::string chunk(1001, 'a');
+    for (int i = 0; i < 1000; ++i) s.update(chunk.data(), i % 2 ? 999 : 1001);
+    EXPECT_EQ("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0", s.hex());
+}
+
+// The fit's report and tuning file: values with their errors, undetermined
+// ones named and not written, the header saying which; the same seed gives
+// the same report (apart from the time it was made).
+TEST(CliValidation, CalibrateReportAndTuningFile) {
+    auto rows = synthetic::rows(1500);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].gestureCount = 1000 + static_cast<int>((i * 104729) % 7000);
+    synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6", "threshold=1.1", "slope=0.9"}));
+    const std::string log = writeFile(synthetic::csv(rows));
+    const std::string tuning = tempFile(".tuning"), report = tempFile(".json"), again = tempFile(".json");
+    const std::vector<std::string> args = {"calibrate", log, "--reference", "ref", "--seed", "3"};
+    auto withOut = [&](const std::string &t, const std::string &r) {
+        std::vector<std::string> a = args;
+        for (const std::string &x : {std::string("--output"), t, std::string("--report"), r}) a.push_back(x);
+        return a;
+    };
+    const Outcome c = runCommand(withOut(tuning, report));
+    ASSERT_EQ(0, c.status) << c.err;
+    ASSERT_EQ(0, runCommand(withOut("/dev/null", again)).status);
+    auto j = nlohmann::json::parse(slurpFile(report)), k = nlohmann::json::parse(slurpFile(again));
+    j["provenance"].erase("made");
+    k["provenance"].erase("made");
+    j["provenance"].erase("commandLine");
+    k["provenance"].erase("commandLine");
+    EXPECT_EQ(j.dump(), k.dump());
+    const std::string file = slurpFile(tuning);
+    bool maxSeen = false;
+    for (const auto &v : j["values"]) {
+        const std::string name = v["name"].get<std::string>();
+        if (name == "max") {
+            maxSeen = true;
+            EXPECT_FALSE(v["determined"].get<bool>());
+            EXPECT_TRUE(v["standardError"].is_null());
+            EXPECT_FALSE(v["written"].get<bool>());
+            EXPECT_EQ(std::string::npos, file.find("znquv_max=")) << file;
+        } else {
+            EXPECT_TRUE(v["determined"].get<bool>()) << name;
+            EXPECT_GT(v["standardError"].get<double>(), 0.0) << name;
+            EXPECT_NE(std::string::npos, file.find("znquv_" + name + "=")) << file;
+        }
+    }
+    EXPECT_TRUE(maxSeen);
+    EXPECT_NE(std::string::npos, file.find("# fitted: uvindex, threshold, slope\n")) << file;
+    EXPECT_NE(std::string::npos, file.find("# kept as they were: max (undetermined)")) << file;
+    EXPECT_EQ(3u, j["holdout"]["runs"].size());
+    EXPECT_EQ(4u, j["correlation"].size());
+    EXPECT_EQ(log, j["provenance"]["log"]["path"].get<std::string>());
+    const Outcome forced = runCommand({"calibrate", log, "--reference", "ref", "--force", "--output", tuning});
+    ASSERT_EQ(0, forced.status);
+    EXPECT_NE(std::string::npos, slurpFile(tuning).find("znquv_max=")) << slurpFile(tuning);
+    for (const std::string &f : {log, tuning, report, again}) std::remove(f.c_str());
+}
+
+// Fits that cannot be trusted or cannot be written fail with exit 1 and
+// leave the targets alone.
+TEST(CliValidation, CalibrateRefusals) {
+    auto rows = synthetic::rows(300);
+    synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6"}));
+    const std::string log = writeFile(synthetic::csv(rows));
+    std::vector<zenqauv::analysis::Row> daytime;
+    for (const auto &r : rows)
+        if (r.reference > 1.0 && daytime.empty()) daytime.push_back(r);
+    const std::string one = writeFile(synthetic::csv(daytime));
+    const std::string tuning = writeFile("slope=0.8\n", ".tuning");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char *said;
+    } cases[] = {
+        {{"calibrate", log, "--reference", "ref", "--fit", "slope", "--bounds", "slope=-1e308:1e308", "--output", tuning}, 1, "bounds"},
+        {{"calibrate", log, "--reference", "ref", "--fit", "uvindex", "--bounds", "uvindex=0.1:1e39", "--output", tuning}, 1, "bounds"},
+        {{"calibrate", one, "--reference", "ref", "--output", tuning}, 1, "more scored rows than values"},
+        {{"calibrate", log, "--reference", "ref", "--report", "-"}, 2, "--report"},
+    };
+    for (const auto &c : cases) {
+        const Outcome r = runCommand(c.args);
+        EXPECT_EQ(c.status, r.status) << c.args[1] << " " << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.said)) << r.err;
+        EXPECT_EQ("slope=0.8\n", slurpFile(tuning));
+    }
+    for (const std::string &f : {log, one, tuning}) std::remove(f.c_str());
+}
