@@ -56,6 +56,18 @@ SunPlace sunPlaceCivil(double latitude, double longitude, int32_t year, int32_t 
     return p;
 }
 
+SunPlace sunPlaceCivilGeometric(double latitude, double longitude, int32_t year, int32_t month,
+                                int32_t day, double hour, double zone) {
+    SunPlace p{};
+    const int32_t off = 0;
+    double e, az, dist, ra, dec;
+    sunpos_(&latitude, &longitude, &year, &month, &day, &hour, &zone, &off, &e, &az, &dist, &ra, &dec);
+    p.geometricElevation = e;
+    p.geometricRightAscension = ra;
+    p.geometricDeclination = dec;
+    return p;
+}
+
 SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double deltaT) {
     SunPlace p{};
     const double jdTT = jdUT + deltaT / 86400.0;

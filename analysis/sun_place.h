@@ -20,6 +20,12 @@ struct SunPlace {
 SunPlace sunPlaceCivil(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
                        double hour, double zone);
 
+// The same road for the geometric place only (elevation, right ascension
+// and declination; the other fields are zero): one call of sunpos_ where
+// sunPlaceCivil makes two, for searches that sample a whole day.
+SunPlace sunPlaceCivilGeometric(double latitude, double longitude, int32_t year, int32_t month,
+                                int32_t day, double hour, double zone);
+
 // The body's place at TT = UT + deltaT seconds and the sidereal time at UT,
 // through the exported routines applan_, sidtim_, tpplan_ and zdaz_.
 SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double deltaT);

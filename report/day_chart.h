@@ -13,9 +13,11 @@ struct DayPoint {
     double ozone, coefficient, clearSky;
 };
 
-// Local hours of sunrise, solar noon and sunset; NaN when there is none.
+// Hours from the day's start of sunrise, solar noon and sunset (the first of
+// each; NaN when there is none), and of every sunrise and sunset of the day.
 struct DayMarks {
     double sunrise, noon, sunset;
+    std::vector<double> sunrises, sunsets;
 };
 
 // The kinds of chart file the command draws, told by the name's ending:

@@ -36,6 +36,7 @@ struct MeasureOptions {
     int32_t uv = 0, hr = 0, gesture = 0, zoneAdjust = 0;
     double temperature = 0.0, latitude = 0.0, longitude = 0.0;
     std::string time;
+    std::string zone;  // a tz name or offset for a time without its own offset
     bool normalize = false, json = false, explain = false;
     TuningOptions tunings;
 };
@@ -44,6 +45,7 @@ int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err);
 struct SunOptions {
     double latitude = 0.0, longitude = 0.0;
     std::string time = "now";
+    std::string zone;    // a tz name or offset for a time without its own offset
     std::string deltaT;  // empty: the library's road (TT taken as UT)
     bool json = false;
 };
@@ -52,6 +54,8 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err);
 struct DayOptions {
     double latitude = 0.0, longitude = 0.0;
     std::string date, zone = "+00:00", plot;
+    std::string from, to;  // an almanac over these dates, both included
+    int precision = 0;     // decimals of the second in printed times
     double stepMinutes = 10.0;
     bool json = false, csv = false;
     TuningOptions tunings;
