@@ -1,0 +1,153 @@
+// Zones by name, every crossing of a local day, and the almanac over dates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/time.h"
+#include "analysis/zone.h"
+#include "cli_support.h"
+
+namespace za = zenqauv::analysis;
+
+namespace {
+
+// Seconds of the day of an ISO time hh:mm:ss, and its offset text.
+double secondsOf(const std::string &iso) {
+    return std::stod(iso.substr(11, 2)) * 3600 + std::stod(iso.substr(14, 2)) * 60 + std::stod(iso.substr(17, 2));
+}
+
+nlohmann::json dayJson(const std::vector<std::string> &extra) {
+    std::vector<std::string> args = {"day", "--json", "--step", "1440"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Outcome r = runCommand(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return nlohmann::json::parse(r.out);
+}
+
+}  // namespace
+
+// The tz database: offsets and day lengths across the clock changes.
+TEST(Zone, OffsetsAndDaySpansFromTheTzDatabase) {
+    struct Case {
+        const char *zone;
+        int y, m, d;
+        double hours;         // length of the local day
+        double startOffset;   // offset at its start
+    } cases[] = {
+        {"Australia/Sydney", 2025, 4, 6, 25.0, 11.0},  // +11 to +10 at 03:00
+        {"Australia/Sydney", 2025, 10, 5, 23.0, 10.0},
+        {"Europe/London", 2025, 3, 30, 23.0, 0.0},
+        {"Europe/London", 2025, 6, 21, 24.0, 1.0},
+        {"America/Havana", 2025, 3, 9, 23.0, -4.0},    // clocks skip midnight: the day starts at 01:00-04:00
+        {"Asia/Kolkata", 2025, 1, 1, 24.0, 5.5},
+        {"+5:30", 2025, 1, 1, 24.0, 5.5},
+        {"-8", 2025, 1, 1, 24.0, -8.0},
+        {"UTC", 2025, 1, 1, 24.0, 0.0},
+        {"Z", 2025, 1, 1, 24.0, 0.0},
+    };
+    for (const Case &c : cases) {
+        za::Zone z;
+        std::string why;
+        ASSERT_TRUE(za::Zone::parse(c.zone, z, why)) << c.zone << ": " << why;
+        double a, b;
+        ASSERT_TRUE(z.daySpan(c.y, c.m, c.d, a, b, why)) << why;
+        EXPECT_NEAR((b - a) * 24.0, c.hours, 1e-6) << c.zone;
+        EXPECT_NEAR(z.offsetAt(a + 1e-6), c.startOffset, 1e-9) << c.zone;
+    }
+    za::Zone z;
+    std::string why;
+    for (const char *bad : {"Europe/Nowhere", "+19", "+5:75", "", "utc+2"}) {
+        EXPECT_FALSE(za::Zone::parse(bad, z, why)) << bad;
+    }
+}
+
+// Sydney changes from +11 to +10 at 03:00 on 2025-04-06: sunrise is on the
+// clocks at 06:10:55+10:00 (the tz database; the time as almanacs give it).
+TEST(Zone, SydneySunriseCarriesTheOffsetInForce) {
+    const nlohmann::json j = dayJson({"--lat", "-33.8688", "--lon", "151.2093", "--date", "2025-04-06",
+                                      "--zone", "Australia/Sydney"});
+    const std::string rise = j["events"]["sunrise"];
+    EXPECT_EQ(rise.substr(0, 11), "2025-04-06T");
+    EXPECT_EQ(rise.substr(19), "+10:00");
+    EXPECT_NEAR(secondsOf(rise), 6 * 3600 + 10 * 60 + 55, 1.0);
+    // Points across the change carry each its own offset; the day has 25 hours.
+    const Outcome r = runCommand({"day", "--csv", "--step", "60", "--lat", "-33.8688", "--lon", "151.2093",
+                                  "--date", "2025-04-06", "--zone", "Australia/Sydney"});
+    EXPECT_NE(r.out.find("2025-04-06T02:00:00+11:00"), std::string::npos);
+    EXPECT_NE(r.out.find("2025-04-06T02:00:00+10:00"), std::string::npos);
+    EXPECT_NE(r.out.find("2025-04-07T00:00:00+10:00"), std::string::npos);
+    // measure and sun take a wall-clock time in a named zone.
+    const Outcome s = runCommand({"sun", "--lat", "51.5", "--lon", "0", "--time", "2025-06-21T12:00:00",
+                                  "--zone", "Europe/London", "--json"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(nlohmann::json::parse(s.out)["timeUT"], "2025-06-21T11:00:00.000Z");
+}
+
+// Tromso 2025-07-27 at +02:00 holds two sunsets: the previous evening's just
+// after midnight and the day's own. pyephem (centre at -50', no refraction
+// of its own) gives 00:09:25 and 23:56:09.
+TEST(DayEvents, EveryCrossingAgainstPyephem) {
+    const nlohmann::json j = dayJson({"--lat", "69.6492", "--lon", "18.9553", "--date", "2025-07-27",
+                                      "--zone", "+02:00", "--precision", "3"});
+    const nlohmann::json &sets = j["events"]["crossings"]["sunset"];
+    ASSERT_EQ(sets.size(), 2u) << j["events"].dump();
+    EXPECT_NEAR(secondsOf(sets[0]), 9 * 60 + 25, 5.0);
+    EXPECT_NEAR(secondsOf(sets[1]), 23 * 3600 + 56 * 60 + 9, 5.0);
+    EXPECT_EQ(j["events"]["sunset"], sets[0]);  // the headline is the first
+    EXPECT_EQ(j["events"]["crossings"]["sunrise"].size(), 1u);
+    EXPECT_EQ(j["events"]["civilDawnNone"]["reason"], "aboveAllDay");
+    EXPECT_EQ(j["events"]["civilDawnNone"]["elevation"], -6.0);
+}
+
+// A missing event says above or below which elevation the Sun stays.
+TEST(DayEvents, MissingEventsSayWhy) {
+    const nlohmann::json london = dayJson({"--lat", "51.5074", "--lon", "-0.1278", "--date", "2025-06-21",
+                                           "--zone", "Europe/London"});
+    EXPECT_TRUE(london["events"]["astronomicalDawn"].is_null());
+    EXPECT_EQ(london["events"]["astronomicalDawnNone"]["reason"], "aboveAllDay");
+    EXPECT_EQ(london["events"]["astronomicalDawnNone"]["elevation"], -18.0);
+    const Outcome text = runCommand({"day", "--lat", "51.5074", "--lon", "-0.1278", "--date", "2025-06-21",
+                                     "--zone", "Europe/London"});
+    EXPECT_NE(text.out.find("none: the Sun stays above -18 deg all day"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("51.5074 N, 0.1278 W"), std::string::npos) << text.out;
+    const nlohmann::json night = dayJson({"--lat", "78.22", "--lon", "15.65", "--date", "2025-12-21",
+                                          "--zone", "Arctic/Longyearbyen"});
+    EXPECT_EQ(night["events"]["sunriseNone"]["reason"], "belowAllDay");
+    EXPECT_EQ(night["events"]["daylight"], "polar night");
+}
+
+// The almanac over a year at three places gives each day's events exactly as
+// the single day does.
+TEST(Almanac, AYearEqualsSingleDays) {
+    struct Place {
+        const char *lat, *lon, *zone;
+    } places[] = {{"51.5074", "-0.1278", "Europe/London"},
+                  {"-33.8688", "151.2093", "Australia/Sydney"},
+                  {"69.6492", "18.9553", "Europe/Oslo"}};
+    for (const Place &p : places) {
+        const Outcome year = runCommand({"day", "--json", "--lat", p.lat, "--lon", p.lon, "--zone", p.zone,
+                                         "--from", "2025-01-01", "--to", "2025-12-31", "--precision", "2"});
+        ASSERT_EQ(year.status, 0) << year.err;
+        std::istringstream lines(year.out);
+        std::string line;
+        int days = 0;
+        while (std::getline(lines, line)) {
+            const nlohmann::json row = nlohmann::json::parse(line);
+            const nlohmann::json one = dayJson({"--lat", p.lat, "--lon", p.lon, "--zone", p.zone, "--date",
+                                                row["date"].get<std::string>(), "--precision", "2"});
+            ASSERT_EQ(row["events"], one["events"]) << p.zone << " " << row["date"];
+            ++days;
+        }
+        EXPECT_EQ(days, 365) << p.zone;
+        const Outcome csv = runCommand({"day", "--lat", p.lat, "--lon", p.lon, "--zone", p.zone, "--from",
+                                        "2025-01-01", "--to", "2025-12-31"});
+        EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 366) << p.zone;
+    }
+    EXPECT_EQ(runCommand({"day", "--lat", "0", "--lon", "0", "--from", "2025-02-01", "--to", "2025-01-01"}).status, 1);
+    EXPECT_EQ(runCommand({"day", "--lat", "0", "--lon", "0", "--date", "today", "--zone", "Europe/London"}).status, 0);
+}
