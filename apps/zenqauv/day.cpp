@@ -82,10 +82,10 @@ std::string reasonWords(const EventRow &r) {
     const std::string at = std::string(r.level) + " deg";
     switch (whyNone(r)) {
         case NoCrossing::AboveAllDay:
-            return std::string(r.band != nullptr && r.elevation == kRiseSetElevation ? "polar day: " : "") +
+            return std::string(r.band != nullptr && r.elevation == kRiseSetElevation ? "polar day, " : "") +
                    "the Sun stays above " + at + " all day";
         case NoCrossing::BelowAllDay:
-            return std::string(r.band != nullptr && r.elevation == kRiseSetElevation ? "polar night: " : "") +
+            return std::string(r.band != nullptr && r.elevation == kRiseSetElevation ? "polar night, " : "") +
                    "the Sun stays below " + at + " all day";
         case NoCrossing::StartsAbove:
             return "the Sun is above " + at + " as the day starts and does not rise through it again";

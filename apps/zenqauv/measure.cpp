@@ -27,7 +27,7 @@ int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err) {
     }
     // A time without its own offset takes the offset in force in the zone,
     // which the record carries as its zoneOffset.
-    if (!parseZonedTime(o.time, zone, t, why)) {
+    if (o.zone.empty() ? !parseLocalTime(o.time, t, why) : !parseZonedTime(o.time, zone, t, why)) {
         err << "zenqauv measure: --time: " << why << "\n";
         return kBadInput;
     }

@@ -30,7 +30,7 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
         err << "zenqauv sun: --zone: " << why << "\n";
         return kBadInput;
     }
-    if (!parseZonedTime(o.time, zone, t, why)) {
+    if (o.zone.empty() ? !parseLocalTime(o.time, t, why) : !parseZonedTime(o.time, zone, t, why)) {
         err << "zenqauv sun: --time: " << why << "\n";
         return kBadInput;
     }
