@@ -158,8 +158,9 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
 
     ReplayOptions r;
     CLI::App *replayCmd = app.add_subcommand("replay", "replay a log of raw measurements");
-    replayCmd->add_option("log", r.log,
-                          "CSV log with columns named after runUVAlgorithm's arguments ('-': standard input)")
+    replayCmd->add_option("log", r.logs,
+                          "CSV logs with columns named after runUVAlgorithm's arguments ('-': standard "
+                          "input); several are replayed in turn, each its own runs, with a source column")
         ->required();
     replayCmd->add_option("--output", r.output, "write here instead of standard output ('-': standard output)");
     replayCmd->add_option("--reference", r.reference,
@@ -239,6 +240,7 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     if (sunCmd->parsed()) return sun(s, out, err);
     if (dayCmd->parsed()) return day(d, out, err);
     if (calibrateCmd->parsed()) return calibrateCommand(c, out, err);
+    if (!r.logs.empty()) r.log = r.logs[0];
     return replay(r, out, err);
 }
 

@@ -64,6 +64,7 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err);
 
 struct ReplayOptions {
     std::string log, output, format = "csv";
+    std::vector<std::string> logs;  // several logs, replayed in turn (log is the first)
     std::string reference, summary, plot;  // scoring against a reference column
     bool progress = true;
     TuningOptions tunings;
