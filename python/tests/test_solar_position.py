@@ -119,19 +119,19 @@ def test_delta_t_model_is_the_commands(command):
 
 
 @pytest.mark.parametrize("kwargs, message", [
-    (dict(times=pd.date_range("2024-06-15", periods=3, freq="h")), "naive.*localise"),
-    (dict(times=["2024-06-15 12:00"]), "naive"),
-    (dict(times=["not a time"]), "DatetimeIndex"),
+    (dict(time=pd.date_range("2024-06-15", periods=3, freq="h")), "naive.*localise"),
+    (dict(time=["2024-06-15 12:00"]), "naive"),
+    (dict(time=["not a time"]), "DatetimeIndex"),
     (dict(latitude=100.0), "latitude 100 is outside -90 to 90"),
     (dict(latitude=np.nan), "latitude nan is outside"),
     (dict(longitude=-200.0), "longitude -200 is outside -180 to 360"),
     (dict(latitude=[1.0, 2.0]), "latitude must be one value or one per time"),
     (dict(delta_t="tt"), "delta_t must be None, seconds or 'auto'"),
     (dict(delta_t=[1.0, 2.0]), "delta_t must be one value or one per time"),
-    (dict(times=pd.DatetimeIndex(["1690-01-01"], tz="UTC")), "outside the Sun ephemeris"),
+    (dict(time=pd.DatetimeIndex(["1690-01-01"], tz="UTC")), "outside the Sun ephemeris"),
 ])
 def test_refused_input_names_what_is_wrong(kwargs, message):
-    args = dict(times=pd.date_range("2024-06-15", periods=3, freq="h", tz="UTC"),
+    args = dict(time=pd.date_range("2024-06-15", periods=3, freq="h", tz="UTC"),
                 latitude=45.0, longitude=7.0)
     args.update(kwargs)
     with pytest.raises(ValueError, match=message):

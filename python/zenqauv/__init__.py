@@ -6,7 +6,7 @@ per row.
 
 Functions
 ---------
-solar_position(times, latitude, longitude, delta_t=None)
+solar_position(time, latitude, longitude, altitude=0, pressure=None, temperature=12, *, delta_t=None)
     The Sun's refracted and geometric elevation, zenith distance, azimuth,
     distance and topocentric place for a series of instants, as a DataFrame
     with the column names solar-position users know (``apparent_elevation``,
