@@ -395,9 +395,17 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
         const auto hourOf = [&](const Event &e) {
             return e.found ? (e.jdUT - jdStart) * 24.0 : std::nan("");
         };
-        DayMarks marks{hourOf(ev.riseSet.up), hourOf(ev.solarNoon), hourOf(ev.riseSet.down)};
-        for (double t : ev.riseSet.ups) marks.sunrises.push_back((t - jdStart) * 24.0);
-        for (double t : ev.riseSet.downs) marks.sunsets.push_back((t - jdStart) * 24.0);
+        DayMarks marks{hourOf(ev.riseSet.up), hourOf(ev.solarNoon), hourOf(ev.riseSet.down), {},
+                       (jdEnd - jdStart) * 24.0};
+        // Every sunrise and sunset, and noon, labelled with the clock time
+        // to the nearest minute.
+        const auto add = [&](const char *name, double jd) {
+            const std::string t = isoTime(jd + 30.0 / 86400.0, zone.offsetAt(jd), 0);  // to the minute
+            marks.events.push_back({(jd - jdStart) * 24.0, std::string(name) + " " + t.substr(11, 5)});
+        };
+        for (double t : ev.riseSet.ups) add("sunrise", t);
+        if (ev.solarNoon.found) add("noon", ev.solarNoon.jdUT);
+        for (double t : ev.riseSet.downs) add("sunset", t);
         if (!drawDay(points, marks, title, o.plot, why)) {
             err << "zenqauv day: --plot: " << why << "\n";
             return kBadInput;

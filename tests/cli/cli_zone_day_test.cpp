@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -150,4 +154,61 @@ TEST(Almanac, AYearEqualsSingleDays) {
     }
     EXPECT_EQ(runCommand({"day", "--lat", "0", "--lon", "0", "--from", "2025-02-01", "--to", "2025-01-01"}).status, 1);
     EXPECT_EQ(runCommand({"day", "--lat", "0", "--lon", "0", "--date", "today", "--zone", "Europe/London"}).status, 0);
+}
+
+namespace {
+
+// The SVG chart `day` draws for these arguments.
+std::string daySvg(std::vector<std::string> args) {
+    char pattern[] = "/tmp/zenqauv-zone-XXXXXX";
+    const int fd = mkstemp(pattern);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    const std::string file = std::string(pattern) + ".svg";
+    std::remove(pattern);
+    args.insert(args.begin(), "day");
+    args.insert(args.end(), {"--csv", "--plot", file});
+    const Outcome r = runCommand(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream in(file);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::remove(file.c_str());
+    return whole.str();
+}
+
+// The y of the label with this text, or NaN.
+double labelY(const std::string &svg, const std::string &label) {
+    const size_t at = svg.find(">" + label + "</text>");
+    if (at == std::string::npos) return std::nan("");
+    const size_t y = svg.rfind("y=\"", at);
+    return std::stod(svg.substr(y + 3));
+}
+
+}  // namespace
+
+// Both Tromso sunsets and the sunrise between them are marked, the labels of
+// the two close together (00:09 and 01:33) on different rows; the title says
+// N and E.
+TEST(DayChart, EveryCrossingLabelledWithoutOverlap) {
+    const std::string svg = daySvg({"--lat", "69.6492", "--lon", "18.9553", "--date", "2025-07-27", "--zone",
+                                    "Europe/Oslo"});
+    const double first = labelY(svg, "sunset 00:09"), rise = labelY(svg, "sunrise 01:33");
+    ASSERT_TRUE(std::isfinite(first) && std::isfinite(rise)) << svg.substr(0, 200);
+    EXPECT_NE(first, rise);
+    EXPECT_TRUE(std::isfinite(labelY(svg, "sunset 23:56")));
+    EXPECT_NE(svg.find("69.6492 N, 18.9553 E (Europe/Oslo)"), std::string::npos);
+    const std::string west = daySvg({"--lat", "-33.8688", "--lon", "-70.6693", "--date", "2025-06-21"});
+    EXPECT_NE(west.find("33.8688 S, 70.6693 W"), std::string::npos);
+}
+
+// A polar night has no UV: no categories, no coefficient axis, a note instead.
+TEST(DayChart, PolarNightDrawsNoUvCategories) {
+    const std::string svg = daySvg({"--lat", "78.22", "--lon", "15.65", "--date", "2025-12-21", "--zone",
+                                    "Arctic/Longyearbyen"});
+    for (const char *absent : {">low</text>", ">moderate</text>", "conversion coefficient (x 1e",
+                               "WHO UV index categories"}) {
+        EXPECT_EQ(svg.find(absent), std::string::npos) << absent;
+    }
+    EXPECT_NE(svg.find("no UV: the Sun stays below the horizon all day"), std::string::npos);
 }
