@@ -38,13 +38,13 @@ def sample():
 def test_equals_sunpos_bit_for_bit(library, sample):
     times, lat, lon = sample
     got = zenqauv.solar_position(times, lat, lon)
-    want = {c: [] for c in got.columns}
+    want = {c: [] for c in got.columns if c != "equation_of_time"}  # sunpos_'s own
     for ts, la, lo in zip(times, lat, lon):
         e1, az1, d1, ra1, de1 = sunpos(library, la, lo, ts, 1)
         e0, _, _, _, _ = sunpos(library, la, lo, ts, 0)
-        for c, v in zip(got.columns, [e1, e0, 90.0 - e1, 90.0 - e0, az1, d1, ra1, de1]):
+        for c, v in zip(want, [e1, e0, 90.0 - e1, 90.0 - e0, az1, d1, ra1, de1]):
             want[c].append(v)
-    for c in got.columns:
+    for c in want:
         mismatch = np.flatnonzero(got[c].to_numpy() != np.array(want[c]))
         assert mismatch.size == 0, f"{c}: row {mismatch[:1]} got {got[c].iloc[mismatch[:1]].tolist()} want {np.array(want[c])[mismatch[:1]]}"
     assert (got["elevation"] < 0).any() and (got["elevation"] > 0).any()
