@@ -12,11 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/time.h"
-#include "analysis/zone.h"
 #include "cli_support.h"
-
-namespace za = zenqauv::analysis;
 
 namespace {
 
@@ -34,41 +30,6 @@ nlohmann::json dayJson(const std::vector<std::string> &extra) {
 }
 
 }  // namespace
-
-// The tz database: offsets and day lengths across the clock changes.
-TEST(Zone, OffsetsAndDaySpansFromTheTzDatabase) {
-    struct Case {
-        const char *zone;
-        int y, m, d;
-        double hours;         // length of the local day
-        double startOffset;   // offset at its start
-    } cases[] = {
-        {"Australia/Sydney", 2025, 4, 6, 25.0, 11.0},  // +11 to +10 at 03:00
-        {"Australia/Sydney", 2025, 10, 5, 23.0, 10.0},
-        {"Europe/London", 2025, 3, 30, 23.0, 0.0},
-        {"Europe/London", 2025, 6, 21, 24.0, 1.0},
-        {"America/Havana", 2025, 3, 9, 23.0, -4.0},    // clocks skip midnight: the day starts at 01:00-04:00
-        {"Asia/Kolkata", 2025, 1, 1, 24.0, 5.5},
-        {"+5:30", 2025, 1, 1, 24.0, 5.5},
-        {"-8", 2025, 1, 1, 24.0, -8.0},
-        {"UTC", 2025, 1, 1, 24.0, 0.0},
-        {"Z", 2025, 1, 1, 24.0, 0.0},
-    };
-    for (const Case &c : cases) {
-        za::Zone z;
-        std::string why;
-        ASSERT_TRUE(za::Zone::parse(c.zone, z, why)) << c.zone << ": " << why;
-        double a, b;
-        ASSERT_TRUE(z.daySpan(c.y, c.m, c.d, a, b, why)) << why;
-        EXPECT_NEAR((b - a) * 24.0, c.hours, 1e-6) << c.zone;
-        EXPECT_NEAR(z.offsetAt(a + 1e-6), c.startOffset, 1e-9) << c.zone;
-    }
-    za::Zone z;
-    std::string why;
-    for (const char *bad : {"Europe/Nowhere", "+19", "+5:75", "", "utc+2"}) {
-        EXPECT_FALSE(za::Zone::parse(bad, z, why)) << bad;
-    }
-}
 
 // Sydney changes from +11 to +10 at 03:00 on 2025-04-06: sunrise is on the
 // clocks at 06:10:55+10:00 (the tz database; the time as almanacs give it).
@@ -106,6 +67,20 @@ TEST(DayEvents, EveryCrossingAgainstPyephem) {
     EXPECT_EQ(j["events"]["crossings"]["sunrise"].size(), 1u);
     EXPECT_EQ(j["events"]["civilDawnNone"]["reason"], "aboveAllDay");
     EXPECT_EQ(j["events"]["civilDawnNone"]["elevation"], -6.0);
+}
+
+// A Sun that grazes the horizon: at 69.795 N on 2025-01-15 it is above
+// -0.8333 deg for 9.5 minutes, less than the search's sampling step. pyephem
+// gives 11:49:16 and 11:58:46 (+01:00); the Sun's elevation changes so
+// slowly there that 1" of difference in its place moves the times by
+// seconds, hence 10 s.
+TEST(DayEvents, AGrazingSunriseAndSunsetAreBothFound) {
+    const nlohmann::json j = dayJson({"--lat", "69.795", "--lon", "18.9553", "--date", "2025-01-15",
+                                      "--zone", "+01:00", "--precision", "1"});
+    ASSERT_FALSE(j["events"]["sunrise"].is_null()) << j["events"].dump();
+    ASSERT_FALSE(j["events"]["sunset"].is_null());
+    EXPECT_NEAR(secondsOf(j["events"]["sunrise"]), 11 * 3600 + 49 * 60 + 16, 10.0);
+    EXPECT_NEAR(secondsOf(j["events"]["sunset"]), 11 * 3600 + 58 * 60 + 46, 10.0);
 }
 
 // A missing event says above or below which elevation the Sun stays.
