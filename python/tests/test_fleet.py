@@ -84,3 +84,17 @@ def test_dask_files_and_source_partitions(phones):
         result = zenqauv.dask.replay(ddf).compute()[FIELDS].to_numpy()
         np.testing.assert_array_equal(result, zenqauv.replay(frame)[FIELDS].to_numpy())
         np.testing.assert_array_equal(result[40:], own(logs[1]))
+
+
+def test_command_refuses_logs_of_different_layouts(command, phones, tmp_path):
+    logs, paths = phones
+    other = tmp_path / "other.csv"
+    logs[1].drop(columns="run").to_csv(other, index=False)
+    out = tmp_path / "out.csv"
+    out.write_text("kept\n")
+    done = subprocess.run([command, "replay", str(paths[0]), str(other), "--output", str(out)],
+                          capture_output=True, text=True)
+    assert done.returncode == 1 and "columns differ" in done.stderr, done.stderr
+    assert out.read_text() == "kept\n"
+    twice = subprocess.run([command, "replay", "-", "-"], capture_output=True, text=True, input="")
+    assert twice.returncode == 2 and "only once" in twice.stderr
