@@ -6,13 +6,18 @@
 // and astronomical twilight (-6, -12, -18 deg), the upper transit (solar
 // noon), the highest elevation and the peak clear-sky UV index, as UT Julian
 // dates.
-// Numerics: the geometric elevation is sampled every 5 minutes of the local
-// day; a crossing between two samples is bisected 30 times (5 min / 2^30,
-// about 0.3 microseconds). Two crossings of one elevation within 5 minutes
-// (the Sun grazing it) are not seen; that happens only within a few
-// hundredths of a degree of the Sun's extreme elevation. The transit is the
-// zero of the local hour angle, wrapped to -180..180 degrees; the highest
-// elevation is searched by golden sections within an hour of the transit.
+// The day runs from its start to the next day's start in UT, 24 hours with a
+// fixed offset and 23 or 25 on the days the clocks change; the Sun is taken
+// on the library's civil road with the local date and the offset in force at
+// the day's start, the hour running on past 24 on a 25-hour day.
+// Numerics: the geometric elevation is sampled on a 15-minute grid of the
+// day, and the Sun's highest and lowest elevations between samples (found by
+// golden sections) join the grid, so the elevation is monotonic between
+// neighbours and every crossing, a grazing one too, lies between two whose
+// sides differ; it is found there by regula falsi to 4 ms. The transit is
+// the zero of the local hour angle, wrapped to -180..180 degrees, by Newton
+// steps; the highest elevation is searched by golden sections within an
+// hour of the transit.
 //
 // Clear-sky UV index for comparison: Allaart, van Weele, Fortuin and Kelder
 // (2004), "An empirical model to predict the UV-index based on solar zenith
@@ -21,6 +26,7 @@
 // zenith angle.
 #include "analysis/day_events.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,8 +43,7 @@ double clearSkyIndex(double elevationDeg, double ozoneDU) {
 
 namespace {
 
-constexpr int kSteps = 288;  // 5-minute grid over the local day
-constexpr double kStepHours = 24.0 / kSteps;
+constexpr double kGridHours = 15.0 / 60.0;  // the 15-minute grid
 
 struct Day {
     double latitude, longitude, zone;
@@ -47,10 +52,13 @@ struct Day {
     SunPlace at(double hour) const {
         return sunPlaceCivil(latitude, longitude, year, month, day, hour, zone);
     }
+    SunPlace geometric(double hour) const {
+        return sunPlaceCivilGeometric(latitude, longitude, year, month, day, hour, zone);
+    }
     double jd(double hour) const { return julianDate(year, month, day, hour) - zone / 24.0; }
     // Local hour angle of the Sun, degrees, -180..180.
-    double hourAngle(double hour) const {
-        const SunPlace p = at(hour);
+    double hourAngle(double hour) const { return hourAngleOf(hour, geometric(hour)); }
+    double hourAngleOf(double hour, const SunPlace &p) const {
         double h = std::fmod((apparentSiderealTime(jd(hour)) - p.geometricRightAscension) * 15.0 +
                                  longitude, 360.0);
         if (h > 180.0) h -= 360.0;
@@ -59,31 +67,50 @@ struct Day {
     }
 };
 
-// Bisects f(hour) - level between a and b, where it changes sign.
+// The zero of f between a and b, where it changes sign, by regula falsi
+// with the Illinois modification (the retained end's value halved when it
+// is kept twice), to 1e-6 h (4 ms); a handful of evaluations where
+// bisection needs thirty.
 template <class F>
 double bisect(const F &f, double a, double b) {
-    const bool risingAtA = f(a) < 0.0;
-    for (int i = 0; i < 30; ++i) {
-        const double m = 0.5 * (a + b);
-        if ((f(m) < 0.0) == risingAtA) {
+    double fa = f(a), fb = f(b);
+    int side = 0;
+    for (int i = 0; i < 60 && b - a > 1e-6; ++i) {
+        const double m = fa == fb ? 0.5 * (a + b) : std::clamp(b - fb * (b - a) / (fb - fa), a, b);
+        const double fm = f(m);
+        if (fm == 0.0) return m;
+        if ((fm < 0.0) == (fa < 0.0)) {
             a = m;
+            fa = fm;
+            if (side == -1) fb *= 0.5;
+            side = -1;
         } else {
             b = m;
+            fb = fm;
+            if (side == 1) fa *= 0.5;
+            side = 1;
         }
     }
     return 0.5 * (a + b);
 }
 
-Crossings crossings(const Day &d, const std::vector<double> &elevation, double level) {
-    Crossings c{{false, 0.0}, {false, 0.0}, elevation[0] >= level};
-    const auto f = [&](double hour) { return d.at(hour).geometricElevation - level; };
-    for (int i = 0; i < kSteps; ++i) {
+Crossings crossings(const Day &d, const std::vector<double> &hours,
+                    const std::vector<double> &elevation, double level) {
+    Crossings c{{false, 0.0}, {false, 0.0}, elevation[0] >= level, {}, {}};
+    const auto f = [&](double hour) { return d.geometric(hour).geometricElevation - level; };
+    const size_t steps = hours.size() - 1;
+    for (size_t i = 0; i < steps; ++i) {
         const bool below0 = elevation[i] < level, below1 = elevation[i + 1] < level;
         if (below0 == below1) continue;
-        const double hour = bisect(f, i * kStepHours, (i + 1) * kStepHours);
+        const double jd = d.jd(bisect(f, hours[i], hours[i + 1]));
         Event &e = below0 ? c.up : c.down;
-        if (!e.found) e = {true, d.jd(hour)};
+        if (!e.found) e = {true, jd};
+        (below0 ? c.ups : c.downs).push_back(jd);
     }
+    const bool none = c.ups.empty() && c.downs.empty();
+    const NoCrossing allDay = c.aboveAllDay ? NoCrossing::AboveAllDay : NoCrossing::BelowAllDay;
+    if (c.ups.empty()) c.whyNoUp = none ? allDay : NoCrossing::StartsAbove;
+    if (c.downs.empty()) c.whyNoDown = none ? allDay : NoCrossing::EndsAbove;
     return c;
 }
 
@@ -91,61 +118,109 @@ Crossings crossings(const Day &d, const std::vector<double> &elevation, double l
 
 DayEvents findDayEvents(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
                         double zone, double ozoneDU) {
-    const Day d{latitude, longitude, zone, year, month, day};
-    std::vector<double> elevation(kSteps + 1);
-    std::vector<double> hourAngle(kSteps + 1);
-    for (int i = 0; i <= kSteps; ++i) {
-        elevation[i] = d.at(i * kStepHours).geometricElevation;
-        hourAngle[i] = d.hourAngle(i * kStepHours);
-    }
-    DayEvents ev{};
-    ev.riseSet = crossings(d, elevation, kRiseSetElevation);
-    ev.civil = crossings(d, elevation, kCivilTwilight);
-    ev.nautical = crossings(d, elevation, kNauticalTwilight);
-    ev.astronomical = crossings(d, elevation, kAstronomicalTwilight);
+    const double jdStart = julianDate(year, month, day, 0.0) - zone / 24.0;
+    return findDayEvents(latitude, longitude, year, month, day, jdStart, jdStart + 1.0, ozoneDU);
+}
 
-    // Upper transit: the hour angle passes zero from negative to positive
-    // (not the jump from +180 to -180 at the lower transit).
-    int best = 0;
+DayEvents findDayEvents(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
+                        double jdStart, double jdEnd, double ozoneDU) {
+    // The offset that puts local midnight of the date at jdStart.
+    const double zone = (julianDate(year, month, day, 0.0) - jdStart) * 24.0;
+    const Day d{latitude, longitude, zone, year, month, day};
+    const double span = (jdEnd - jdStart) * 24.0;
+    const int kSteps = std::max(1, static_cast<int>(std::ceil(span / kGridHours - 1e-9)));
+    const double kStepHours = span / kSteps;
+    std::vector<double> hours(kSteps + 1), elevation(kSteps + 1);
     for (int i = 0; i <= kSteps; ++i) {
+        hours[i] = i == kSteps ? span : i * kStepHours;
+        elevation[i] = d.geometric(hours[i]).geometricElevation;
+    }
+    // The Sun's highest and lowest elevations between samples join the
+    // grid, so that between two neighbours the elevation is monotonic and a
+    // Sun that grazes an elevation, rising through it and setting again
+    // within one step, is seen.
+    std::vector<double> h2{hours[0]}, e2{elevation[0]};
+    for (int i = 1; i < kSteps; ++i) {
+        const double before = elevation[i] - elevation[i - 1], after = elevation[i + 1] - elevation[i];
+        if ((before > 0.0 && after < 0.0) || (before < 0.0 && after > 0.0)) {
+            const double sign = before > 0.0 ? 1.0 : -1.0;  // a maximum or a minimum
+            double a = hours[i - 1], b = hours[i + 1];
+            const double g = 0.6180339887498949;
+            double x1 = b - g * (b - a), x2 = a + g * (b - a);
+            double f1 = sign * d.geometric(x1).geometricElevation, f2 = sign * d.geometric(x2).geometricElevation;
+            for (int k = 0; k < 28; ++k) {
+                if (f1 < f2) {
+                    a = x1, x1 = x2, f1 = f2, x2 = a + g * (b - a);
+                    f2 = sign * d.geometric(x2).geometricElevation;
+                } else {
+                    b = x2, x2 = x1, f2 = f1, x1 = b - g * (b - a);
+                    f1 = sign * d.geometric(x1).geometricElevation;
+                }
+            }
+            const double x = 0.5 * (a + b), ex = d.geometric(x).geometricElevation;
+            if (x > h2.back() && x < hours[i]) h2.push_back(x), e2.push_back(ex);
+            h2.push_back(hours[i]), e2.push_back(elevation[i]);
+            if (x > hours[i] && x < hours[i + 1]) h2.push_back(x), e2.push_back(ex);
+        } else {
+            h2.push_back(hours[i]), e2.push_back(elevation[i]);
+        }
+    }
+    h2.push_back(hours[kSteps]), e2.push_back(elevation[kSteps]);
+    hours.swap(h2);
+    elevation.swap(e2);
+    DayEvents ev{};
+    ev.riseSet = crossings(d, hours, elevation, kRiseSetElevation);
+    ev.civil = crossings(d, hours, elevation, kCivilTwilight);
+    ev.nautical = crossings(d, hours, elevation, kNauticalTwilight);
+    ev.astronomical = crossings(d, hours, elevation, kAstronomicalTwilight);
+
+    // Upper transit: the zero of the hour angle, which grows by about 15
+    // degrees an hour; Newton steps with that rate from the first zero
+    // after the day's start converge to a millisecond in three or four.
+    int best = 0;
+    for (int i = 0; i < static_cast<int>(hours.size()); ++i) {
         if (elevation[i] > elevation[best]) best = i;
     }
-    double centre = best * kStepHours;
-    for (int i = 0; i < kSteps; ++i) {
-        if (hourAngle[i] < 0.0 && hourAngle[i + 1] >= 0.0 && hourAngle[i + 1] - hourAngle[i] < 90.0) {
-            const double hour =
-                bisect([&](double h) { return d.hourAngle(h); }, i * kStepHours, (i + 1) * kStepHours);
-            ev.solarNoon = {true, d.jd(hour)};
-            centre = hour;
-            break;
-        }
+    double centre = hours[best];
+    const double rate = 360.98564736629 / 24.0;  // sidereal rotation, deg per hour
+    const double h0 = d.hourAngle(0.0);
+    double t = (h0 <= 0.0 ? -h0 : 360.0 - h0) / rate;
+    for (int i = 0; i < 8; ++i) {
+        const double step = d.hourAngle(t) / rate;
+        t -= step;
+        if (std::fabs(step) < 1e-7) break;
+    }
+    if (t < 0.0) t += 24.0 * 360.0 / 360.98564736629;  // the zero just before the start
+    if (t >= 0.0 && t <= span) {
+        ev.solarNoon = {true, d.jd(t)};
+        centre = t;
     }
 
     // Highest elevation: golden sections near the transit, within the day.
-    double a = std::fmax(0.0, centre - 1.0), b = std::fmin(24.0, centre + 1.0);
+    double a = std::fmax(0.0, centre - 1.0), b = std::fmin(span, centre + 1.0);
     const double g = 0.6180339887498949;
     double x1 = b - g * (b - a), x2 = a + g * (b - a);
-    double f1 = d.at(x1).geometricElevation, f2 = d.at(x2).geometricElevation;
-    for (int i = 0; i < 60; ++i) {
+    double f1 = d.geometric(x1).geometricElevation, f2 = d.geometric(x2).geometricElevation;
+    for (int i = 0; i < 40; ++i) {
         if (f1 < f2) {
             a = x1;
             x1 = x2;
             f1 = f2;
             x2 = a + g * (b - a);
-            f2 = d.at(x2).geometricElevation;
+            f2 = d.geometric(x2).geometricElevation;
         } else {
             b = x2;
             x2 = x1;
             f2 = f1;
             x1 = b - g * (b - a);
-            f1 = d.at(x1).geometricElevation;
+            f1 = d.geometric(x1).geometricElevation;
         }
     }
     double top = 0.5 * (a + b);
     // The day's ends can be higher than the search window (no transit in
     // the day, or the Sun at its highest at local midnight near the poles).
-    for (double edge : {0.0, 24.0}) {
-        if (d.at(edge).geometricElevation > d.at(top).geometricElevation) top = edge;
+    for (double edge : {0.0, span}) {
+        if (d.geometric(edge).geometricElevation > d.geometric(top).geometricElevation) top = edge;
     }
     ev.highestJdUT = d.jd(top);
     ev.highestElevation = d.at(top).elevation;

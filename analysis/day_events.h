@@ -4,6 +4,7 @@
 #define ZENQAUV_ANALYSIS_EVENTS_H
 
 #include <cstdint>
+#include <vector>
 
 namespace zenqauv::analysis {
 
@@ -25,12 +26,25 @@ struct Event {
     double jdUT;
 };
 
+// Why a crossing is missing from the day.
+enum class NoCrossing {
+    None,         // it happens
+    AboveAllDay,  // the Sun's centre stays above the elevation all day
+    BelowAllDay,  // ... stays below it all day
+    StartsAbove,  // no upward crossing: above at the day's start, it only goes down
+    EndsAbove,    // no downward crossing: it goes up and stays above to the day's end
+};
+
 // For one elevation: the Sun's centre crossing it upwards (dawn) and
-// downwards (dusk), the first of each in the day; when neither happens,
-// whether the Sun stays above all day.
+// downwards (dusk). up and down are the first of each in the day (the
+// headline events); ups and downs hold every one, in time order, as UT
+// Julian dates: near the poles a local day can hold two sunsets, the
+// previous evening's just after midnight and the day's own before the next.
 struct Crossings {
     Event up, down;
-    bool aboveAllDay;
+    bool aboveAllDay;  // when neither happens: whether the Sun stays above
+    std::vector<double> ups, downs;
+    NoCrossing whyNoUp = NoCrossing::None, whyNoDown = NoCrossing::None;
 };
 
 struct DayEvents {
@@ -45,6 +59,11 @@ struct DayEvents {
 // bracketing on a 5-minute grid and bisection to well under a second.
 DayEvents findDayEvents(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
                         double zone, double ozoneDU);
+
+// The same for a local day from the UT Julian date jdStart to jdEnd (23 or
+// 25 hours on the days the clocks change; see Zone::daySpan).
+DayEvents findDayEvents(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
+                        double jdStart, double jdEnd, double ozoneDU);
 
 }  // namespace zenqauv::analysis
 

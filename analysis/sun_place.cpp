@@ -56,6 +56,30 @@ SunPlace sunPlaceCivil(double latitude, double longitude, int32_t year, int32_t 
     return p;
 }
 
+SunPlace sunPlaceCivilGeometric(double latitude, double longitude, int32_t year, int32_t month,
+                                int32_t day, double hour, double zone) {
+    SunPlace p{};
+    const int32_t off = 0;
+    double e, az, dist, ra, dec;
+    sunpos_(&latitude, &longitude, &year, &month, &day, &hour, &zone, &off, &e, &az, &dist, &ra, &dec);
+    p.geometricElevation = e;
+    p.geometricRightAscension = ra;
+    p.geometricDeclination = dec;
+    return p;
+}
+
+double equationOfTime(double jdUT, double deltaT) {
+    const double jdTT = jdUT + deltaT / 86400.0;
+    const int32_t sun = 0, earth = 3;
+    double ra = 0.0, dec = 0.0, dist = 0.0;
+    applan_(&jdTT, &sun, &earth, &ra, &dec, &dist);
+    const double ut = (jdUT - 0.5 - std::floor(jdUT - 0.5)) * 24.0;
+    double e = std::fmod(apparentSiderealTime(jdUT) - ra + 12.0 - ut, 24.0);
+    if (e >= 12.0) e -= 24.0;
+    if (e < -12.0) e += 24.0;
+    return e * 60.0;
+}
+
 SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double deltaT) {
     SunPlace p{};
     const double jdTT = jdUT + deltaT / 86400.0;

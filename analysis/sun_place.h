@@ -20,9 +20,22 @@ struct SunPlace {
 SunPlace sunPlaceCivil(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
                        double hour, double zone);
 
+// The same road for the geometric place only (elevation, right ascension
+// and declination; the other fields are zero): one call of sunpos_ where
+// sunPlaceCivil makes two, for searches that sample a whole day.
+SunPlace sunPlaceCivilGeometric(double latitude, double longitude, int32_t year, int32_t month,
+                                int32_t day, double hour, double zone);
+
 // The body's place at TT = UT + deltaT seconds and the sidereal time at UT,
 // through the exported routines applan_, sidtim_, tpplan_ and zdaz_.
 SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double deltaT);
+
+// The equation of time, apparent minus mean solar time, in minutes, at a UT
+// Julian date with the Sun at TT = UT + deltaT seconds: Greenwich apparent
+// sidereal time less the Sun's geocentric apparent right ascension (the
+// Greenwich hour angle of the true Sun) plus 12 h, less UT (mean solar time
+// at Greenwich), wrapped to -12..12 h.
+double equationOfTime(double jdUT, double deltaT);
 
 // Greenwich apparent sidereal time (h) at a UT Julian date.
 double apparentSiderealTime(double jdUT);

@@ -32,7 +32,7 @@ namespace zenqauv::report {
 namespace {
 
 constexpr double kWidth = 900, kHeight = 680;
-constexpr double kLeft = 80, kRight = 90, kTop = 50, kGap = 70, kBottom = 60;
+constexpr double kLeft = 80, kRight = 90, kTop = 64, kGap = 70, kBottom = 60;
 
 struct Label {
     double x, y, align, size;
@@ -49,7 +49,8 @@ struct Canvas {
 
 struct Panel {
     double x0, y0, w, h, vmin, vmax;
-    double X(double hour) const { return x0 + w * hour / 24.0; }
+    double hours = 24.0;  // the length of the day
+    double X(double hour) const { return x0 + w * hour / hours; }
     double Y(double v) const { return y0 + h * (1.0 - (v - vmin) / (vmax - vmin)); }
 };
 
@@ -91,7 +92,7 @@ void frame(Canvas &c, const Panel &p, double tick, const char *label) {
     cairo_t *cr = c.cr;
     cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
     cairo_set_line_width(cr, 0.8);
-    for (int h = 0; h <= 24; h += 3) {
+    for (int h = 0; h <= p.hours + 1e-9; h += 3) {
         cairo_move_to(cr, p.X(h), p.y0);
         cairo_line_to(cr, p.X(h), p.y0 + p.h);
     }
@@ -105,7 +106,7 @@ void frame(Canvas &c, const Panel &p, double tick, const char *label) {
     cairo_rectangle(cr, p.x0, p.y0, p.w, p.h);
     cairo_stroke(cr);
     char buf[32];
-    for (int h = 0; h <= 24; h += 3) {
+    for (int h = 0; h <= p.hours + 1e-9; h += 3) {
         std::snprintf(buf, sizeof buf, "%02d:00", h);
         text(c, p.X(h), p.y0 + p.h + 16, buf, 0.5);
     }
@@ -173,6 +174,40 @@ constexpr Band kBands[] = {
 };
 static_assert(sizeof kBands / sizeof kBands[0] == 5, "five categories on the WHO scale");
 
+// The line of an event across both panels, and its label at (x, y).
+void markLine(Canvas &c, const Panel &top, const Panel &bottom, double hour, const std::string &label,
+              double y) {
+    cairo_t *cr = c.cr;
+    cairo_save(cr);
+    pen(cr, 0.3, 0.3, 0.3, true, 1);
+    for (const Panel *p : {&top, &bottom}) {
+        cairo_move_to(cr, p->X(hour), p->y0);
+        cairo_line_to(cr, p->X(hour), p->y0 + p->h);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_set_source_rgb(c.cr, 0.2, 0.2, 0.2);
+    text(c, top.X(hour), y, label, 0.5, 11);
+}
+
+// Every event, its label in the lowest of two rows above the panel where it
+// clears the labels already set (widths estimated at 6.2 px a character of
+// 11 px sans-serif, and a gap of 8 px).
+void markAll(Canvas &c, const Panel &top, const Panel &bottom, std::vector<DayMark> events) {
+    std::sort(events.begin(), events.end(), [](const DayMark &a, const DayMark &b) { return a.hour < b.hour; });
+    std::vector<double> rowEnd{-1e9, -1e9};
+    for (const DayMark &e : events) {
+        if (!std::isfinite(e.hour)) continue;
+        const double half = 3.1 * static_cast<double>(e.label.size());
+        const double x = top.X(e.hour);
+        size_t row = 0;
+        while (row < rowEnd.size() && x - half < rowEnd[row] + 8.0) ++row;
+        if (row == rowEnd.size()) row = rowEnd[0] <= rowEnd[1] ? 0 : 1;  // crowded: the freer row
+        rowEnd[row] = x + half;
+        markLine(c, top, bottom, e.hour, e.label, top.y0 - 4 - 14.0 * static_cast<double>(row));
+    }
+}
+
 void mark(Canvas &c, const Panel &top, const Panel &bottom, double hour, const char *name) {
     if (!std::isfinite(hour)) return;
     cairo_t *cr = c.cr;
@@ -210,11 +245,14 @@ void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,
     }
     const double elevStep = degreeStep(90.0 - (minElev - 2.0));
     const double elevLow = std::floor((minElev - 2.0) / elevStep) * elevStep;
-    const Panel top{kLeft, kTop, w, h, std::min(elevLow, 80.0), 90};
+    const Panel top{kLeft, kTop, w, h, std::min(elevLow, 80.0), 90, marks.dayHours};
+    // A day without UV (the Sun below the horizon all day): the lower panel
+    // says so instead of drawing categories and a coefficient over zeros.
+    const bool noUv = maxUvi <= 0.0 && maxCoef <= 0.0;
 
     const double uviStep = roundStep(std::max(maxUvi, 3.0), 6.0);
     const double uviTop = std::ceil(std::max(maxUvi, 3.0) * 1.05 / uviStep) * uviStep;
-    const Panel bottom{kLeft, kTop + h + kGap, w, h, 0, uviTop};
+    const Panel bottom{kLeft, kTop + h + kGap, w, h, 0, uviTop, marks.dayHours};
 
     frame(c, top, elevStep, "Sun elevation (deg)");
     if (top.vmin < 0.0) {
@@ -229,6 +267,7 @@ void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,
 
     // WHO bands behind the index.
     for (const Band &b : kBands) {
+        if (noUv) break;
         if (b.from >= uviTop) break;
         cairo_set_source_rgba(cr, b.r, b.g, b.b, 0.22);
         const double y1 = bottom.Y(std::min(b.to, uviTop)), y0 = bottom.Y(b.from);
@@ -239,6 +278,11 @@ void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,
     }
     frame(c, bottom, uviStep, "clear-sky UV index");
 
+    if (noUv) {
+        cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+        text(c, bottom.x0 + bottom.w / 2, bottom.y0 + bottom.h / 2,
+             "no UV: the Sun stays below the horizon all day", 0.5, 14);
+    }
     // Right axis: the coefficient, 0 at the bottom, a round top.
     const double coef = std::max(maxCoef, 1e-6);
     const double coefStep = roundStep(coef, 5.0);
@@ -246,7 +290,7 @@ void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,
     const double scale = uviTop / coefTop;
     double exponent = std::floor(std::log10(coefTop));
     const double unit = std::pow(10.0, exponent);
-    for (double v = 0.0; v <= coefTop + coefStep * 1e-9; v += coefStep) {
+    for (double v = 0.0; !noUv && v <= coefTop + coefStep * 1e-9; v += coefStep) {
         const double y = bottom.Y(v * scale);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_move_to(cr, bottom.x0 + bottom.w, y);
@@ -256,8 +300,9 @@ void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,
     }
     char rlabel[64];
     std::snprintf(rlabel, sizeof rlabel, "conversion coefficient (x 1e%d)", static_cast<int>(exponent));
-    text(c, bottom.x0 + bottom.w + 60, bottom.y0 + bottom.h / 2, rlabel, 0.5, 13, true);
+    if (!noUv) text(c, bottom.x0 + bottom.w + 60, bottom.y0 + bottom.h / 2, rlabel, 0.5, 13, true);
 
+    if (!noUv) {
     curve(cr, pts, bottom, [](const DayPoint &q) { return q.clearSky; }, 0.35, 0.05, 0.45);
     curve(cr, pts, bottom, [scale](const DayPoint &q) { return q.coefficient * scale; }, 0.1, 0.35,
           0.75, true);
@@ -268,12 +313,20 @@ void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,
            0.35, 0.75, true);
     cairo_set_source_rgb(cr, 0, 0, 0);
     text(c, kLeft + w / 2, kTop + h + kGap - 8, "background: WHO UV index categories", 0.5, 10);
+    }
 
-    mark(c, top, bottom, marks.sunrise, "sunrise");
-    mark(c, top, bottom, marks.noon, "noon");
-    mark(c, top, bottom, marks.sunset, "sunset");
+    if (marks.events.empty()) {
+        mark(c, top, bottom, marks.sunrise, "sunrise");
+        mark(c, top, bottom, marks.noon, "noon");
+        mark(c, top, bottom, marks.sunset, "sunset");
+    } else {
+        markAll(c, top, bottom, marks.events);
+    }
     cairo_set_source_rgb(cr, 0, 0, 0);
-    text(c, kLeft + w / 2, kHeight - 18, "local time (h)", 0.5, 13);
+    text(c, kLeft + w / 2, kHeight - 18,
+         std::fabs(marks.dayHours - 24.0) < 1e-6 ? "local time (h)"
+                                                 : "hours from local midnight (the clocks change this day)",
+         0.5, 13);
 }
 
 bool endsWith(const std::string &s, const char *suffix) {

@@ -13,9 +13,22 @@ struct DayPoint {
     double ozone, coefficient, clearSky;
 };
 
-// Local hours of sunrise, solar noon and sunset; NaN when there is none.
+// One event marked on the chart: hours from the day's start, and its label
+// ("sunset 23:56", the local clock time).
+struct DayMark {
+    double hour;
+    std::string label;
+};
+
+// Hours from the day's start of sunrise, solar noon and sunset (the first of
+// each; NaN when there is none), used when `events` is empty; otherwise every
+// event in `events` is marked, the labels set in rows so that none overlaps
+// another. dayHours is the length of the day (23 or 25 when the clocks
+// change).
 struct DayMarks {
     double sunrise, noon, sunset;
+    std::vector<DayMark> events;
+    double dayHours = 24.0;
 };
 
 // The kinds of chart file the command draws, told by the name's ending:

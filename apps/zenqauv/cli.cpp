@@ -105,6 +105,9 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     measureCmd->add_option("--time", m.time, "local time with its offset from UT, ISO 8601")->required();
     measureCmd->add_option("--zone-adjust", m.zoneAdjust, "whole hours added to the offset (zoneAdjust)")
         ->check(intIn(-24, 24, refused));
+    measureCmd->add_option("--zone", m.zone,
+                           "zone of a --time written without offset: a tz name (Europe/London) or an "
+                           "offset; the record's zoneOffset is the offset in force");
     measureCmd->add_flag("--normalize", m.normalize, "index on the scale 0..1 (index / 5)");
     measureCmd->add_flag("--json", m.json, "print JSON");
     measureCmd->add_flag("--explain", m.explain, "print every stage of the computation");
@@ -122,6 +125,9 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     sunCmd->add_option("--delta-t", s.deltaT,
                        "TT - UT: seconds, or auto (Espenak and Meeus 2006); without it TT is taken "
                        "as UT, as in a measurement");
+    sunCmd->add_option("--zone", s.zone,
+                       "zone of a --time written without offset, and of the local time printed: a tz "
+                       "name (Europe/London) or an offset (+02:00)");
     sunCmd->add_flag("--json", s.json, "print JSON");
     sunCmd->footer(
         "Times: 2024-06-15T13:30:45+02:00, 2024-06-15T13:30:45.25+0200, 2024-06-15 11:30Z, now\n"
@@ -132,20 +138,29 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
         app.add_subcommand("day", "sunrise, sunset, twilight and noon, and the Sun and UV over a day");
     dayCmd->add_option("--lat", d.latitude, "latitude, degrees north")->check(kLatitude)->required();
     dayCmd->add_option("--lon", d.longitude, "longitude, degrees east")->check(kLongitude)->required();
-    dayCmd->add_option("--date", d.date, "local date, YYYY-MM-DD")->required();
-    dayCmd->add_option("--zone", d.zone, "offset of local time from UT, e.g. +02:00 (default +00:00)");
+    dayCmd->add_option("--date", d.date, "local date, YYYY-MM-DD, or today");
+    dayCmd->add_option("--from", d.from, "almanac: first local date (YYYY-MM-DD or today)");
+    dayCmd->add_option("--to", d.to, "almanac: last local date, included");
+    dayCmd->add_option("--zone", d.zone,
+                       "zone of local time: a tz name (Europe/London, UTC) or an offset from UT "
+                       "(+02:00, +5:30, Z; default +00:00)");
+    dayCmd->add_option("--precision", d.precision,
+                       "decimals of the second in times, 0 to 6 (the events are good to about 0.7 s)");
     dayCmd->add_option("--step", d.stepMinutes, "minutes between points (default 10)")
         ->check(realIn(0.1, 1440.0, refused));
     dayCmd->add_option("--plot", d.plot, "also draw a chart into FILE.png or FILE.svg");
     CLI::Option *dayJson = dayCmd->add_flag("--json", d.json, "print the events and the points as JSON");
     dayCmd->add_flag("--csv", d.csv, "print the points only, as CSV")->excludes(dayJson);
     addTuningOptions(dayCmd, d.tunings);
-    dayCmd->footer("Example:\n  zenqauv day --lat 45 --lon 7 --date 2024-06-15 --zone +02:00 --step 5 --plot day.svg");
+    dayCmd->footer("Example:\n  zenqauv day --lat 45 --lon 7 --date 2024-06-15 --zone +02:00 --step 5 --plot day.svg\n"
+                   "  zenqauv day --lat 51.5074 --lon -0.1278 --zone Europe/London --from 2025-01-01 "
+                   "--to 2025-12-31 --json");
 
     ReplayOptions r;
     CLI::App *replayCmd = app.add_subcommand("replay", "replay a log of raw measurements");
-    replayCmd->add_option("log", r.log,
-                          "CSV log with columns named after runUVAlgorithm's arguments ('-': standard input)")
+    replayCmd->add_option("log", r.logs,
+                          "CSV logs with columns named after runUVAlgorithm's arguments ('-': standard "
+                          "input); several are replayed in turn, each its own runs, with a source column")
         ->required();
     replayCmd->add_option("--output", r.output, "write here instead of standard output ('-': standard output)");
     replayCmd->add_option("--reference", r.reference,
@@ -234,6 +249,7 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     if (sunCmd->parsed()) return sun(s, out, err);
     if (dayCmd->parsed()) return day(d, out, err);
     if (calibrateCmd->parsed()) return calibrateCommand(c, out, err);
+    if (!r.logs.empty()) r.log = r.logs[0];
     return replay(r, out, err);
 }
 

@@ -37,6 +37,7 @@ struct MeasureOptions {
     int32_t uv = 0, hr = 0, gesture = 0, zoneAdjust = 0;
     double temperature = 0.0, latitude = 0.0, longitude = 0.0;
     std::string time;
+    std::string zone;  // a tz name or offset for a time without its own offset
     bool normalize = false, json = false, explain = false;
     TuningOptions tunings;
 };
@@ -45,6 +46,7 @@ int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err);
 struct SunOptions {
     double latitude = 0.0, longitude = 0.0;
     std::string time = "now";
+    std::string zone;    // a tz name or offset for a time without its own offset
     std::string deltaT;  // empty: the library's road (TT taken as UT)
     bool json = false;
 };
@@ -53,6 +55,8 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err);
 struct DayOptions {
     double latitude = 0.0, longitude = 0.0;
     std::string date, zone = "+00:00", plot;
+    std::string from, to;  // an almanac over these dates, both included
+    int precision = 0;     // decimals of the second in printed times
     double stepMinutes = 10.0;
     bool json = false, csv = false;
     TuningOptions tunings;
@@ -61,6 +65,7 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err);
 
 struct ReplayOptions {
     std::string log, output, format = "csv";
+    std::vector<std::string> logs;  // several logs, replayed in turn (log is the first)
     std::string reference, summary, plot;  // scoring against a reference column
     double minReference = NAN;             // NaN: no referenceAtLeast figures
     std::vector<std::string> commandLine;  // for the provenance of what is written

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "analysis/time.h"
+#include "analysis/zone.h"
 #include "analysis/tunings.h"
 #include "analysis/limits.h"
 #include "apps/zenqauv/commands.h"
@@ -19,7 +20,14 @@ namespace zenqauv::cli {
 int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err) {
     LocalTime t{};
     std::string why;
-    if (!parseLocalTime(o.time, t, why)) {
+    Zone zone;
+    if (!o.zone.empty() && !Zone::parse(o.zone, zone, why)) {
+        err << "zenqauv measure: --zone: " << why << "\n";
+        return kBadInput;
+    }
+    // A time without its own offset takes the offset in force in the zone,
+    // which the record carries as its zoneOffset.
+    if (o.zone.empty() ? !parseLocalTime(o.time, t, why) : !parseZonedTime(o.time, zone, t, why)) {
         err << "zenqauv measure: --time: " << why << "\n";
         return kBadInput;
     }

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -91,31 +93,49 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
         }
     }
 
-    std::ifstream file;
-    std::istream *in = &std::cin;
-    double inputBytes = 0.0;
-    if (o.log != "-") {
-        file.open(o.log, std::ios::binary);
-        if (!file) {
-            err << me << "cannot open '" << o.log << "'\n";
+    // Several logs (one per phone and day, say) are replayed one after the
+    // other into one output: the rows of all, in order, with a source column
+    // naming each row's log. A run never crosses from one log into the next:
+    // the run key is the log and the run value, so each log's first row
+    // starts a run of its own even when two logs share run names.
+    std::vector<std::string> logs = o.logs.empty() ? std::vector<std::string>{o.log} : o.logs;
+    const bool sources = logs.size() > 1;
+    if (std::count(logs.begin(), logs.end(), std::string("-")) > 1) {
+        err << me << "standard input ('-') can be read only once\n";
+        return kUsage;
+    }
+    std::vector<std::unique_ptr<std::ifstream>> files;
+    for (const std::string &name : logs) {
+        files.push_back(std::make_unique<std::ifstream>());
+        if (name == "-") continue;
+        files.back()->open(name, std::ios::binary);
+        if (!*files.back()) {
+            err << me << "cannot open '" << name << "'\n";
             return kBadInput;
         }
-        struct stat st {};
-        if (::stat(o.log.c_str(), &st) == 0 && S_ISREG(st.st_mode)) inputBytes = static_cast<double>(st.st_size);
-        in = &file;
     }
-    const std::string logName = o.log == "-" ? "standard input" : o.log;
+    size_t source = 0;
+    std::istream *in = logs[0] == "-" ? &std::cin : static_cast<std::istream *>(files[0].get());
+    double inputBytes = 0.0;
+    const auto sizeOf = [](const std::string &name) {
+        struct stat st {};
+        return name != "-" && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<double>(st.st_size)
+                                                                                   : 0.0;
+    };
+    inputBytes = sizeOf(logs[0]);
+    std::string logName = logs[0] == "-" ? "standard input" : logs[0];
 
     ReaderOptions ro;
     ro.referenceColumn = o.reference;
-    LogReader reader(*in, ro);
-    if (!reader.fatal().empty()) {
-        err << logName << ":" << reader.fatal().substr(5) << "\n";
+    auto readerOwner = std::make_unique<LogReader>(*in, ro);
+    if (!readerOwner->fatal().empty()) {
+        err << logName << ":" << readerOwner->fatal().substr(5) << "\n";
         return kBadInput;
     }
+    const std::vector<std::string> firstHeader = readerOwner->header();
     // Every target is checked (and its temporary file made) before the work.
     Outputs outputs;
-    outputs.input(o.log);
+    for (const std::string &name : logs) outputs.input(name);
     outputs.input(o.tunings.file);
     Output *outputFile = outputs.add(o.output, "--output", out, why);
     Output *summaryFile = outputFile == nullptr || o.summary.empty() ? nullptr
@@ -132,11 +152,12 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
     Output &output = *outputFile;
     std::ostream &sink = output.stream();
 
-    const std::vector<std::string> &header = reader.header();
+    const std::vector<std::string> &header = firstHeader;
     const bool csv = o.format != "jsonl";
     const bool scoring = !o.reference.empty();
     std::string text;
     if (csv) {
+        if (sources) text += "source,";
         for (size_t i = 0; i < header.size(); ++i) text += (i ? "," : "") + csvField(header[i]);
         for (const Field &f : kFields) text += std::string(",") + f.name;
         if (scoring) text += ",referenceUvIndex,uvIndexDifference,referenceError";
@@ -152,8 +173,10 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
     ReferencePlot plot;
     Row row;
     UVAlgResult res{};
-    size_t bad = 0;
+    size_t bad = 0, rowsBefore = 0;
     bool writeFailed = false;
+    for (;;) {
+    LogReader &reader = *readerOwner;
     while (reader.next(row)) {
         const bool computed = replayer.step(row, res);
         const std::vector<std::string> &fields = reader.fields();
@@ -173,6 +196,7 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
             if (!o.plot.empty()) plot.add(row, computed, res.uvIndex);
         }
         if (csv) {
+            if (sources) text += csvField(logName) + ',';
             for (size_t i = 0; i < header.size(); ++i) {
                 if (i) text += ',';
                 if (i < fields.size()) text += csvField(fields[i]);
@@ -191,6 +215,7 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
             text += ',' + csvField(error) + '\n';
         } else {
             nlohmann::ordered_json j;
+            if (sources) j["source"] = utf8Escaped(logName);
             for (size_t i = 0; i < header.size() && i < fields.size(); ++i) {
                 j[utf8Escaped(header[i])] = jsonValue(fields[i]);
             }
@@ -214,7 +239,7 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
         if (progress && reader.rows() % 8192 == 0) {
             char bar[128];
             if (inputBytes > 0.0) {
-                const double at = static_cast<double>(file.tellg());
+                const double at = static_cast<double>(files[source]->tellg());
                 const int pct = at > 0.0 ? static_cast<int>(100.0 * at / inputBytes) : 0;
                 std::snprintf(bar, sizeof bar, "\rreplay [%-40s] %3d%% %zu rows",
                               std::string(static_cast<size_t>(pct * 40 / 100), '#').c_str(), pct,
@@ -225,6 +250,23 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
             err << bar << std::flush;
         }
     }
+    // The next log, if this one ended cleanly: same columns, a new run.
+    if (writeFailed || !reader.fatal().empty() || source + 1 == logs.size()) break;
+    rowsBefore += reader.rows();
+    ++source;
+    logName = logs[source] == "-" ? "standard input" : logs[source];
+    inputBytes = sizeOf(logs[source]);
+    in = logs[source] == "-" ? &std::cin : static_cast<std::istream *>(files[source].get());
+    readerOwner.reset();
+    readerOwner = std::make_unique<LogReader>(*in, ro);
+    if (readerOwner->fatal().empty() && readerOwner->header() != firstHeader) {
+        output.abandon();
+        err << logName << ": its columns differ from " << logs[0] << "'s; replay logs of one layout together\n";
+        return kBadInput;
+    }
+    replayer.restart();
+    }
+    LogReader &reader = *readerOwner;
     if (progress && reader.rows() >= 8192) {
         char bar[128];
         std::snprintf(bar, sizeof bar, "\rreplay [%s] 100%% %zu rows\n", std::string(40, '#').c_str(),
@@ -270,7 +312,7 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
         return kBadInput;
     }
     if (bad > 0) {
-        err << me << bad << " of " << reader.rows() << " rows could not be read\n";
+        err << me << bad << " of " << rowsBefore + reader.rows() << " rows could not be read\n";
         return kBadInput;
     }
     return kOk;

@@ -12,6 +12,7 @@
 
 #include "analysis/number.h"
 #include "analysis/time.h"
+#include "analysis/zone.h"
 #include "analysis/limits.h"
 #include "analysis/delta_t.h"
 #include "analysis/sun_place.h"
@@ -24,7 +25,12 @@ namespace zenqauv::cli {
 int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
     LocalTime t{};
     std::string why;
-    if (!parseLocalTime(o.time, t, why)) {
+    Zone zone;
+    if (!o.zone.empty() && !Zone::parse(o.zone, zone, why)) {
+        err << "zenqauv sun: --zone: " << why << "\n";
+        return kBadInput;
+    }
+    if (o.zone.empty() ? !parseLocalTime(o.time, t, why) : !parseZonedTime(o.time, zone, t, why)) {
         err << "zenqauv sun: --time: " << why << "\n";
         return kBadInput;
     }
@@ -63,6 +69,7 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
     if (o.json) {
         nlohmann::ordered_json j;
         j["timeUT"] = when;
+        if (!o.zone.empty()) j["localTime"] = isoTime(jdUT, zone.offsetAt(jdUT), 3);
         j["julianDateUT"] = jdUT;
         j["deltaT"] = deltaT;
         j["deltaTSource"] = source;
@@ -94,6 +101,7 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
                   when.c_str(), jdUT, deltaT, source.c_str(), p.elevation, p.geometricElevation,
                   p.azimuth, p.distance, p.rightAscension, p.declination, p.geometricRightAscension,
                   p.geometricDeclination);
+    if (!o.zone.empty()) out << "localTime                   " << isoTime(jdUT, zone.offsetAt(jdUT), 3) << "\n";
     out << buf;
     return kOk;
 }

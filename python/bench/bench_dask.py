@@ -7,8 +7,10 @@ replay every run, reduce to the mean UV index per run.
 The log is written as 40 CSV files of 10 runs each (one file per phone and
 week, say), so every partition holds whole runs; a second figure reads it in
 blocks that cut through runs, which costs a shuffle by run, and a third
-skips the check of the runs' boundaries (runs_whole=True). Each figure is the
-best of three runs.
+skips the check of the runs' boundaries (runs_whole=True). The last two read
+the files with zenqauv.dask.replay_files, one partition per file and no pass
+over the runs, on 4 worker processes and on 1. Each figure is the best of
+three runs.
 """
 import glob
 import os
@@ -37,6 +39,11 @@ def one_process(files):
 def on_dask(pattern, blocksize=None, runs_whole=False):
     ddf = dd.read_csv(pattern, blocksize=blocksize, float_precision="round_trip")
     return zenqauv.dask.replay(ddf, runs_whole=runs_whole).groupby("run")["uvIndex"].mean().compute()
+
+
+def on_files(files):
+    out = zenqauv.dask.replay_files(files, float_precision="round_trip")
+    return out.groupby("run")["uvIndex"].mean().compute()
 
 
 def timed(f, *args, **kw):
@@ -77,6 +84,19 @@ def main():
             print(f"4 workers, shuffled by run {t4s:7.2f} s  {ROWS / t4s:9.0f} rows/s  "
                   f"speed-up {t1 / t4s:.2f}")
             pd.testing.assert_series_equal(got.sort_index(), want.sort_index(), check_exact=True)
+            t4f, got = timed(on_files, files)
+            print(f"4 workers, replay_files    {t4f:7.2f} s  {ROWS / t4f:9.0f} rows/s  "
+                  f"speed-up {t1 / t4f:.2f}")
+            pd.testing.assert_series_equal(got.sort_index(), want.sort_index(), check_exact=True)
+        with distributed.LocalCluster(n_workers=1, processes=True, threads_per_worker=1,
+                                      dashboard_address=None) as cluster, \
+                distributed.Client(cluster):
+            on_files(files[:1])
+            t1f, got = timed(on_files, files)
+            print(f"1 worker, replay_files     {t1f:7.2f} s  {ROWS / t1f:9.0f} rows/s  "
+                  f"4 workers / 1 worker {t1f / t4f:.2f}")
+            pd.testing.assert_series_equal(got.sort_index(), want.sort_index(), check_exact=True)
+        print(f"load average {os.getloadavg()[0]:.1f} at the end")
 
 
 if __name__ == "__main__":

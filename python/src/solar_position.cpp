@@ -7,7 +7,8 @@
 // and zenith distance (degrees), the azimuth from north through east
 // (degrees), the distance (AU), the refracted topocentric right ascension
 // (hours) and declination (degrees) on the true equator and equinox of date,
-// and the delta-T used (seconds; 0 on the library's own road).
+// the equation of time (minutes, apparent minus mean solar time, with the Sun
+// at the same TT) and the delta-T used (seconds; 0 on the library's own road).
 //
 // Each instant is split into its UTC calendar date and the hour of day,
 // hour + (minute + second / 60) / 60 with the second carrying its fraction,
@@ -101,6 +102,7 @@ std::ptrdiff_t solarPositions(const int64_t *ns, std::size_t n, const double *la
         row[kDistance] = p.distance;
         row[kRightAscension] = p.rightAscension;
         row[kDeclination] = p.declination;
+        row[kEquationOfTime] = zenqauv::analysis::equationOfTime(jdUT, dt);
         row[kDeltaT] = dt;
     }
     return failed;

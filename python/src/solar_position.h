@@ -17,11 +17,11 @@ enum class DeltaTMode {
 // The columns of the result, in this order, and their names in the package.
 enum SolarColumn {
     kApparentElevation, kElevation, kApparentZenith, kZenith, kAzimuth, kDistance,
-    kRightAscension, kDeclination, kDeltaT, kSolarColumns
+    kRightAscension, kDeclination, kEquationOfTime, kDeltaT, kSolarColumns
 };
 constexpr const char *kSolarColumnNames[] = {
     "apparent_elevation", "elevation", "apparent_zenith", "zenith", "azimuth",
-    "distance", "right_ascension", "declination", "delta_t"};
+    "distance", "right_ascension", "declination", "equation_of_time", "delta_t"};
 static_assert(sizeof kSolarColumnNames / sizeof kSolarColumnNames[0] == kSolarColumns,
               "one name per column");
 

@@ -38,13 +38,13 @@ def sample():
 def test_equals_sunpos_bit_for_bit(library, sample):
     times, lat, lon = sample
     got = zenqauv.solar_position(times, lat, lon)
-    want = {c: [] for c in got.columns}
+    want = {c: [] for c in got.columns if c != "equation_of_time"}  # sunpos_'s own
     for ts, la, lo in zip(times, lat, lon):
         e1, az1, d1, ra1, de1 = sunpos(library, la, lo, ts, 1)
         e0, _, _, _, _ = sunpos(library, la, lo, ts, 0)
-        for c, v in zip(got.columns, [e1, e0, 90.0 - e1, 90.0 - e0, az1, d1, ra1, de1]):
+        for c, v in zip(want, [e1, e0, 90.0 - e1, 90.0 - e0, az1, d1, ra1, de1]):
             want[c].append(v)
-    for c in got.columns:
+    for c in want:
         mismatch = np.flatnonzero(got[c].to_numpy() != np.array(want[c]))
         assert mismatch.size == 0, f"{c}: row {mismatch[:1]} got {got[c].iloc[mismatch[:1]].tolist()} want {np.array(want[c])[mismatch[:1]]}"
     assert (got["elevation"] < 0).any() and (got["elevation"] > 0).any()
@@ -119,19 +119,19 @@ def test_delta_t_model_is_the_commands(command):
 
 
 @pytest.mark.parametrize("kwargs, message", [
-    (dict(times=pd.date_range("2024-06-15", periods=3, freq="h")), "naive.*localise"),
-    (dict(times=["2024-06-15 12:00"]), "naive"),
-    (dict(times=["not a time"]), "DatetimeIndex"),
+    (dict(time=pd.date_range("2024-06-15", periods=3, freq="h")), "naive.*localise"),
+    (dict(time=["2024-06-15 12:00"]), "naive"),
+    (dict(time=["not a time"]), "DatetimeIndex"),
     (dict(latitude=100.0), "latitude 100 is outside -90 to 90"),
     (dict(latitude=np.nan), "latitude nan is outside"),
     (dict(longitude=-200.0), "longitude -200 is outside -180 to 360"),
     (dict(latitude=[1.0, 2.0]), "latitude must be one value or one per time"),
     (dict(delta_t="tt"), "delta_t must be None, seconds or 'auto'"),
     (dict(delta_t=[1.0, 2.0]), "delta_t must be one value or one per time"),
-    (dict(times=pd.DatetimeIndex(["1690-01-01"], tz="UTC")), "outside the Sun ephemeris"),
+    (dict(time=pd.DatetimeIndex(["1690-01-01"], tz="UTC")), "outside the Sun ephemeris"),
 ])
 def test_refused_input_names_what_is_wrong(kwargs, message):
-    args = dict(times=pd.date_range("2024-06-15", periods=3, freq="h", tz="UTC"),
+    args = dict(time=pd.date_range("2024-06-15", periods=3, freq="h", tz="UTC"),
                 latitude=45.0, longitude=7.0)
     args.update(kwargs)
     with pytest.raises(ValueError, match=message):

@@ -6,7 +6,7 @@ per row.
 
 Functions
 ---------
-solar_position(times, latitude, longitude, delta_t=None)
+solar_position(time, latitude, longitude, altitude=0, pressure=None, temperature=12, *, delta_t=None)
     The Sun's refracted and geometric elevation, zenith distance, azimuth,
     distance and topocentric place for a series of instants, as a DataFrame
     with the column names solar-position users know (``apparent_elevation``,
@@ -26,6 +26,9 @@ calibrate(df, reference, fit=None, bounds=None)
 zenqauv.dask.replay(ddf, tunings=None, reference=None, runs_whole=False)
     The same for a Dask DataFrame on any Dask cluster: every run is replayed
     whole, in order, in one task.
+zenqauv.dask.replay_files(paths, tunings=None, reference=None, **read_csv_options)
+    Log files (one per phone and day) on a Dask cluster, one partition per
+    file; a run never crosses from one file into the next.
 
 Constants
 ---------

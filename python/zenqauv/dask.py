@@ -14,7 +14,7 @@ import pandas as pd
 
 from . import _core
 from ._checks import require_columns
-from .replay import _replay, run_keys
+from .replay import _replay, frame_keys
 
 _ORDER = "_zenqauv_order"      # the row's place in the whole log
 _SEGMENT = "_zenqauv_segment"  # the number of its run (a new one at every change)
@@ -22,28 +22,36 @@ _INDEX = "_zenqauv_index"      # the row's own index, put back at the end
 
 
 def _runs_of(part: pd.DataFrame) -> np.ndarray:
-    if "run" not in part.columns:
-        return np.zeros(len(part), dtype=np.int64)
-    return run_keys(part["run"])
+    keys = frame_keys(part)
+    return np.zeros(len(part), dtype=np.int64) if keys is None else keys
+
+
+def _key_at(part: pd.DataFrame, i: int) -> tuple:
+    """The run key of row i: its source and its run value."""
+    return tuple(part[c].iloc[i] if c in part.columns else 0 for c in ("source", "run"))
 
 
 def _summary(part: pd.DataFrame) -> pd.DataFrame:
-    """Rows, runs, and the first and last run value of one partition."""
+    """Rows, runs, and the first and last run key of one partition."""
     keys = _runs_of(part)
     segments = int(np.count_nonzero(keys[1:] != keys[:-1]) + 1) if len(part) else 0
-    run = part["run"] if "run" in part.columns else pd.Series(np.zeros(len(part)))
-    first = run.iloc[0] if len(part) else None
-    last = run.iloc[-1] if len(part) else None
+    first = _key_at(part, 0) if len(part) else None
+    last = _key_at(part, -1) if len(part) else None
     return pd.DataFrame({"rows": [len(part)], "segments": [segments],
                          "first": pd.Series([first], dtype=object),
                          "last": pd.Series([last], dtype=object)})
 
 
-def _same_run(a, b) -> bool:
-    """Equal run values; two missing ones count as the same run."""
+def _same_value(a, b) -> bool:
+    """Equal values; two missing ones count as the same."""
     if pd.isna(a) or pd.isna(b):
         return bool(pd.isna(a) and pd.isna(b))
     return bool(a == b)
+
+
+def _same_run(a: tuple, b: tuple) -> bool:
+    """Equal run keys: the same source and the same run value."""
+    return all(_same_value(x, y) for x, y in zip(a, b))
 
 
 def _with_keys(part: pd.DataFrame, rows_before, segments_before, partition_info=None):
@@ -87,7 +95,8 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
     ddf : dask.dataframe.DataFrame
         The log, with the columns of `zenqauv.replay`, in log order (partition
         by partition). A run is a stretch of consecutive rows with the same
-        ``run`` value; without a ``run`` column the whole log is one run.
+        run key: the ``source`` (the phone or file a row comes from) and the
+        ``run`` value; without either column the whole log is one run.
     tunings, reference
         As for `zenqauv.replay`.
     runs_whole : bool, optional
@@ -118,7 +127,8 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
     otherwise the rows are shuffled by run (each carrying its place in the
     log), every run is replayed whole, in its order, by one task, and the
     rows are put back in their partitions. Partitions that keep runs
-    together (one file per phone and day, say) avoid the shuffle.
+    together (one file per phone and day, say) avoid the shuffle;
+    `replay_files` reads such files as one partition each and needs no pass.
     """
     if not isinstance(ddf, dd.DataFrame):
         raise ValueError(f"ddf must be a Dask DataFrame, not {type(ddf).__name__}")
@@ -138,8 +148,9 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
     if runs_whole:
         return ddf.map_partitions(_replay_whole_runs, tunings, reference, meta=meta)
 
-    # Only the run column is needed here (a file reader then parses no more).
-    runs_only = ddf[["run"]] if "run" in ddf.columns else ddf[[ddf.columns[0]]]
+    # Only the run key's columns are needed here (a file reader then parses no more).
+    key_columns = [c for c in ("source", "run") if c in ddf.columns] or [ddf.columns[0]]
+    runs_only = ddf[key_columns]
     summary = runs_only.map_partitions(_summary, meta={"rows": "i8", "segments": "i8",
                                                        "first": "O", "last": "O"}).compute()
     rows = summary["rows"].to_numpy()
@@ -178,3 +189,49 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
     result = back.map_partitions(_restore, ddf.index.name,
                                  meta=_restore(back._meta, ddf.index.name))
     return result
+
+
+def _read_source(path: str, read_csv_options: dict) -> pd.DataFrame:
+    """One log file as a partition, with its ``source`` column."""
+    part = pd.read_csv(path, **read_csv_options)
+    part.insert(0, "source", str(path))
+    return part
+
+
+def replay_files(paths, tunings: Optional[Mapping[str, float]] = None,
+                 reference: Optional[str] = None, **read_csv_options) -> dd.DataFrame:
+    """Replay log files on a Dask cluster, one partition per file.
+
+    Parameters
+    ----------
+    paths : list of str or path-like
+        The logs, one per phone and day, say, in the order wanted.
+    tunings, reference
+        As for `zenqauv.replay`.
+    **read_csv_options
+        Passed to `pandas.read_csv` for every file (for the command's exact
+        numbers, ``float_precision="round_trip"``).
+
+    Returns
+    -------
+    dask.dataframe.DataFrame
+        One partition per file: a ``source`` column (the path) first, the
+        file's columns, and those `zenqauv.replay` adds.
+
+    Notes
+    -----
+    The run key is the source and the run value, so a run never crosses
+    from one file into the next, even when two phones use the same run
+    names: every partition holds whole runs and is replayed where it is,
+    with no pass over the run columns and no shuffle. Every file must have
+    the same columns.
+    """
+    paths = [str(p) for p in paths]
+    if not paths:
+        raise ValueError("paths is empty: give at least one log file")
+    options = dict(read_csv_options)
+    first = _read_source(paths[0], options).iloc[:0]  # the columns and their types
+    require_columns(first.columns, _core.LOG_COLUMNS)
+    logs = dd.from_map(_read_source, paths, read_csv_options=options, meta=first,
+                       enforce_metadata=False)
+    return replay(logs, tunings, reference, runs_whole=True)

@@ -55,11 +55,30 @@ def _cells(column: pd.Series, name: str) -> np.ndarray:
     raise ValueError(f"column {name!r} holds {dtype} values, not numbers or text")
 
 
-def run_keys(run: pd.Series) -> np.ndarray:
+def run_keys(run: Optional[pd.Series], source: Optional[pd.Series] = None) -> np.ndarray:
     """An integer per row that changes exactly where the run changes (missing
-    runs count as one and the same value, like empty cells in a log)."""
-    codes, _ = pd.factorize(run, use_na_sentinel=True)
-    return codes.astype(np.int64)
+    runs count as one and the same value, like empty cells in a log). With a
+    source (the phone's or the file's name) the run key is the source and the
+    run value: a run never crosses from one source into the next, even when
+    both use the same run names."""
+    if run is None:
+        codes = np.zeros(len(source), dtype=np.int64)
+    else:
+        codes = pd.factorize(run, use_na_sentinel=True)[0].astype(np.int64)
+    if source is None:
+        return codes
+    sources = pd.factorize(source, use_na_sentinel=True)[0].astype(np.int64) + 1
+    return sources * (int(codes.max(initial=0)) + 2) + codes + 1
+
+
+def frame_keys(df: pd.DataFrame) -> Optional[np.ndarray]:
+    """The run keys of a log's ``source`` and ``run`` columns; None without
+    either (the whole log one run)."""
+    run = df["run"] if "run" in df.columns else None
+    source = df["source"] if "source" in df.columns else None
+    if run is None and source is None:
+        return None
+    return run_keys(run, source)
 
 
 def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.DataFrame:
@@ -71,8 +90,8 @@ def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.Dat
         require_columns(df.columns, [reference], "the log (reference column)")
     pairs = _tuning_pairs(tunings)
     columns = [_cells(df[c], c) for c in _core.LOG_COLUMNS]
-    if runs is None and "run" in df.columns:
-        runs = run_keys(df["run"])
+    if runs is None:
+        runs = frame_keys(df)
     ref = _cells(df[reference], reference) if reference is not None else None
     values, errors, reference_errors = _core.replay(columns, runs, ref, reference or "", pairs,
                                                     len(df))
@@ -92,18 +111,20 @@ def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.Dat
     return out
 
 
-def replay(df: pd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
+def replay(df, tunings: Optional[Mapping[str, float]] = None,
            reference: Optional[str] = None) -> pd.DataFrame:
     """Replay a field log through the UV engine, run by run and in order.
 
     Parameters
     ----------
-    df : pandas.DataFrame
+    df : pandas.DataFrame, or a list of them
         The log, with the columns ``zenqauv replay`` reads (`LOG_COLUMNS`:
         ``uvCount``, ``hrCount``, ``gestureCount``, ``year``, ``month``,
         ``day``, ``hour``, ``minute``, ``second``, ``temperature``,
         ``latitude``, ``longitude``, ``zoneOffset``, ``zoneAdjust``,
-        ``normalizeIndex``) and optionally ``run``. Other columns are kept.
+        ``normalizeIndex``) and optionally ``run`` and ``source``. Other
+        columns are kept. A list of logs (one per phone, say) is replayed
+        log by log, each its own runs, and the results concatenated.
         Cells may be numbers or text; text is read as the command reads it.
     tunings : dict, optional
         Values for any of the seven tunings, by short name (``threshold``,
@@ -137,8 +158,9 @@ def replay(df: pd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
 
     Notes
     -----
-    The run state is reset at the first row and wherever ``run`` changes
-    from one row to the next, as the command does; a row that cannot be read
+    The run state is reset at the first row and wherever ``run`` (or
+    ``source``, the phone or file a row comes from) changes from one row to
+    the next, as the command does with several logs; a row that cannot be read
     is not measured but keeps its place. The engine's state is process-wide,
     so the whole log is replayed inside this one call under the package's
     lock (the GIL released): threads cannot interleave runs.
@@ -147,6 +169,10 @@ def replay(df: pd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
     ``pd.read_csv(path, float_precision="round_trip")``; for its exact
     reasons on damaged rows, with ``dtype=str, keep_default_na=False``.
     """
+    if isinstance(df, (list, tuple)):
+        if not df:
+            raise ValueError("df is an empty list: give at least one log")
+        return pd.concat([_replay(one, tunings, reference, None) for one in df])
     return _replay(df, tunings, reference, None)
 
 

@@ -31,18 +31,33 @@ def _time_index(times) -> pd.DatetimeIndex:
     return index
 
 
-def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
+def solar_position(time: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
+                   altitude: float = 0, pressure: Optional[float] = None,
+                   temperature: float = 12, *,
                    delta_t: Optional[Union[str, ArrayLike]] = None) -> pd.DataFrame:
     """The Sun's place at each instant for an observer on the ground.
 
+    The arguments are pvlib's (``pvlib.solarposition.get_solarposition``):
+    time, latitude, longitude, altitude, pressure, temperature, with
+    `delta_t` keyword-only.
+
     Parameters
     ----------
-    times : pandas.DatetimeIndex or anything pandas turns into one
+    time : pandas.DatetimeIndex or anything pandas turns into one
         Time-zone aware instants, in any zone (the place depends on the
         instant alone). Naive times are refused. NaT gives a row of NaN.
     latitude, longitude : float or array_like
         Observer's latitude (-90 to 90) and longitude (-180 to 360, east
-        positive) in degrees: one value, or one per time. Height 0 m.
+        positive) in degrees: one value, or one per time.
+    altitude : float, optional
+        Height above sea level, metres. The library places the observer at
+        0 m and its refraction is one fixed model, so only 0 (the default)
+        is taken; any other value is refused rather than ignored.
+    pressure, temperature : optional
+        Air pressure (Pa) and temperature (deg C) for refraction, as pvlib
+        takes them. The library's refraction does not depend on them: only
+        the defaults (None and 12) are taken, and other values are refused,
+        since they would change nothing.
     delta_t : None, float, array_like or "auto", optional
         How TT is obtained from UT. None (the default) is the library's own
         road, the one the phone uses: the civil time serves as TT, which
@@ -63,14 +78,19 @@ def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
         those), ``azimuth`` (degrees from north through east, 0 to 360),
         ``distance`` (AU), ``right_ascension`` (hours) and ``declination``
         (degrees): the refracted topocentric place on the true equator and
-        equinox of date. With `delta_t` given, a ``delta_t`` column (seconds)
-        says what was used.
+        equinox of date; ``equation_of_time`` (minutes, apparent minus mean
+        solar time, as pvlib gives it: the Greenwich hour angle of the true
+        Sun from the apparent sidereal time and the Sun's geocentric
+        apparent right ascension, less UT, with the Sun at the same TT as
+        the other columns). With `delta_t` given, a ``delta_t`` column
+        (seconds) says what was used.
 
     Raises
     ------
     ValueError
         Naive or unreadable times, a latitude or longitude out of range or
-        not finite, arrays of the wrong length, an unknown `delta_t`, or an
+        not finite, arrays of the wrong length, an unknown `delta_t`, an
+        altitude, pressure or temperature other than the defaults, or an
         instant outside the Sun ephemeris (1694-08-08T00:10Z to 2296-12-10T00:00Z;
         pandas times end in 2262).
 
@@ -89,7 +109,15 @@ def solar_position(times: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
     >>> round(float(zenqauv.solar_position(t, 45.0, 7.0)["apparent_elevation"][0]), 2)
     68.34
     """
-    index = _time_index(times)
+    for value, default, name, unit in ((altitude, 0, "altitude", "m"),
+                                       (temperature, 12, "temperature", "deg C")):
+        if np.ndim(value) != 0 or not value == default:
+            raise ValueError(f"{name} {value!r} {unit}: the library's refraction is fixed, for "
+                             f"an observer at 0 m; only {name}={default} is taken")
+    if pressure is not None:
+        raise ValueError(f"pressure {pressure!r}: the library's refraction is fixed and takes no "
+                         "pressure; leave pressure=None")
+    index = _time_index(time)
     n = len(index)
     lat = real_array(latitude, "latitude")
     lon = real_array(longitude, "longitude")

@@ -363,7 +363,7 @@ TEST(CliDay, SummaryTwilightAndThePeak) {
     const Outcome text = runCommand({"day", "--lat", "78.2", "--lon", "15.6", "--date", "2024-12-21", "--zone",
                                   "+01:00"});
     ASSERT_EQ(0, text.status);
-    for (const char *shown : {"sunrise", "none (polar night)", "solarNoon", "highestElevation",
+    for (const char *shown : {"sunrise", "none: polar night, the Sun stays below -0.8333 deg all day", "solarNoon", "highestElevation",
                               "peakClearSkyIndex", "daylight           polar night",
                               "localTime,sunElevation"}) {
         EXPECT_NE(std::string::npos, text.out.find(shown)) << shown << "\n" << text.out;

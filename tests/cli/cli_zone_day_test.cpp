@@ -1,0 +1,189 @@
+// Zones by name, every crossing of a local day, and the almanac over dates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+
+namespace {
+
+// Seconds of the day of an ISO time hh:mm:ss, and its offset text.
+double secondsOf(const std::string &iso) {
+    return std::stod(iso.substr(11, 2)) * 3600 + std::stod(iso.substr(14, 2)) * 60 + std::stod(iso.substr(17, 2));
+}
+
+nlohmann::json dayJson(const std::vector<std::string> &extra) {
+    std::vector<std::string> args = {"day", "--json", "--step", "1440"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Outcome r = runCommand(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return nlohmann::json::parse(r.out);
+}
+
+}  // namespace
+
+// Sydney changes from +11 to +10 at 03:00 on 2025-04-06: sunrise is on the
+// clocks at 06:10:55+10:00 (the tz database; the time as almanacs give it).
+TEST(Zone, SydneySunriseCarriesTheOffsetInForce) {
+    const nlohmann::json j = dayJson({"--lat", "-33.8688", "--lon", "151.2093", "--date", "2025-04-06",
+                                      "--zone", "Australia/Sydney"});
+    const std::string rise = j["events"]["sunrise"];
+    EXPECT_EQ(rise.substr(0, 11), "2025-04-06T");
+    EXPECT_EQ(rise.substr(19), "+10:00");
+    EXPECT_NEAR(secondsOf(rise), 6 * 3600 + 10 * 60 + 55, 1.0);
+    // Points across the change carry each its own offset; the day has 25 hours.
+    const Outcome r = runCommand({"day", "--csv", "--step", "60", "--lat", "-33.8688", "--lon", "151.2093",
+                                  "--date", "2025-04-06", "--zone", "Australia/Sydney"});
+    EXPECT_NE(r.out.find("2025-04-06T02:00:00+11:00"), std::string::npos);
+    EXPECT_NE(r.out.find("2025-04-06T02:00:00+10:00"), std::string::npos);
+    EXPECT_NE(r.out.find("2025-04-07T00:00:00+10:00"), std::string::npos);
+    // measure and sun take a wall-clock time in a named zone.
+    const Outcome s = runCommand({"sun", "--lat", "51.5", "--lon", "0", "--time", "2025-06-21T12:00:00",
+                                  "--zone", "Europe/London", "--json"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(nlohmann::json::parse(s.out)["timeUT"], "2025-06-21T11:00:00.000Z");
+}
+
+// Tromso 2025-07-27 at +02:00 holds two sunsets: the previous evening's just
+// after midnight and the day's own. pyephem (centre at -50', no refraction
+// of its own) gives 00:09:25 and 23:56:09.
+TEST(DayEvents, EveryCrossingAgainstPyephem) {
+    const nlohmann::json j = dayJson({"--lat", "69.6492", "--lon", "18.9553", "--date", "2025-07-27",
+                                      "--zone", "+02:00", "--precision", "3"});
+    const nlohmann::json &sets = j["events"]["crossings"]["sunset"];
+    ASSERT_EQ(sets.size(), 2u) << j["events"].dump();
+    EXPECT_NEAR(secondsOf(sets[0]), 9 * 60 + 25, 5.0);
+    EXPECT_NEAR(secondsOf(sets[1]), 23 * 3600 + 56 * 60 + 9, 5.0);
+    EXPECT_EQ(j["events"]["sunset"], sets[0]);  // the headline is the first
+    EXPECT_EQ(j["events"]["crossings"]["sunrise"].size(), 1u);
+    EXPECT_EQ(j["events"]["civilDawnNone"]["reason"], "aboveAllDay");
+    EXPECT_EQ(j["events"]["civilDawnNone"]["elevation"], -6.0);
+}
+
+// A Sun that grazes the horizon: at 69.795 N on 2025-01-15 it is above
+// -0.8333 deg for 9.5 minutes, less than the search's sampling step. pyephem
+// gives 11:49:16 and 11:58:46 (+01:00); the Sun's elevation changes so
+// slowly there that 1" of difference in its place moves the times by
+// seconds, hence 10 s.
+TEST(DayEvents, AGrazingSunriseAndSunsetAreBothFound) {
+    const nlohmann::json j = dayJson({"--lat", "69.795", "--lon", "18.9553", "--date", "2025-01-15",
+                                      "--zone", "+01:00", "--precision", "1"});
+    ASSERT_FALSE(j["events"]["sunrise"].is_null()) << j["events"].dump();
+    ASSERT_FALSE(j["events"]["sunset"].is_null());
+    EXPECT_NEAR(secondsOf(j["events"]["sunrise"]), 11 * 3600 + 49 * 60 + 16, 10.0);
+    EXPECT_NEAR(secondsOf(j["events"]["sunset"]), 11 * 3600 + 58 * 60 + 46, 10.0);
+}
+
+// A missing event says above or below which elevation the Sun stays.
+TEST(DayEvents, MissingEventsSayWhy) {
+    const nlohmann::json london = dayJson({"--lat", "51.5074", "--lon", "-0.1278", "--date", "2025-06-21",
+                                           "--zone", "Europe/London"});
+    EXPECT_TRUE(london["events"]["astronomicalDawn"].is_null());
+    EXPECT_EQ(london["events"]["astronomicalDawnNone"]["reason"], "aboveAllDay");
+    EXPECT_EQ(london["events"]["astronomicalDawnNone"]["elevation"], -18.0);
+    const Outcome text = runCommand({"day", "--lat", "51.5074", "--lon", "-0.1278", "--date", "2025-06-21",
+                                     "--zone", "Europe/London"});
+    EXPECT_NE(text.out.find("none: the Sun stays above -18 deg all day"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("51.5074 N, 0.1278 W"), std::string::npos) << text.out;
+    const nlohmann::json night = dayJson({"--lat", "78.22", "--lon", "15.65", "--date", "2025-12-21",
+                                          "--zone", "Arctic/Longyearbyen"});
+    EXPECT_EQ(night["events"]["sunriseNone"]["reason"], "belowAllDay");
+    EXPECT_EQ(night["events"]["daylight"], "polar night");
+}
+
+// The almanac over a year at three places gives each day's events exactly as
+// the single day does.
+TEST(Almanac, AYearEqualsSingleDays) {
+    struct Place {
+        const char *lat, *lon, *zone;
+    } places[] = {{"51.5074", "-0.1278", "Europe/London"},
+                  {"-33.8688", "151.2093", "Australia/Sydney"},
+                  {"69.6492", "18.9553", "Europe/Oslo"}};
+    for (const Place &p : places) {
+        const Outcome year = runCommand({"day", "--json", "--lat", p.lat, "--lon", p.lon, "--zone", p.zone,
+                                         "--from", "2025-01-01", "--to", "2025-12-31", "--precision", "2"});
+        ASSERT_EQ(year.status, 0) << year.err;
+        std::istringstream lines(year.out);
+        std::string line;
+        int days = 0;
+        while (std::getline(lines, line)) {
+            const nlohmann::json row = nlohmann::json::parse(line);
+            const nlohmann::json one = dayJson({"--lat", p.lat, "--lon", p.lon, "--zone", p.zone, "--date",
+                                                row["date"].get<std::string>(), "--precision", "2"});
+            ASSERT_EQ(row["events"], one["events"]) << p.zone << " " << row["date"];
+            ++days;
+        }
+        EXPECT_EQ(days, 365) << p.zone;
+        const Outcome csv = runCommand({"day", "--lat", p.lat, "--lon", p.lon, "--zone", p.zone, "--from",
+                                        "2025-01-01", "--to", "2025-12-31"});
+        EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 366) << p.zone;
+    }
+    EXPECT_EQ(runCommand({"day", "--lat", "0", "--lon", "0", "--from", "2025-02-01", "--to", "2025-01-01"}).status, 1);
+    EXPECT_EQ(runCommand({"day", "--lat", "0", "--lon", "0", "--date", "today", "--zone", "Europe/London"}).status, 0);
+}
+
+namespace {
+
+// The SVG chart `day` draws for these arguments.
+std::string daySvg(std::vector<std::string> args) {
+    char pattern[] = "/tmp/zenqauv-zone-XXXXXX";
+    const int fd = mkstemp(pattern);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    const std::string file = std::string(pattern) + ".svg";
+    std::remove(pattern);
+    args.insert(args.begin(), "day");
+    args.insert(args.end(), {"--csv", "--plot", file});
+    const Outcome r = runCommand(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream in(file);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::remove(file.c_str());
+    return whole.str();
+}
+
+// The y of the label with this text, or NaN.
+double labelY(const std::string &svg, const std::string &label) {
+    const size_t at = svg.find(">" + label + "</text>");
+    if (at == std::string::npos) return std::nan("");
+    const size_t y = svg.rfind("y=\"", at);
+    return std::stod(svg.substr(y + 3));
+}
+
+}  // namespace
+
+// Both Tromso sunsets and the sunrise between them are marked, the labels of
+// the two close together (00:09 and 01:33) on different rows; the title says
+// N and E.
+TEST(DayChart, EveryCrossingLabelledWithoutOverlap) {
+    const std::string svg = daySvg({"--lat", "69.6492", "--lon", "18.9553", "--date", "2025-07-27", "--zone",
+                                    "Europe/Oslo"});
+    const double first = labelY(svg, "sunset 00:09"), rise = labelY(svg, "sunrise 01:33");
+    ASSERT_TRUE(std::isfinite(first) && std::isfinite(rise)) << svg.substr(0, 200);
+    EXPECT_NE(first, rise);
+    EXPECT_TRUE(std::isfinite(labelY(svg, "sunset 23:56")));
+    EXPECT_NE(svg.find("69.6492 N, 18.9553 E (Europe/Oslo)"), std::string::npos);
+    const std::string west = daySvg({"--lat", "-33.8688", "--lon", "-70.6693", "--date", "2025-06-21"});
+    EXPECT_NE(west.find("33.8688 S, 70.6693 W"), std::string::npos);
+}
+
+// A polar night has no UV: no categories, no coefficient axis, a note instead.
+TEST(DayChart, PolarNightDrawsNoUvCategories) {
+    const std::string svg = daySvg({"--lat", "78.22", "--lon", "15.65", "--date", "2025-12-21", "--zone",
+                                    "Arctic/Longyearbyen"});
+    for (const char *absent : {">low</text>", ">moderate</text>", "conversion coefficient (x 1e",
+                               "WHO UV index categories"}) {
+        EXPECT_EQ(svg.find(absent), std::string::npos) << absent;
+    }
+    EXPECT_NE(svg.find("no UV: the Sun stays below the horizon all day"), std::string::npos);
+}
