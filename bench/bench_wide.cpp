@@ -164,6 +164,28 @@ void registerAll(const std::string &label, Entry e) {
                                  [e](benchmark::State &s) { uvAlgRandom(s, e.uvAlg); });
 }
 
+// The runs themselves at one width: a nutation's 104 doubles, a Sun
+// series' 48 floats and one step of four doubles, arguments as those.
+void runs(benchmark::State &state, zenqauv::trig::RunWidth w) {
+    const zenqauv::trig::RunWidth before = zenqauv::trig::runWidth();
+    zenqauv::trig::forceRunWidth(w);
+    std::mt19937_64 rng(26);
+    std::uniform_real_distribution<double> big(-200.0, 200.0), angle(-6.3, 6.3);
+    double x[104], s[104], c[104];
+    float xf[48], sf[48], cf[48];
+    for (double &v : x) v = big(rng);
+    for (float &v : xf) v = static_cast<float>(angle(rng));
+    for (auto _ : state) {
+        zenqauv::sincosRun(x, s, c, 104);
+        zenqauv::sincosfRun(xf, sf, cf, 48);
+        zenqauv::sincosRun(x, s, c, 4);
+        benchmark::DoNotOptimize(s);
+        benchmark::DoNotOptimize(sf);
+        benchmark::ClobberMemory();
+    }
+    zenqauv::trig::forceRunWidth(before);
+}
+
 // The linked code at one width, forced for the timed loop only.
 void registerWidth(zenqauv::trig::RunWidth w) {
     const zenqauv::trig::RunWidth automatic = zenqauv::trig::runWidth();
@@ -186,6 +208,8 @@ void registerWidth(zenqauv::trig::RunWidth w) {
                                  wrap([](benchmark::State &s) { uvAlgYear(s, uv_alg); }));
     benchmark::RegisterBenchmark(("BM_wide_uv_alg_random/" + label).c_str(),
                                  wrap([](benchmark::State &s) { uvAlgRandom(s, uv_alg); }));
+    benchmark::RegisterBenchmark(("BM_wide_runs_104d_48f_4d/" + label).c_str(),
+                                 [w](benchmark::State &s) { runs(s, w); });
 }
 
 const bool kRegistered = [] {
@@ -193,6 +217,7 @@ const bool kRegistered = [] {
     registerAll("now_so", load(ZENQAUV_BENCH_LIBRARY));
     registerWidth(zenqauv::trig::RunWidth::kBase);
     registerWidth(zenqauv::trig::RunWidth::kAvx2);
+    registerWidth(zenqauv::trig::RunWidth::kAvx512);
     return true;
 }();
 

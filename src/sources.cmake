@@ -45,4 +45,5 @@ set(ZENQAUV_SOURCES
   common/trig_sincos.cpp
   common/trig_run.cpp
   common/trig_run_avx2.cpp
+  common/trig_run_avx512.cpp
 )

@@ -26,7 +26,7 @@ auto bitsOf(T v) {
 std::vector<RunWidth> availableWidths() {
     std::vector<RunWidth> w;
     const RunWidth automatic = zenqauv::trig::runWidth();
-    for (RunWidth c : {RunWidth::kBase, RunWidth::kAvx2}) {
+    for (RunWidth c : {RunWidth::kBase, RunWidth::kAvx2, RunWidth::kAvx512}) {
         if (zenqauv::trig::forceRunWidth(c)) w.push_back(c);
     }
     zenqauv::trig::forceRunWidth(automatic);
@@ -136,8 +136,12 @@ TEST(RunWidths, TheBaseWidthIsAlwaysThereAndForcingSticks) {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     EXPECT_EQ(zenqauv::trig::forceRunWidth(RunWidth::kAvx2), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(zenqauv::trig::forceRunWidth(RunWidth::kAvx512),
+              __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                  __builtin_cpu_supports("avx512vl"));
 #else
     EXPECT_FALSE(zenqauv::trig::forceRunWidth(RunWidth::kAvx2));
+    EXPECT_FALSE(zenqauv::trig::forceRunWidth(RunWidth::kAvx512));
 #endif
 }
 

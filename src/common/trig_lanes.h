@@ -69,7 +69,7 @@ inline bool anyTop(typename Lanes<N>::U flags) {
 // N double lanes from x; false (nothing written) when a lane needs the
 // single form.
 template <int N>
-inline bool step(const double *x, double *sine, double *cosine) {
+__attribute__((always_inline)) inline bool step(const double *x, double *sine, double *cosine) {
     typedef typename Lanes<N>::D D;
     typedef typename Lanes<N>::U U;
     D v;
@@ -94,7 +94,7 @@ inline bool step(const double *x, double *sine, double *cosine) {
 
 // N float lanes, evaluated in double lanes and rounded once.
 template <int N>
-inline bool step(const float *x, float *sine, float *cosine) {
+__attribute__((always_inline)) inline bool step(const float *x, float *sine, float *cosine) {
     typedef typename Lanes<N>::D D;
     typedef typename Lanes<N>::U U;
     typedef typename Lanes<N>::F F;
@@ -113,17 +113,22 @@ inline bool step(const float *x, float *sine, float *cosine) {
     return true;
 }
 
-// A whole run: steps of Wide lanes while they fit, then of Narrow lanes,
-// then the single form for the rest (and for any step a lane refuses).
-template <int Wide, int Narrow, class T, class Single>
+// Steps of W lanes from argument i while they fit, the single form for a
+// step a lane refuses; returns where the steps stopped.
+template <int W, class T, class Single>
+inline int stepsOf(const T *x, T *sine, T *cosine, int i, int n, Single single) {
+    for (; i + W <= n; i += W) {
+        if (!step<W>(x + i, sine + i, cosine + i)) single(x + i, sine + i, cosine + i, W);
+    }
+    return i;
+}
+
+// A whole run: steps of the first width while they fit, then of the next,
+// and so on, then the single form for the rest.
+template <int... Widths, class T, class Single>
 inline void runOf(const T *x, T *sine, T *cosine, int n, Single single) {
     int i = 0;
-    for (; i + Wide <= n; i += Wide) {
-        if (!step<Wide>(x + i, sine + i, cosine + i)) single(x + i, sine + i, cosine + i, Wide);
-    }
-    for (; Narrow < Wide && i + Narrow <= n; i += Narrow) {
-        if (!step<Narrow>(x + i, sine + i, cosine + i)) single(x + i, sine + i, cosine + i, Narrow);
-    }
+    ((i = stepsOf<Widths>(x, sine, cosine, i, n, single)), ...);
     if (i < n) single(x + i, sine + i, cosine + i, n - i);
 }
 

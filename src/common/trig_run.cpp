@@ -43,10 +43,10 @@ void sincosfSingles(const float *x, float *sine, float *cosine, int n) {
 namespace {
 
 void baseRun(const double *x, double *sine, double *cosine, int n) {
-    runOf<4, 4>(x, sine, cosine, n, sincosSingles);
+    runOf<4>(x, sine, cosine, n, sincosSingles);
 }
 void baseRunF(const float *x, float *sine, float *cosine, int n) {
-    runOf<4, 4>(x, sine, cosine, n, sincosfSingles);
+    runOf<4>(x, sine, cosine, n, sincosfSingles);
 }
 
 struct RunTable {
@@ -57,6 +57,7 @@ const RunTable kTables[] = {
     {baseRun, baseRunF},
 #if defined(__x86_64__)
     {sincosRunAvx2, sincosfRunAvx2},
+    {sincosRunAvx512, sincosfRunAvx512},
 #endif
 };
 constexpr int kWidths = static_cast<int>(sizeof(kTables) / sizeof(kTables[0]));
@@ -69,6 +70,14 @@ bool available(RunWidth w) {
 #if defined(__x86_64__)
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
+    case RunWidth::kAvx512:
+#if defined(__x86_64__)
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl");
 #else
         return false;
 #endif
@@ -115,6 +124,8 @@ const char *runWidthName(RunWidth w) {
 #endif
     case RunWidth::kAvx2:
         return "avx2";
+    case RunWidth::kAvx512:
+        return "avx512";
     }
     return "?";
 }

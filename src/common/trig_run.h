@@ -19,6 +19,10 @@ void sincosfSingles(const float *x, float *sine, float *cosine, int n);
 // for a machine with AVX2 (trig_run_avx2.cpp).
 void sincosRunAvx2(const double *x, double *sine, double *cosine, int n);
 void sincosfRunAvx2(const float *x, float *sine, float *cosine, int n);
+// Eight lanes to a 512-bit register, sixteen to a step while they fit; only
+// for a machine with AVX-512 F, DQ and VL (trig_run_avx512.cpp).
+void sincosRunAvx512(const double *x, double *sine, double *cosine, int n);
+void sincosfRunAvx512(const float *x, float *sine, float *cosine, int n);
 #endif
 
 }  // namespace trig
