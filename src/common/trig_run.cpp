@@ -32,6 +32,10 @@
 namespace zenqauv {
 namespace trig {
 
+static_assert(kRunTiny == kTiny && kRunTinyF == static_cast<double>(kTinyF) &&
+                  kRunShortF == static_cast<double>(kShortF),
+              "the lanes' limits are the single forms'");
+
 void sincosSingles(const double *x, double *sine, double *cosine, int n) {
     for (int i = 0; i < n; ++i) sincos(x[i], sine[i], cosine[i]);
 }
