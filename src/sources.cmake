@@ -44,4 +44,6 @@ set(ZENQAUV_SOURCES
   common/trig_float.cpp
   common/trig_sincos.cpp
   common/trig_run.cpp
+  common/trig_run_avx2.cpp
+  common/trig_run_avx512.cpp
 )

@@ -139,6 +139,23 @@ inline void sincosfRun(const float *x, float *sine, float *cosine, int n) {
 #else
 void sincosRun(const double *x, double *sine, double *cosine, int n);
 void sincosfRun(const float *x, float *sine, float *cosine, int n);
+
+namespace trig {
+// The lane widths of the runs. kBase: four lanes in two SSE2 registers on
+// x86-64, two NEON registers on AArch64, on every machine. kAvx2: x86-64
+// with AVX2, four lanes to a register. kAvx512: x86-64 with AVX-512 (F, DQ
+// and VL), eight lanes to a register. Every width gives the same bits.
+enum class RunWidth { kBase = 0, kAvx2 = 1, kAvx512 = 2 };
+// The width the runs use: the widest the machine offers, picked on the
+// first run, unless a test or benchmark has forced one.
+RunWidth runWidth();
+// Makes the runs use width w from now on (for tests and benchmarks, which
+// check and time each width; not part of the exported interface). False,
+// and nothing changed, when the machine or the build lacks it.
+bool forceRunWidth(RunWidth w);
+// "sse2", "neon", "avx2" or "avx512".
+const char *runWidthName(RunWidth w);
+}  // namespace trig
 #endif
 
 }  // namespace zenqauv

@@ -25,8 +25,16 @@
 #include <cstdint>
 #include <cstring>
 
+// The namespace of these building blocks: trig, unless a file that compiles
+// them for other instructions (the wider lanes of trig_run_avx2.cpp) names
+// one of its own, so that no inline function built for those instructions
+// can stand in for the one every other file calls.
+#ifndef ZENQAUV_TRIG_KERNEL_NAMESPACE
+#define ZENQAUV_TRIG_KERNEL_NAMESPACE trig
+#endif
+
 namespace zenqauv {
-namespace trig {
+namespace ZENQAUV_TRIG_KERNEL_NAMESPACE {
 
 // An unevaluated sum hi + lo with |lo| no more than half an ulp of hi. The
 // building blocks below are written once for double and for vectors of

@@ -31,7 +31,9 @@ SunPosition sunPosition(double glat, double glon, int32_t year, int32_t month, i
 
     const int32_t sun = 0;
     const int32_t earth = 3;
-    geocentricBodyPlace(Place::Apparent, jd, sun, earth);
+    // Only the observer's place is used: the geocentric call stores the
+    // pair's Earth and fills the caches, its own place is not formed.
+    loadBodyPair(Place::Apparent, jd, sun, earth);
 
     const double gast = siderealTime(jd, 0.0, true);
 

@@ -10,6 +10,8 @@ namespace zenqauv {
 // sun_: the Sun's elements and geocentric place at a dynamical Julian date,
 // into the same elements of el and rs as the routine writes.
 void sunSeries(double date, double el[21], double rs[13]);
+// The same at three dates at once, each exactly as sunSeries gives it.
+void sunSeriesThree(const double dates[3], double el[3][21], double rs[3][13]);
 
 // solsys_: position (AU) and velocity (AU/day) on J2000.0 of body (2..9: the
 // Earth; any other number: the Sun) relative to the barycentre (origin <= 0)

@@ -128,12 +128,15 @@ int32_t bodyVectors(double tjd, int32_t m, int32_t k, double pos[3], double vel[
         double (&earth)[3][3] = table.earth;
         const bool reuse = table.stored && table.date == date && precession.stored &&
                            precession.from == date + 0.1 && precession.to == j2000;
-        for (int i = 0; i < 3 && !reuse; ++i) {
-            const double sample = date + static_cast<double>(i - 1) * 0.1;
-            double elements[21], sunPlace[13];
-            sunSeries(sample, elements, sunPlace);
-            precess(sample, &sunPlace[10], j2000, pos);
-            for (int j = 0; j < 3; ++j) earth[i][j] = -pos[j];
+        if (!reuse) {
+            // The three samples' series side by side, then precessed in turn.
+            double samples[3], elements[3][21], sunPlace[3][13];
+            for (int i = 0; i < 3; ++i) samples[i] = date + static_cast<double>(i - 1) * 0.1;
+            sunSeriesThree(samples, elements, sunPlace);
+            for (int i = 0; i < 3; ++i) {
+                precess(samples[i], &sunPlace[i][10], j2000, pos);
+                for (int j = 0; j < 3; ++j) earth[i][j] = -pos[j];
+            }
         }
         table.date = date;
         table.stored = true;

@@ -76,162 +76,212 @@ double f64(float x) { return static_cast<double>(x); }
 }  // namespace
 
 namespace zenqauv {
+namespace {
 
-void sunSeries(double date, double el[21], double rs[13]) {
+// The series at K dates at once: each statement is done for every date in
+// turn, and each run of sines and cosines takes the arguments of all the
+// dates, so the dates' chains of operations overlap. Every date sees
+// exactly the operations of a lone evaluation, in the same order.
+template <int K>
+void seriesAt(const double *dates, double (*elOut)[21], double (*rsOut)[13]) {
     const double k = 1000.0 / kMasPerRadian;  // radians per arcsecond
-    const double jd = date;
-    const double t1900 = (jd - 2415020.0) / 36525.0;
-    const double y = (jd - 2396758.0) / 365.25;
-    const double t = (jd - kJ2000) / kDaysPerJulianCentury;
-
-    el[0] = 1.00000030007166;
-    el[1] = 0.01670832 + (-4.2229e-05 - 1.26e-07 * t) * t;
-    el[4] = (((0.012 * t + 1.666) * t + 6190.046) * t + 1018578.046) * k;
-
-    double sunLong = reduce(((100.0 * kRev + 2771.27 + 1.089 * t) * t + 1009677.85) * k);
-    double g = reduce(((99.0 * kRev + 1292581.224 + (-0.577 - 0.012 * t) * t) * t + 1287099.804) * k);
-    const double obliquity = (((0.001813 * t - 0.00059) * t - 46.815) * t + 84381.448) * k;
-    sunLong = sunLong + (0.1402 + 0.1645 * t) * k;  // small equinox term
-
-    const double moonLong =
-        reduce(((1336.0 * kRev + 1108372.598 + (0.019 * t - 5.802) * t) * t + 785939.157) * k);
-    const double node =
-        reduce(((-5.0 * kRev - 482890.539 + (0.008 * t + 7.455) * t) * t + 450160.28) * k);
-    const double perigee =
-        reduce(((11.0 * kRev + 392449.965 + (-37.112 - 0.045 * t) * t) * t + 300072.424) * k);
-    const double l = reduce(moonLong - perigee);
-    const double f = reduce(moonLong - node);
-    const double d = reduce(moonLong - sunLong);
-
-    // Lunar perturbations: 0.001" in longitude and latitude, 1e-9 in log10 R.
-    const float df = angleF32(d);
-    const float d3 = 3.0f * df;
-    const float sl = angleF32(reduce(l + d));
-    const float dl = angleF32(reduce(d - l));
-    const float d3l = angleF32(reduce(3.0 * d - l));
-    const float sg = angleF32(reduce(g + d));
-    const float dg = angleF32(reduce(d - g));
-
-    // Long-period terms, 0.001", all in single precision.
-    const float tf = f32(t1900);
-
-    // The sines and cosines of the lunar and long-period arguments in one
-    // run (the last slot repeats the first: it fills the run's last step).
     enum { kD, kD3, kSL, kDL, kD3L, kSG, kDG, kF, kP1, kP2, kP3, kFloatSlots };
-    float fx[kFloatSlots + 1], fs[kFloatSlots + 1], fc[kFloatSlots + 1];
-    fx[kD] = df;
-    fx[kD3] = d3;
-    fx[kSL] = sl;
-    fx[kDL] = dl;
-    fx[kD3L] = d3l;
-    fx[kSG] = sg;
-    fx[kDG] = dg;
-    fx[kF] = angleF32(f);
-    fx[kP1] = 2.076942f * tf + 0.555015f;
-    fx[kP2] = 0.3525565f * tf + 4.035027f;
-    fx[kP3] = 2.622706f * tf + 0.9990265f;
-    fx[kFloatSlots] = df;
-    zenqauv::sincosfRun(fx, fs, fc, kFloatSlots + 1);
+    constexpr int n = kRecords;
+    // The runs go several arguments at a time: the spare slots of each
+    // date's last step of four repeat its first argument.
+    constexpr int kSlots = (n + 3) / 4 * 4;
+    struct Date {
+        double t1900, y, t, sunLong, g, obliquity, moonLong, node, perigee, l, f, d;
+        float tf, p;
+        double lonSum, radSum, latSum, venus, mars, jupiter0, saturn, greatInequality, jupiter, ec, r0;
+        double r, lambda, beta;
+    };
+    Date w[K];
+    float fx[K][kFloatSlots + 1], fs[K][kFloatSlots + 1], fc[K][kFloatSlots + 1];
+    for (int j = 0; j < K; ++j) {
+        Date &v = w[j];
+        double *el = elOut[j];
+        const double jd = dates[j];
+        v.t1900 = (jd - 2415020.0) / 36525.0;
+        v.y = (jd - 2396758.0) / 365.25;
+        const double t = v.t = (jd - kJ2000) / kDaysPerJulianCentury;
 
-    double lonSum = f64(6469.0f * fs[kD] + 13.0f * fs[kD3]) + f64(177.0f * fs[kSL]) - f64(424.0f * fs[kDL]) +
-                    f64(39.0f * fs[kD3L]) - f64(64.0f * fs[kSG]) + f64(172.0f * fs[kDG]);
-    double radSum = f64(13390.0f * fc[kD] + 30.0f * fc[kD3]) + f64(370.0f * fc[kSL]) - f64(1330.0f * fc[kDL]) +
-                    f64(80.0f * fc[kD3L]) - f64(140.0f * fc[kSG]) + f64(360.0f * fc[kDG]);
-    double latSum = f64(576.0f * fs[kF]);
+        el[0] = 1.00000030007166;
+        el[1] = 0.01670832 + (-4.2229e-05 - 1.26e-07 * t) * t;
+        el[4] = (((0.012 * t + 1.666) * t + 6190.046) * t + 1018578.046) * k;
 
-    // Mean anomalies of the perturbing planets, with Jupiter's great inequality.
-    const double venus = reduce(10.21322923 * y + 1.998402);
-    const double mars = reduce(3.340556174 * y + 1.9173489);
-    const double jupiter0 = reduce(0.5296346478 * y + 2.5836283);
-    const double saturn = reduce(0.2132432808 * y + 4.9692316);
-    const double greatInequality = 5.0 * saturn - 2.0 * jupiter0 + 1.1719644977 - 0.000397401726 * y;
+        double sunLong = reduce(((100.0 * kRev + 2771.27 + 1.089 * t) * t + 1009677.85) * k);
+        v.g = reduce(((99.0 * kRev + 1292581.224 + (-0.577 - 0.012 * t) * t) * t + 1287099.804) * k);
+        v.obliquity = (((0.001813 * t - 0.00059) * t - 46.815) * t + 84381.448) * k;
+        sunLong = sunLong + (0.1402 + 0.1645 * t) * k;  // small equinox term
+        v.sunLong = sunLong;
 
-    const float p = 266.0f * fs[kP1] + 6400.0f * fs[kP2] + (1882.0f - 16.0f * tf) * fs[kP3];
-    g = reduce(g + f64(p) / kMasPerRadian);
+        v.moonLong = reduce(((1336.0 * kRev + 1108372.598 + (0.019 * t - 5.802) * t) * t + 785939.157) * k);
+        v.node = reduce(((-5.0 * kRev - 482890.539 + (0.008 * t + 7.455) * t) * t + 450160.28) * k);
+        v.perigee = reduce(((11.0 * kRev + 392449.965 + (-37.112 - 0.045 * t) * t) * t + 300072.424) * k);
+        v.l = reduce(v.moonLong - v.perigee);
+        v.f = reduce(v.moonLong - v.node);
+        v.d = reduce(v.moonLong - sunLong);
 
-    // The equation of the centre's multiples of g and the great inequality's
-    // argument in one run.
-    double gx[4], gs[4], gc[4];
-    gx[0] = g;
-    gx[1] = 2.0 * g;
-    gx[2] = 3.0 * g;
-    gx[3] = greatInequality;
-    zenqauv::sincosRun(gx, gs, gc, 4);
-    const double jupiter = reduce(jupiter0 + 0.00579904067 * gs[3]);
+        // Lunar perturbations: 0.001" in longitude and latitude, 1e-9 in log10 R.
+        const float df = angleF32(v.d);
+        // Long-period terms, 0.001", all in single precision.
+        const float tf = v.tf = f32(v.t1900);
 
-    // Elliptic motion: equation of the centre (0.001") and radius vector.
-    const double ec = gs[0] * (6910057.0 - (52.0 * t1900 + 17240.0) * t1900) + gs[1] * (72338.0 - 361.0 * t1900) +
-                      gs[2] * (1054.0 - t1900);
-    const double r0 = std::pow(10.0, 1e-09 * (30570.0 - 150.0 * t1900 -
-                                              gc[0] * (7274120.0 - (50.0 * t1900 + 18140.0) * t1900) -
-                                              gc[1] * (91380.0 - 460.0 * t1900) - gc[2] * (1450.0 - 10.0 * t1900)));
+        // The sines and cosines of the lunar and long-period arguments in one
+        // run (the last slot repeats the first: it fills the run's last step).
+        float *x = fx[j];
+        x[kD] = df;
+        x[kD3] = 3.0f * df;
+        x[kSL] = angleF32(reduce(v.l + v.d));
+        x[kDL] = angleF32(reduce(v.d - v.l));
+        x[kD3L] = angleF32(reduce(3.0 * v.d - v.l));
+        x[kSG] = angleF32(reduce(v.g + v.d));
+        x[kDG] = angleF32(reduce(v.d - v.g));
+        x[kF] = angleF32(v.f);
+        x[kP1] = 2.076942f * tf + 0.555015f;
+        x[kP2] = 0.3525565f * tf + 4.035027f;
+        x[kP3] = 2.622706f * tf + 0.9990265f;
+        x[kFloatSlots] = df;
+    }
+    zenqauv::sincosfRun(&fx[0][0], &fs[0][0], &fc[0][0], K * (kFloatSlots + 1));
+
+    double gx[K][4], gs[K][4], gc[K][4];
+    for (int j = 0; j < K; ++j) {
+        Date &v = w[j];
+        const float *s = fs[j], *c = fc[j];
+        v.lonSum = f64(6469.0f * s[kD] + 13.0f * s[kD3]) + f64(177.0f * s[kSL]) - f64(424.0f * s[kDL]) +
+                   f64(39.0f * s[kD3L]) - f64(64.0f * s[kSG]) + f64(172.0f * s[kDG]);
+        v.radSum = f64(13390.0f * c[kD] + 30.0f * c[kD3]) + f64(370.0f * c[kSL]) - f64(1330.0f * c[kDL]) +
+                   f64(80.0f * c[kD3L]) - f64(140.0f * c[kSG]) + f64(360.0f * c[kDG]);
+        v.latSum = f64(576.0f * s[kF]);
+
+        // Mean anomalies of the perturbing planets, with Jupiter's great inequality.
+        const double y = v.y;
+        v.venus = reduce(10.21322923 * y + 1.998402);
+        v.mars = reduce(3.340556174 * y + 1.9173489);
+        v.jupiter0 = reduce(0.5296346478 * y + 2.5836283);
+        v.saturn = reduce(0.2132432808 * y + 4.9692316);
+        v.greatInequality = 5.0 * v.saturn - 2.0 * v.jupiter0 + 1.1719644977 - 0.000397401726 * y;
+
+        v.p = 266.0f * s[kP1] + 6400.0f * s[kP2] + (1882.0f - 16.0f * v.tf) * s[kP3];
+        v.g = reduce(v.g + f64(v.p) / kMasPerRadian);
+
+        // The equation of the centre's multiples of g and the great
+        // inequality's argument in one run.
+        gx[j][0] = v.g;
+        gx[j][1] = 2.0 * v.g;
+        gx[j][2] = 3.0 * v.g;
+        gx[j][3] = v.greatInequality;
+    }
+    zenqauv::sincosRun(&gx[0][0], &gs[0][0], &gc[0][0], 4 * K);
 
     // Planetary perturbations. The arguments are reduced first, then their
     // sines and cosines are taken in one run of independent calls, then the
     // records are added in order; splitting the work this way changes no
     // operation, it only lets the calls overlap.
-    constexpr int n = kRecords;
-    // The run goes four arguments at a time: the spare slots of its last
-    // step repeat the first argument.
-    constexpr int kSlots = (n + 3) / 4 * 4;
-    float theta[kSlots], cs[kSlots], sn[kSlots];
-    const auto arguments = [&](int from, int to, double anomaly) {
-        for (int i = from; i < to; ++i) {
-            const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
-            theta[i] = angleF32(reduce(f64(rec.p) * anomaly + f64(rec.q) * g));
-        }
-    };
-    arguments(0, zenqauv::kVenusEnd, venus);
-    arguments(zenqauv::kVenusEnd, zenqauv::kMarsEnd, mars);
-    arguments(zenqauv::kMarsEnd, zenqauv::kJupiterEnd, jupiter);
-    arguments(zenqauv::kJupiterEnd, n, saturn);
-    for (int i = n; i < kSlots; ++i) theta[i] = theta[0];
-    zenqauv::sincosfRun(theta, sn, cs, kSlots);
-    Double2 lonRad = {lonSum, radSum};
-    for (int i = 0; i < n; ++i) {
-        const Float4 term = kPacked.r[i].cosine * cs[i] + kPacked.r[i].sine * sn[i];
-        lonRad += __builtin_convertvector((Float2{term[0], term[1]}), Double2);
-        latSum += f64(term[2]);
+    float theta[K][kSlots], cs[K][kSlots], sn[K][kSlots];
+    for (int j = 0; j < K; ++j) {
+        Date &v = w[j];
+        const double t1900 = v.t1900;
+        v.jupiter = reduce(v.jupiter0 + 0.00579904067 * gs[j][3]);
+
+        // Elliptic motion: equation of the centre (0.001") and radius vector.
+        v.ec = gs[j][0] * (6910057.0 - (52.0 * t1900 + 17240.0) * t1900) + gs[j][1] * (72338.0 - 361.0 * t1900) +
+               gs[j][2] * (1054.0 - t1900);
+        v.r0 = std::pow(10.0, 1e-09 * (30570.0 - 150.0 * t1900 -
+                                       gc[j][0] * (7274120.0 - (50.0 * t1900 + 18140.0) * t1900) -
+                                       gc[j][1] * (91380.0 - 460.0 * t1900) - gc[j][2] * (1450.0 - 10.0 * t1900)));
+
+        const double g = v.g;
+        float *th = theta[j];
+        const auto arguments = [&](int from, int to, double anomaly) {
+            for (int i = from; i < to; ++i) {
+                const zenqauv::SunPerturbation &rec = zenqauv::kSunPerturbations[i];
+                th[i] = angleF32(reduce(f64(rec.p) * anomaly + f64(rec.q) * g));
+            }
+        };
+        arguments(0, zenqauv::kVenusEnd, v.venus);
+        arguments(zenqauv::kVenusEnd, zenqauv::kMarsEnd, v.mars);
+        arguments(zenqauv::kMarsEnd, zenqauv::kJupiterEnd, v.jupiter);
+        arguments(zenqauv::kJupiterEnd, n, v.saturn);
+        for (int i = n; i < kSlots; ++i) th[i] = th[0];
     }
-    lonSum = lonRad[0];
-    radSum = lonRad[1];
+    zenqauv::sincosfRun(&theta[0][0], &sn[0][0], &cs[0][0], K * kSlots);
 
-    const double r = r0 * std::pow(10.0, radSum * 1e-09);
-    const double lambda = reduce((lonSum + f64(p) + ec) / kMasPerRadian + sunLong);
-    const double beta = latSum / kMasPerRadian;
+    // The records in order for each date, the dates side by side.
+    Double2 lonRad[K];
+    double latSum[K];
+    for (int j = 0; j < K; ++j) {
+        lonRad[j] = Double2{w[j].lonSum, w[j].radSum};
+        latSum[j] = w[j].latSum;
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < K; ++j) {
+            const Float4 term = kPacked.r[i].cosine * cs[j][i] + kPacked.r[i].sine * sn[j][i];
+            lonRad[j] += __builtin_convertvector((Float2{term[0], term[1]}), Double2);
+            latSum[j] += f64(term[2]);
+        }
+    }
 
-    el[8] = sunLong;
-    el[9] = g;
-    el[10] = r0;
-    el[11] = ec;
-    el[12] = obliquity;
-    el[13] = moonLong;
-    el[14] = l;
-    el[15] = f;
-    el[16] = node;
-    el[20] = perigee;
+    double ax[K][4], as[K][4], ac[K][4];
+    for (int j = 0; j < K; ++j) {
+        Date &v = w[j];
+        double *el = elOut[j];
+        double *rs = rsOut[j];
+        const double lonSum = lonRad[j][0];
+        const double radSum = lonRad[j][1];
 
-    rs[0] = r;
-    rs[1] = lambda * kDegPerRadian;
-    rs[2] = beta * kDegPerRadian;
-    rs[3] = lambda;
-    rs[4] = beta;
+        const double r = v.r = v.r0 * std::pow(10.0, radSum * 1e-09);
+        const double lambda = v.lambda = reduce((lonSum + f64(v.p) + v.ec) / kMasPerRadian + v.sunLong);
+        const double beta = v.beta = latSum[j] / kMasPerRadian;
 
-    // Latitude, longitude and obliquity in one run (the last slot repeats
-    // the longitude to fill the step).
-    double ax[4], as[4], ac[4];
-    ax[0] = beta;
-    ax[1] = lambda;
-    ax[2] = obliquity;
-    ax[3] = lambda;
-    zenqauv::sincosRun(ax, as, ac, 4);
-    const double cb = ac[0], sb = as[0];
-    const double cl = ac[1], slm = as[1];
-    const double ce = ac[2], se = as[2];
-    rs[10] = r * cb * cl;
-    rs[11] = r * (cb * slm * ce - sb * se);
-    rs[12] = r * (cb * slm * se + sb * ce);
+        el[8] = v.sunLong;
+        el[9] = v.g;
+        el[10] = v.r0;
+        el[11] = v.ec;
+        el[12] = v.obliquity;
+        el[13] = v.moonLong;
+        el[14] = v.l;
+        el[15] = v.f;
+        el[16] = v.node;
+        el[20] = v.perigee;
+
+        rs[0] = r;
+        rs[1] = lambda * kDegPerRadian;
+        rs[2] = beta * kDegPerRadian;
+        rs[3] = lambda;
+        rs[4] = beta;
+
+        // Latitude, longitude and obliquity in one run (the last slot repeats
+        // the longitude to fill the step).
+        ax[j][0] = beta;
+        ax[j][1] = lambda;
+        ax[j][2] = v.obliquity;
+        ax[j][3] = lambda;
+    }
+    zenqauv::sincosRun(&ax[0][0], &as[0][0], &ac[0][0], 4 * K);
+    for (int j = 0; j < K; ++j) {
+        double *rs = rsOut[j];
+        const double r = w[j].r;
+        const double cb = ac[j][0], sb = as[j][0];
+        const double cl = ac[j][1], slm = as[j][1];
+        const double ce = ac[j][2], se = as[j][2];
+        rs[10] = r * cb * cl;
+        rs[11] = r * (cb * slm * ce - sb * se);
+        rs[12] = r * (cb * slm * se + sb * ce);
+    }
 }
+
+}  // namespace
+
+void sunSeries(double date, double el[21], double rs[13]) {
+    double (*elOut)[21] = reinterpret_cast<double (*)[21]>(el);
+    double (*rsOut)[13] = reinterpret_cast<double (*)[13]>(rs);
+    seriesAt<1>(&date, elOut, rsOut);
+}
+
+void sunSeriesThree(const double dates[3], double el[3][21], double rs[3][13]) { seriesAt<3>(dates, el, rs); }
 
 }  // namespace zenqauv
 

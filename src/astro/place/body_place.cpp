@@ -45,7 +45,8 @@ PairState &pairOf(Place kind) {
 
 // Position of the body relative to the pair's observer at TDB date t,
 // corrected for light time. Returns false when the ephemeris fails or the
-// iteration does not settle.
+// iteration does not settle. Without ra (null), the place is not formed,
+// only what forming it leaves in the caches.
 bool bodyPlace(PairState &s, Place kind, double t, double *ra, double *dec, double *dist) {
     const int32_t barycentre = 0;
     double pb[3], vb[3], p[3], tau;
@@ -68,23 +69,37 @@ bool bodyPlace(PairState &s, Place kind, double t, double *ra, double *dec, doub
     }
     if (!settled) return false;
 
+    if (ra == nullptr) {
+        finishPlaceState(s, kind);
+        return true;
+    }
     finishPlace(s, kind, p, tau, ra, dec);
     *dist = geometric;
     return true;
 }
 
-}  // namespace
-
-SkyPlace geocentricBodyPlace(Place kind, double jdTT, int32_t bodyId, int32_t earthId) {
+// The geocentric call: the place when wanted, otherwise only the pair's
+// state and the caches as the place would leave them.
+SkyPlace geocentric(Place kind, double jdTT, int32_t bodyId, int32_t earthId, bool placeWanted) {
     PairState &s = pairOf(kind);
     if (bodyId == earthId) return failPlace(s);
     const double tdb = tdbFromTT(jdTT);
     if (!loadEarth(s, jdTT, tdb, earthId, kind != Place::Astrometric)) return failPlace(s);
     observerAtGeocentre(s);
     s.body = bodyId;
-    SkyPlace out;
-    if (!bodyPlace(s, kind, tdb, &out.ra, &out.dec, &out.dist)) return failPlace(s);
+    SkyPlace out{0.0, 0.0, 0.0};
+    if (!bodyPlace(s, kind, tdb, placeWanted ? &out.ra : nullptr, &out.dec, &out.dist)) return failPlace(s);
     return out;
+}
+
+}  // namespace
+
+SkyPlace geocentricBodyPlace(Place kind, double jdTT, int32_t bodyId, int32_t earthId) {
+    return geocentric(kind, jdTT, bodyId, earthId, true);
+}
+
+void loadBodyPair(Place kind, double jdTT, int32_t bodyId, int32_t earthId) {
+    geocentric(kind, jdTT, bodyId, earthId, false);
 }
 
 SkyPlace observerBodyPlace(Place kind, double jdUt1, double glon, double glat, double height) {

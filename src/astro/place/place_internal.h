@@ -53,6 +53,10 @@ struct SkyPlace {
 // otherwise sidereal hours). No observer call for Place::Astrometric.
 SkyPlace geocentricBodyPlace(Place kind, double jdTT, int32_t bodyId, int32_t earthId);
 SkyPlace observerBodyPlace(Place kind, double jdUt1, double glon, double glat, double height);
+// The geocentric call for its partner alone: the pair's stored Earth, body
+// and date and every cache exactly as geocentricBodyPlace leaves them (a
+// failure included), without forming the geocentric place.
+void loadBodyPair(Place kind, double jdTT, int32_t bodyId, int32_t earthId);
 
 // The same for a star.
 SkyPlace geocentricStarPlace(Place kind, double jdTT, int32_t earthId, const Catalogue &c);

@@ -107,6 +107,14 @@ void finishPlace(const PairState &s, Place kind, const double p[3], double tau, 
     placeAngles(trueOfDate, ra, dec);
 }
 
+void finishPlaceState(const PairState &s, Place kind) {
+    if (kind != Place::Apparent) return;
+    const double none[3] = {0.0, 0.0, 0.0};
+    double mean[3], trueOfDate[3];
+    precess(kJ2000, none, s.tdb, mean);
+    nutate(s.tdb, mean, trueOfDate);
+}
+
 SkyPlace failPlace(PairState &s) {
     s.earthStored = false;
     s.ephemerisDate = 0.0;

@@ -35,6 +35,11 @@ void observerOnSurface(PairState &s, double ujd, double glon, double glat, doubl
 void finishPlace(const PairState &s, Place kind, const double p[3], double tau, double *ra,
                  double *dec);
 
+// What finishPlace leaves behind without the place itself: the light
+// corrections keep nothing, the turn to the true equator of date fills the
+// precession and tilt caches exactly as it does for a place.
+void finishPlaceState(const PairState &s, Place kind);
+
 // A failed place: exactly zero, and the pair forgets its Earth.
 SkyPlace failPlace(PairState &s);
 

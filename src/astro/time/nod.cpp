@@ -88,6 +88,12 @@ Nutation nutation1980(double t) {
         }
         for (int k = 0; k < 5; ++k) trigKey[k] = key[k];
         memo.stored = true;
+        memo.sums[0].stored = false;
+        memo.sums[1].stored = false;
+    }
+    // The sums depend on nothing but T and these function values.
+    for (const NutationTrigMemo::Sums &kept : memo.sums) {
+        if (kept.stored && sameBits(kept.t, tc)) return {kept.psi, kept.eps};
     }
 
     double psiTerms[kTerms], epsTerms[kTerms];
@@ -103,6 +109,8 @@ Nutation nutation1980(double t) {
     }
     const double psi = sumPsi * 0.0001;
     const double eps = sumEps * 0.0001;
+    memo.newest = 1 - memo.newest;
+    memo.sums[memo.newest] = {true, tc, psi, eps};
     return {psi, eps};
 }
 

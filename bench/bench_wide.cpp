@@ -1,0 +1,224 @@
+// bench_wide.cpp - sunpos_ and uv_alg side by side: the shipped shared
+// library of an earlier build (loaded from ZENQAUV_BENCH_BASELINE, the path
+// of its libzenqauv.so, when set), this build's shared library, and this
+// build's code with the sine and cosine runs forced to each lane width the
+// machine offers.
+//
+//   ZENQAUV_BENCH_BASELINE=/path/to/old/libzenqauv.so taskset -c 3 \
+//     ./build/release/bench/zenqauv-bench --benchmark_filter=BM_wide \
+//     --benchmark_min_time=1 --benchmark_repetitions=7 \
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//
+// The same two walks as the other benchmarks: one site (45 N, 7 E, zone 2)
+// stepping 37 minutes and a bit through a year, and 4,096 random instants
+// (1900 to 2099) at random places (latitude -70 to 70, the zone the
+// longitude's nearest hour), seeded as there. Both shared libraries are
+// loaded on their own (dlopen, RTLD_LOCAL), so each row calls exactly the
+// code of its build; the width rows call the library's code linked into the
+// benchmark, each width restored to the automatic choice afterwards.
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/trig.h"
+#include "zenqauv/zenqauv.h"
+
+namespace {
+
+typedef void (*SunposFn)(const double *, const double *, const int32_t *, const int32_t *,
+                         const int32_t *, const double *, const double *, const int32_t *, double *,
+                         double *, double *, double *, double *);
+typedef int32_t (*UvAlgFn)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                           double, double, double, double, double, double, int32_t, int32_t,
+                           int32_t, int32_t, int32_t, UVAlgResult *);
+
+struct Entry {
+    SunposFn sunpos = nullptr;
+    UvAlgFn uvAlg = nullptr;
+};
+
+Entry load(const char *path) {
+    Entry e;
+    void *h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (h == nullptr) {
+        std::fprintf(stderr, "bench_wide: cannot load %s: %s\n", path, dlerror());
+        return e;
+    }
+    e.sunpos = reinterpret_cast<SunposFn>(dlsym(h, "sunpos_"));
+    e.uvAlg = reinterpret_cast<UvAlgFn>(dlsym(h, "uv_alg"));
+    return e;
+}
+
+// The year walk: 0.618... hours a step, never two calls at one date.
+struct YearStep {
+    int32_t year = 2024, month = 6, day = 15;
+    double hour = 0.0;
+    void next() {
+        hour += 0.6180339887;
+        if (hour >= 24.0) {
+            hour -= 24.0;
+            if (++day > 28) {
+                day = 1;
+                if (++month > 12) month = 1;
+            }
+        }
+    }
+};
+constexpr double kLat = 45.0, kLon = 7.0, kZone = 2.0;
+
+struct Random {
+    int32_t year, month, day, hour, minute;
+    double hours, lat, lon, zone;
+};
+const std::vector<Random> &randomInstants() {
+    static const std::vector<Random> table = [] {
+        std::mt19937_64 rng(20261222);
+        std::uniform_int_distribution<int32_t> year(1900, 2099), month(1, 12), day(1, 28),
+            hour(0, 23), minute(0, 59);
+        std::uniform_real_distribution<double> lat(-70.0, 70.0), lon(-180.0, 180.0);
+        std::vector<Random> t(4096);
+        for (Random &r : t) {
+            r.year = year(rng);
+            r.month = month(rng);
+            r.day = day(rng);
+            r.hour = hour(rng);
+            r.minute = minute(rng);
+            r.hours = r.hour + r.minute / 60.0;
+            r.lat = lat(rng);
+            r.lon = lon(rng);
+            r.zone = std::round(r.lon / 15.0);
+        }
+        return t;
+    }();
+    return table;
+}
+
+void sunposYear(benchmark::State &state, SunposFn f) {
+    YearStep t;
+    const int32_t refr = 1;
+    double e, a, d, ra, dec;
+    for (auto _ : state) {
+        t.next();
+        f(&kLat, &kLon, &t.year, &t.month, &t.day, &t.hour, &kZone, &refr, &e, &a, &d, &ra, &dec);
+        benchmark::DoNotOptimize(e);
+    }
+}
+
+void sunposRandom(benchmark::State &state, SunposFn f) {
+    const std::vector<Random> &w = randomInstants();
+    size_t i = 0;
+    const int32_t refr = 1;
+    double e, a, d, ra, dec;
+    for (auto _ : state) {
+        const Random &t = w[i];
+        i = (i + 1) % w.size();
+        f(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra, &dec);
+        benchmark::DoNotOptimize(e);
+    }
+}
+
+void uvAlgYear(benchmark::State &state, UvAlgFn f) {
+    YearStep t;
+    UVAlgResult r;
+    for (auto _ : state) {
+        t.next();
+        const int32_t hour = static_cast<int32_t>(t.hour);
+        const int32_t minute = static_cast<int32_t>((t.hour - hour) * 60.0);
+        f(2000, 800000, 5000, t.year, t.month, t.day, hour, minute, 0.0, 25.0, kLat, kLon, 0.0, kZone,
+          30, 0, 0, 0, 0, &r);
+        benchmark::DoNotOptimize(r.uvIndex);
+    }
+}
+
+void uvAlgRandom(benchmark::State &state, UvAlgFn f) {
+    const std::vector<Random> &w = randomInstants();
+    size_t i = 0;
+    UVAlgResult r;
+    for (auto _ : state) {
+        const Random &t = w[i];
+        i = (i + 1) % w.size();
+        f(2000, 800000, 5000, t.year, t.month, t.day, t.hour, t.minute, 0.0, 25.0, t.lat, t.lon, 0.0,
+          t.zone, 30, 0, 0, 0, 0, &r);
+        benchmark::DoNotOptimize(r.uvIndex);
+    }
+}
+
+// The four measurements of one build.
+void registerAll(const std::string &label, Entry e) {
+    if (e.sunpos == nullptr || e.uvAlg == nullptr) return;
+    benchmark::RegisterBenchmark(("BM_wide_sunpos_year/" + label).c_str(),
+                                 [e](benchmark::State &s) { sunposYear(s, e.sunpos); });
+    benchmark::RegisterBenchmark(("BM_wide_sunpos_random/" + label).c_str(),
+                                 [e](benchmark::State &s) { sunposRandom(s, e.sunpos); });
+    benchmark::RegisterBenchmark(("BM_wide_uv_alg_year/" + label).c_str(),
+                                 [e](benchmark::State &s) { uvAlgYear(s, e.uvAlg); });
+    benchmark::RegisterBenchmark(("BM_wide_uv_alg_random/" + label).c_str(),
+                                 [e](benchmark::State &s) { uvAlgRandom(s, e.uvAlg); });
+}
+
+// The runs themselves at one width: a nutation's 104 doubles, a Sun
+// series' 48 floats and one step of four doubles, arguments as those.
+void runs(benchmark::State &state, zenqauv::trig::RunWidth w) {
+    const zenqauv::trig::RunWidth before = zenqauv::trig::runWidth();
+    zenqauv::trig::forceRunWidth(w);
+    std::mt19937_64 rng(26);
+    std::uniform_real_distribution<double> big(-200.0, 200.0), angle(-6.3, 6.3);
+    double x[104], s[104], c[104];
+    float xf[48], sf[48], cf[48];
+    for (double &v : x) v = big(rng);
+    for (float &v : xf) v = static_cast<float>(angle(rng));
+    for (auto _ : state) {
+        zenqauv::sincosRun(x, s, c, 104);
+        zenqauv::sincosfRun(xf, sf, cf, 48);
+        zenqauv::sincosRun(x, s, c, 4);
+        benchmark::DoNotOptimize(s);
+        benchmark::DoNotOptimize(sf);
+        benchmark::ClobberMemory();
+    }
+    zenqauv::trig::forceRunWidth(before);
+}
+
+// The linked code at one width, forced for the timed loop only.
+void registerWidth(zenqauv::trig::RunWidth w) {
+    const zenqauv::trig::RunWidth automatic = zenqauv::trig::runWidth();
+    if (!zenqauv::trig::forceRunWidth(w)) return;
+    zenqauv::trig::forceRunWidth(automatic);
+    const std::string label = std::string("now_") + zenqauv::trig::runWidthName(w);
+    const auto wrap = [w](void (*body)(benchmark::State &)) {
+        return [w, body](benchmark::State &s) {
+            const zenqauv::trig::RunWidth before = zenqauv::trig::runWidth();
+            zenqauv::trig::forceRunWidth(w);
+            body(s);
+            zenqauv::trig::forceRunWidth(before);
+        };
+    };
+    benchmark::RegisterBenchmark(("BM_wide_sunpos_year/" + label).c_str(),
+                                 wrap([](benchmark::State &s) { sunposYear(s, sunpos_); }));
+    benchmark::RegisterBenchmark(("BM_wide_sunpos_random/" + label).c_str(),
+                                 wrap([](benchmark::State &s) { sunposRandom(s, sunpos_); }));
+    benchmark::RegisterBenchmark(("BM_wide_uv_alg_year/" + label).c_str(),
+                                 wrap([](benchmark::State &s) { uvAlgYear(s, uv_alg); }));
+    benchmark::RegisterBenchmark(("BM_wide_uv_alg_random/" + label).c_str(),
+                                 wrap([](benchmark::State &s) { uvAlgRandom(s, uv_alg); }));
+    benchmark::RegisterBenchmark(("BM_wide_runs_104d_48f_4d/" + label).c_str(),
+                                 [w](benchmark::State &s) { runs(s, w); });
+}
+
+const bool kRegistered = [] {
+    if (const char *base = std::getenv("ZENQAUV_BENCH_BASELINE")) registerAll("before_so", load(base));
+    registerAll("now_so", load(ZENQAUV_BENCH_LIBRARY));
+    registerWidth(zenqauv::trig::RunWidth::kBase);
+    registerWidth(zenqauv::trig::RunWidth::kAvx2);
+    registerWidth(zenqauv::trig::RunWidth::kAvx512);
+    return true;
+}();
+
+}  // namespace
