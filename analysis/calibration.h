@@ -90,4 +90,11 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
 
 }  // namespace zenqauv::analysis
 
+namespace zenqauv::analysis {
+// The tuning file's comment for a fit: the log, the reference, the RMSE
+// before and after, which values were fitted and written, and which kept.
+std::string fitComment(const CalibrationResult &r, const std::string &logName,
+                       const std::string &reference, bool force);
+}  // namespace zenqauv::analysis
+
 #endif

@@ -173,3 +173,37 @@ def test_html_report_in_headless_chromium(command, field_log, tmp_path):
                           capture_output=True, text=True, timeout=120)
     assert done.returncode == 0 and os.path.exists(shot), done.stderr
     assert png_is_not_blank(shot) > 1000
+
+
+def test_python_summary_and_calibrate_match_the_command(command, field_log, tmp_path):
+    zenqauv = pytest.importorskip("zenqauv")
+    pd = pytest.importorskip("pandas")
+    _, from_command = replay_with_summary(command, field_log, str(tmp_path), "--min-reference", "0.5")
+    from_command.pop("provenance")
+    log = pd.read_csv(field_log, float_precision="round_trip")
+    out = zenqauv.replay(log, reference="radiometer")
+    ours = zenqauv.summary(out, "radiometer", min_reference=0.5, as_json=True)
+
+    def lines_to_labels(metrics):  # the file's line L is row label L - 2 of the frame
+        for part in [metrics] + [metrics[k] for k in ("sunUp", "referenceAtLeast")]:
+            part["largestDifferenceLine"] -= 2
+    lines_to_labels(from_command["overall"])
+    for one in from_command["runs"]:
+        lines_to_labels(one)
+    assert json.loads(json.dumps(ours, default=int)) == from_command
+    report = str(tmp_path / "fit.json")
+    subprocess.run([command, "calibrate", field_log, "--reference", "radiometer", "--fit", "uvindex,slope,max",
+                    "--starts", "3", "--seed", "2", "--output", "/dev/null", "--report", report],
+                   check=True, capture_output=True)
+    with open(report) as f:
+        want = json.load(f)
+    fit = zenqauv.calibrate(log, "radiometer", fit="uvindex,slope,max", starts=3, seed=2)
+    got = json.loads(json.dumps({k: fit[k] for k in ("values", "correlation", "bestRmse", "starts", "holdout")}))
+    assert got == {k: want[k] for k in got}
+    undetermined = [v["name"] for v in fit["values"] if not v["determined"]]
+    assert undetermined == ["max"]
+    assert "znquv_max" not in fit["tuning_text"]
+    assert "# fitted: uvindex, slope\n" in fit["tuning_text"]
+    assert "# kept as they were: max (undetermined)" in fit["tuning_text"]
+    with pytest.raises(ValueError):
+        zenqauv.calibrate(log, "radiometer", starts=0)
