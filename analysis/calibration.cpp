@@ -57,6 +57,7 @@ struct Trial {
     double best = INFINITY;
     std::vector<double> bestX;
 };
+constexpr size_t kMostFolds = 10;
 constexpr uint8_t kComputed = 1, kReset = 2, kScored = 4, kNoSun = 8;
 
 Tunings withValues(const Trial &t, const double *u) {
@@ -436,9 +437,23 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
 
     // Hold-out by run: fit on the others from the values found, score the
     // run left out with that fit.
-    std::vector<size_t> runStart;
+    std::vector<size_t> runStart, runEnd;
     for (size_t i = 0; i < rows.size(); ++i)
         if (i == 0 || rows[i].run != rows[i - 1].run) runStart.push_back(i);
+    // More runs than kMostFolds are left out in kMostFolds groups of
+    // consecutive runs, so the cost stays a few fits whatever their number.
+    std::vector<std::string> foldName;
+    if (runStart.size() > kMostFolds) {
+        std::vector<size_t> grouped;
+        for (size_t g = 0; g < kMostFolds; ++g) {
+            const size_t first = g * runStart.size() / kMostFolds, last = (g + 1) * runStart.size() / kMostFolds - 1;
+            grouped.push_back(runStart[first]);
+            foldName.push_back(rows[runStart[first]].run + ".." + rows[runStart[last]].run);
+        }
+        runStart = grouped;
+    } else {
+        for (size_t r : runStart) foldName.push_back(rows[r].run);
+    }
     if (options.holdout && runStart.size() >= 2) {
         CalibrationOptions inner = options;
         inner.holdout = false;
@@ -456,7 +471,7 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
             others.insert(others.end(), rows.begin(), rows.begin() + static_cast<long>(from));
             others.insert(others.end(), rows.begin() + static_cast<long>(to), rows.end());
             HoldoutRun h;
-            h.run = rows[from].run;
+            h.run = foldName[r];
             const CalibrationResult fit = calibrate(others, inner);
             out.replays += fit.replays;
             const Metrics m = fullReplay(left, fit.ok ? fit.fitted : out.fitted);

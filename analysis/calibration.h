@@ -62,7 +62,8 @@ struct StartResult {
 };
 
 struct HoldoutRun {
-    std::string run;
+    std::string run;  // the run left out; with more than ten runs, ten groups
+                      // of consecutive runs are left out in turn ("first..last")
     size_t scored = 0;
     double rmse = 0.0;  // the left-out run scored with the fit on the others
 };
