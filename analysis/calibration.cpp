@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 
 #include "analysis/calibration.h"
+#include "analysis/number.h"
 #include "analysis/replay.h"
 #include "zenqauv_engine.h"
 
@@ -55,6 +57,7 @@ struct Trial {
     double best = INFINITY;
     std::vector<double> bestX;
 };
+constexpr size_t kMostFolds = 10;
 constexpr uint8_t kComputed = 1, kReset = 2, kScored = 4, kNoSun = 8;
 
 Tunings withValues(const Trial &t, const double *u) {
@@ -434,9 +437,23 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
 
     // Hold-out by run: fit on the others from the values found, score the
     // run left out with that fit.
-    std::vector<size_t> runStart;
+    std::vector<size_t> runStart, runEnd;
     for (size_t i = 0; i < rows.size(); ++i)
         if (i == 0 || rows[i].run != rows[i - 1].run) runStart.push_back(i);
+    // More runs than kMostFolds are left out in kMostFolds groups of
+    // consecutive runs, so the cost stays a few fits whatever their number.
+    std::vector<std::string> foldName;
+    if (runStart.size() > kMostFolds) {
+        std::vector<size_t> grouped;
+        for (size_t g = 0; g < kMostFolds; ++g) {
+            const size_t first = g * runStart.size() / kMostFolds, last = (g + 1) * runStart.size() / kMostFolds - 1;
+            grouped.push_back(runStart[first]);
+            foldName.push_back(rows[runStart[first]].run + ".." + rows[runStart[last]].run);
+        }
+        runStart = grouped;
+    } else {
+        for (size_t r : runStart) foldName.push_back(rows[r].run);
+    }
     if (options.holdout && runStart.size() >= 2) {
         CalibrationOptions inner = options;
         inner.holdout = false;
@@ -454,7 +471,7 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
             others.insert(others.end(), rows.begin(), rows.begin() + static_cast<long>(from));
             others.insert(others.end(), rows.begin() + static_cast<long>(to), rows.end());
             HoldoutRun h;
-            h.run = rows[from].run;
+            h.run = foldName[r];
             const CalibrationResult fit = calibrate(others, inner);
             out.replays += fit.replays;
             const Metrics m = fullReplay(left, fit.ok ? fit.fitted : out.fitted);
@@ -469,6 +486,45 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
     }
     out.ok = true;
     return out;
+}
+
+namespace {
+
+// At most 40 characters of a name, for the tuning file's header.
+std::string clipped(const std::string &s) { return s.size() <= 40 ? s : s.substr(0, 37) + "..."; }
+
+}  // namespace
+
+std::string fitComment(const CalibrationResult &r, const std::string &logName,
+                               const std::string &reference, bool force) {
+    std::string fitted, kept;
+    for (const FittedValue &f : r.values) {
+        const std::string name = kTuningInfo[f.index].shortName;
+        if (f.determined) {
+            fitted += (fitted.empty() ? "" : ", ") + name;
+        } else if (force) {
+            fitted += (fitted.empty() ? "" : ", ") + name + " (undetermined, written by --force)";
+        } else {
+            kept += (kept.empty() ? "" : ", ") + name + " (undetermined)";
+        }
+    }
+    for (int i = 0; i < kTuningCount; ++i) {
+        bool asked = false;
+        for (const FittedValue &f : r.values) asked = asked || f.index == i;
+        if (!asked) kept += (kept.empty() ? "" : ", ") + std::string(kTuningInfo[i].shortName);
+    }
+    std::string c = "ZenqaUV tuning values fitted by zenqauv calibrate\n";
+    c += "log " + clipped(logName) + ", reference column " + clipped(utf8Escaped(reference)) + ", " +
+         std::to_string(r.before.scored) + " scored rows\n";
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "RMSE %.6g before, %.6g after (UV index), %zu replays\n",
+                  r.before.rmse, r.after.rmse, r.replays);
+    c += figures;
+    c += "fitted: " + (fitted.empty() ? std::string("none") : fitted) + "\n";
+    c += "kept as they were: " + (kept.empty() ? std::string("none") : kept) + "\n";
+    c += "Read back with --tuning FILE; on the device set the same lines in the\n"
+         "sensor service's environment.";
+    return c;
 }
 
 }  // namespace zenqauv::analysis

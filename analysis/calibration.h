@@ -62,7 +62,8 @@ struct StartResult {
 };
 
 struct HoldoutRun {
-    std::string run;
+    std::string run;  // the run left out; with more than ten runs, ten groups
+                      // of consecutive runs are left out in turn ("first..last")
     size_t scored = 0;
     double rmse = 0.0;  // the left-out run scored with the fit on the others
 };
@@ -88,6 +89,13 @@ struct CalibrationResult {
 // reference, replaying every run in order with its run state for every trial.
 CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptions &options);
 
+}  // namespace zenqauv::analysis
+
+namespace zenqauv::analysis {
+// The tuning file's comment for a fit: the log, the reference, the RMSE
+// before and after, which values were fitted and written, and which kept.
+std::string fitComment(const CalibrationResult &r, const std::string &logName,
+                       const std::string &reference, bool force);
 }  // namespace zenqauv::analysis
 
 #endif

@@ -17,9 +17,6 @@ nlohmann::ordered_json orNull(double v) {
     return v;
 }
 
-// At most 40 characters of a name.
-std::string clipped(const std::string &s) { return s.size() <= 40 ? s : s.substr(0, 37) + "..."; }
-
 }  // namespace
 
 nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provenance &p) {
@@ -86,32 +83,7 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
 
 std::string calibrationComment(const CalibrationResult &r, const std::string &logName,
                                const std::string &reference, bool force) {
-    std::string fitted, kept;
-    for (const FittedValue &f : r.values) {
-        const std::string name = kTuningInfo[f.index].shortName;
-        if (f.determined) {
-            fitted += (fitted.empty() ? "" : ", ") + name;
-        } else if (force) {
-            fitted += (fitted.empty() ? "" : ", ") + name + " (undetermined, written by --force)";
-        } else {
-            kept += (kept.empty() ? "" : ", ") + name + " (undetermined)";
-        }
-    }
-    for (int i = 0; i < kTuningCount; ++i) {
-        bool asked = false;
-        for (const FittedValue &f : r.values) asked = asked || f.index == i;
-        if (!asked) kept += (kept.empty() ? "" : ", ") + std::string(kTuningInfo[i].shortName);
-    }
-    std::string c = "ZenqaUV tuning values fitted by zenqauv calibrate\n";
-    c += "log " + clipped(logName) + ", reference column " + clipped(utf8Escaped(reference)) + ", " +
-         std::to_string(r.before.scored) + " scored rows\n";
-    c += format("RMSE %.6g before, %.6g after (UV index), %zu replays\n", r.before.rmse, r.after.rmse,
-                r.replays);
-    c += "fitted: " + (fitted.empty() ? std::string("none") : fitted) + "\n";
-    c += "kept as they were: " + (kept.empty() ? std::string("none") : kept) + "\n";
-    c += "Read back with --tuning FILE; on the device set the same lines in the\n"
-         "sensor service's environment.";
-    return c;
+    return fitComment(r, logName, reference, force);
 }
 
 }  // namespace zenqauv::report

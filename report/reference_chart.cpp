@@ -1,8 +1,10 @@
 // reference_plot.cpp - engine against reference, drawn with cairo.
 //
 // Given: replayed rows with the engine's UV index and the reference.
-// Returned: a PNG or SVG with one panel per run (UV index against hours
-// since the run's first row) and a scatter panel of all scored rows.
+// Returned: a PNG or SVG with, per run, a panel of UV index and one of
+// engine - reference against the log's local clock (one y scale for all
+// runs, the same pixels per UV index in both), a scatter panel of all scored
+// rows, the key above the panels and a caption (the tunings, the RMSE).
 //
 // Memory stays bounded whatever the log's length: each run keeps at most
 // 2 x kBuckets buckets (when full, neighbours merge and each bucket covers
@@ -55,9 +57,9 @@ struct Series {
 };
 
 struct Bucket {
-    double t = 0.0;  // hours since the run's first row, of the bucket's first row
+    double t = 0.0;  // local-clock hours since 1970-01-01 00:00 of the bucket's first row
     size_t rows = 0;
-    Series engine, reference;
+    Series engine, reference, difference;
 };
 
 struct Run {
@@ -148,7 +150,32 @@ struct ReferencePlot::Impl {
     std::string runKey;
     std::vector<unsigned> grid = std::vector<unsigned>(kGrid * kGrid, 0);
     size_t scored = 0;
+    std::string caption;
 };
+
+namespace {
+
+// HH:MM of a local-clock hour count, or MM-DD at midnight.
+std::string clockText(double hours) {
+    const long long minutes = static_cast<long long>(std::llround(hours * 60.0));
+    const long long day = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
+    const long long inDay = minutes - day * 1440;
+    char buf[16];
+    if (inDay == 0) {
+        // the civil date of a day count since 1970-01-01
+        const long long z = day + 719468, era = (z >= 0 ? z : z - 146096) / 146097;
+        const long long doe = z - era * 146097;
+        const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const long long mp = (5 * doy + 2) / 153, d = doy - (153 * mp + 2) / 5 + 1;
+        std::snprintf(buf, sizeof buf, "%02lld-%02lld", mp < 10 ? mp + 3 : mp - 9, d);
+    } else {
+        std::snprintf(buf, sizeof buf, "%02lld:%02lld", inDay / 60, inDay % 60);
+    }
+    return buf;
+}
+
+}  // namespace
 
 ReferencePlot::ReferencePlot() : impl_(new Impl) {}
 ReferencePlot::~ReferencePlot() = default;
@@ -181,6 +208,7 @@ void ReferencePlot::add(const Row &row, bool computed, double engineIndex) {
                     b.rows += r.buckets[i + 1].rows;
                     b.engine.merge(r.buckets[i + 1].engine);
                     b.reference.merge(r.buckets[i + 1].reference);
+                    b.difference.merge(r.buckets[i + 1].difference);
                 }
                 merged.push_back(b);
             }
@@ -189,14 +217,20 @@ void ReferencePlot::add(const Row &row, bool computed, double engineIndex) {
         }
         if (r.buckets.empty() || r.buckets.back().rows >= r.stride) {
             r.buckets.emplace_back();
-            r.buckets.back().t = (row.utSeconds - r.t0) / 3600.0;
+            // the log's local clock: UT plus the row's offset
+            r.buckets.back().t = (row.utSeconds + (row.zoneOffset + row.zoneAdjust) * 3600.0) / 3600.0;
         }
     }
     Bucket &b = r.buckets.back();
     ++b.rows;
     if (computed) b.engine.add(engineIndex);
-    if (computed && row.hasReference) b.reference.add(row.reference);
+    if (computed && row.hasReference) {
+        b.reference.add(row.reference);
+        b.difference.add(engineIndex - row.reference);
+    }
 }
+
+void ReferencePlot::setCaption(const std::string &caption) { impl_->caption = caption; }
 
 bool ReferencePlot::draw(const std::string &file, const std::string &referenceName,
                          std::string &bytes, std::string &why) {
@@ -204,8 +238,26 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     Impl &m = *impl_;
     const bool svg = chartFormat(file) == ChartFormat::Svg;
     const size_t panels = std::min(m.runs.size(), kMaxPanels);
-    const double width = 1240, panelH = 190, top = 60;
-    const double height = std::max(560.0, top + static_cast<double>(std::max<size_t>(panels, 1)) * panelH + 40);
+    // One y scale for every run: the largest index of engine or reference;
+    // the difference panels keep the same pixels per UV index.
+    double vMax = 2.0, dMax = 0.5;
+    for (size_t p = 0; p < panels; ++p) {
+        for (const Bucket &b : m.runs[p].buckets) {
+            if (b.engine.n) vMax = std::max(vMax, b.engine.hi);
+            if (b.reference.n) vMax = std::max(vMax, b.reference.hi);
+            if (b.difference.n) dMax = std::max({dMax, std::fabs(b.difference.lo), std::fabs(b.difference.hi)});
+        }
+    }
+    const double ys = roundStep(vMax, 5, false);
+    vMax = std::ceil(vMax / ys) * ys;
+    const double mainH = 120, perUnit = mainH / vMax;
+    const double ds = roundStep(dMax, 2, false);
+    dMax = std::ceil(dMax / ds) * ds;
+    const double diffH = std::min(2.0 * mainH, std::max(24.0, 2.0 * dMax * perUnit));
+    const double panelH = mainH + diffH + 62;
+    const double width = 1240, top = 84, side = 360;
+    const double legendBottom = top + side + 150;
+    const double height = std::max(legendBottom + 20, top + static_cast<double>(std::max<size_t>(panels, 1)) * panelH + 20);
     cairo_surface_t *surface = svg ? cairo_svg_surface_create_for_stream(appendToString, &bytes, width, height)
                                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24,
                                                                 static_cast<int>(width),
@@ -223,8 +275,13 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     cairo_set_source_rgb(cr, 0, 0, 0);
     drawText(cr, 20, 28, "ZenqaUV engine against the reference radiometer '" + referenceName + "'",
           0.0, 16);
+    if (!m.caption.empty()) drawText(cr, 20, 46, m.caption, 0.0, 11);
+    // The key of the run panels, whole above them whatever their number.
+    swatch(cr, 20, 66, 0.12, 0.35, 0.75, false, "engine UV index");
+    swatch(cr, 190, 66, 0.90, 0.45, 0.05, true, "reference UV index (" + referenceName + ")");
+    swatch(cr, 470, 66, 0.35, 0.35, 0.35, false, "engine - reference (same scale)");
     if (m.runsSeen > panels) {
-        drawText(cr, 20, 48, "the first " + std::to_string(panels) + " of " +
+        drawText(cr, 720, 70, "the first " + std::to_string(panels) + " of " +
                               std::to_string(m.runsSeen) + " runs are drawn; the scatter has them all",
               0.0, 11);
     }
@@ -232,19 +289,62 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     // One panel per run: UV index over hours since the run's first row.
     for (size_t p = 0; p < panels; ++p) {
         const Run &r = m.runs[p];
-        double tStart = 0.0, tEnd = 1.0, vMax = 2.0;
+        double tStart = r.buckets.empty() ? 0.0 : r.buckets.front().t, tEnd = tStart + 1.0;
         for (const Bucket &b : r.buckets) {
             tStart = std::min(tStart, b.t);  // a clock set back within the run
             tEnd = std::max(tEnd, b.t);
-            if (b.engine.n) vMax = std::max(vMax, b.engine.hi);
-            if (b.reference.n) vMax = std::max(vMax, b.reference.hi);
         }
         const double xs = roundStep(tEnd - tStart, 10, true);
-        const double ys = roundStep(vMax, 5, false);
-        const Box box{80, top + static_cast<double>(p) * panelH, 700, panelH - 60,
-                      std::floor(tStart / xs) * xs, std::ceil(tEnd / xs) * xs, 0.0,
-                      std::ceil(vMax / ys) * ys};
-        axes(cr, box, xs, ys, "hours since the run's first row (h)", "UV index");
+        const double y0 = top + static_cast<double>(p) * panelH;
+        const Box box{80, y0, 700, mainH, std::floor(tStart / xs) * xs, std::ceil(tEnd / xs) * xs, 0.0, vMax};
+        const Box diff{80, y0 + mainH + 6, 700, diffH, box.x0, box.x1, -dMax, dMax};
+        axes(cr, box, xs, ys, "", "UV index");
+        // the local clock's labels replace axes()'s hour numbers
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, box.x - 20, box.y + box.h + 1, box.w + 40, 5);
+        cairo_fill(cr);
+        cairo_rectangle(cr, box.x - 20, diff.y - 1, box.w + 40, diff.h + 40);
+        cairo_fill(cr);
+        // the difference panel, its ticks on the local clock
+        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+        cairo_set_line_width(cr, 1);
+        for (double v = std::ceil(diff.x0 / xs) * xs; v <= diff.x1 + 1e-9; v += xs) {
+            cairo_move_to(cr, diff.X(v), diff.y);
+            cairo_line_to(cr, diff.X(v), diff.y + diff.h);
+        }
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_move_to(cr, diff.x, diff.Y(0));
+        cairo_line_to(cr, diff.x + diff.w, diff.Y(0));
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_rectangle(cr, diff.x, diff.y, diff.w, diff.h);
+        cairo_stroke(cr);
+        drawText(cr, diff.x - 5, diff.Y(dMax) + 9, tickText(dMax), 1.0, 10);
+        drawText(cr, diff.x - 5, diff.Y(-dMax), tickText(-dMax), 1.0, 10);
+        drawText(cr, diff.x - 5, diff.Y(0) + 4, "0", 1.0, 10);
+        for (double v = std::ceil(diff.x0 / xs) * xs; v <= diff.x1 + 1e-9; v += xs) {
+            drawText(cr, diff.X(v), diff.y + diff.h + 14, clockText(v), 0.5, 10);
+        }
+        drawText(cr, diff.x + diff.w / 2, diff.y + diff.h + 30, "local clock of the log (MM-DD at midnight)", 0.5, 11);
+        drawText(cr, diff.x + diff.w + 6, diff.Y(0) + 4, "eng - ref", 0.0, 10);
+        cairo_save(cr);
+        cairo_rectangle(cr, diff.x, diff.y, diff.w, diff.h);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
+        cairo_set_line_width(cr, 1.2);
+        bool down = false;
+        for (const Bucket &b : r.buckets) {
+            if (b.difference.n == 0) {
+                down = false;
+                continue;
+            }
+            if (down) cairo_line_to(cr, diff.X(b.t), diff.Y(b.difference.mean()));
+            else cairo_move_to(cr, diff.X(b.t), diff.Y(b.difference.mean()));
+            down = true;
+        }
+        cairo_stroke(cr);
+        cairo_restore(cr);
         cairo_save(cr);
         cairo_rectangle(cr, box.x, box.y, box.w, box.h);
         cairo_clip(cr);
@@ -296,7 +396,6 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     }
     const double vmax = std::max(2.0, std::ceil(extent * kScatterMax / kGrid));
     const double ss = roundStep(vmax, 6, false);
-    const double side = 360;
     const Box sc{width - side - 30, top, side, side, 0.0, std::ceil(vmax / ss) * ss, 0.0,
                  std::ceil(vmax / ss) * ss};
     cairo_save(cr);
@@ -342,13 +441,9 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     drawText(cr, sc.x + 176, sc.y + sc.h + 78, "rows (darker: more)", 0.0, 11);
-    drawText(cr, sc.x, sc.y + sc.h + 130, "Runs, over time:", 0.0, 11);
-    swatch(cr, sc.x, sc.y + sc.h + 148, 0.12, 0.35, 0.75, false, "engine UV index");
-    swatch(cr, sc.x, sc.y + sc.h + 166, 0.90, 0.45, 0.05, true,
-           "reference UV index (" + referenceName + ")");
-    drawText(cr, sc.x, sc.y + sc.h + 190,
+    drawText(cr, sc.x, sc.y + sc.h + 116,
           "Long runs are drawn as the mean of each few rows, with their range", 0.0, 10);
-    drawText(cr, sc.x, sc.y + sc.h + 204, "faint behind; every row is scored.", 0.0, 10);
+    drawText(cr, sc.x, sc.y + sc.h + 130, "faint behind; every row is scored.", 0.0, 10);
 
     cairo_destroy(cr);
     cairo_status_t st = CAIRO_STATUS_SUCCESS;

@@ -20,6 +20,8 @@ public:
     ReferencePlot();
     ~ReferencePlot();
     void add(const analysis::Row &row, bool computed, double engineIndex);
+    // A line under the title: the tunings in effect and the figures.
+    void setCaption(const std::string &caption);
     // Draws the chart for `file` (.png or .svg) into `bytes`, the whole
     // file; false with the reason on failure.
     bool draw(const std::string &file, const std::string &referenceName, std::string &bytes,

@@ -119,7 +119,7 @@ void addBreakdown(nlohmann::ordered_json &j, const Breakdown &b) {
 
 void statsLine(std::ostream &err, const std::string &name, const ErrorStats &e) {
     if (e.n == 0) return;
-    err << format("  %-14s %7zu %+7.3f %6.3f %6.3f\n", name.c_str(), e.n, e.bias, e.mae, e.rmse);
+    err << format("  %-18s %7zu %+7.3f %6.3f %6.3f\n", name.c_str(), e.n, e.bias, e.mae, e.rmse);
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ std::string format(const char *fmt, ...) {
 
 void writeBreakdownTable(const Breakdown &b, std::ostream &err) {
     err << "Overall, by group (n, bias, MAE, RMSE; the bins and categories cover every scored row):\n";
-    err << format("  %-14s %7s %7s %6s %6s\n", "group", "n", "bias", "MAE", "RMSE");
+    err << format("  %-18s %7s %7s %6s %6s\n", "group", "n", "bias", "MAE", "RMSE");
     statsLine(err, "Sun up", ErrorStats{b.sunUp.scored, b.sunUp.bias, b.sunUp.mae, b.sunUp.rmse});
     if (b.haveMinReference) {
         const Metrics &m = b.referenceAtLeast;

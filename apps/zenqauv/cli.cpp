@@ -204,6 +204,18 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
         "Example:\n  zenqauv calibrate field-log.csv --reference radiometer --output fitted.tuning\n"
         "  zenqauv replay field-log.csv --reference radiometer --tuning fitted.tuning");
 
+    ReportOptions rp;
+    CLI::App *reportCmd = app.add_subcommand(
+        "report", "one self-contained HTML page of a replay against a reference radiometer");
+    reportCmd->add_option("log", rp.log, "CSV log, as replay reads it ('-': standard input)")->required();
+    reportCmd->add_option("--reference", rp.reference, "COLUMN holding the reference UV index")->required();
+    reportCmd->add_option("-o,--output", rp.output, "write the page here (default standard output)");
+    reportCmd->add_option("--min-reference", rp.minReference,
+                          "X: also score the rows whose reference is at least X")
+        ->check(realIn(-1.0, 40.0, refused));
+    addTuningOptions(reportCmd, rp.tunings);
+    reportCmd->footer("Example:\n  zenqauv report field-log.csv --reference radiometer -o report.html");
+
     if (argc > 1 && argv[1][0] != '-') {
         bool known = false;
         std::string names;
@@ -245,6 +257,8 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
 
     for (int i = 0; i < argc; ++i) r.commandLine.emplace_back(argv[i]);
     c.commandLine = r.commandLine;
+    rp.commandLine = r.commandLine;
+    if (reportCmd->parsed()) return reportCommand(rp, out, err);
     if (measureCmd->parsed()) return measure(m, out, err);
     if (sunCmd->parsed()) return sun(s, out, err);
     if (dayCmd->parsed()) return day(d, out, err);

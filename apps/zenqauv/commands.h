@@ -85,6 +85,14 @@ struct CalibrateOptions {
     bool progress = true;
     TuningOptions tunings;
 };
+struct ReportOptions {
+    std::string log, reference, output;
+    double minReference = NAN;
+    std::vector<std::string> commandLine;
+    TuningOptions tunings;
+};
+int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err);
+
 // The default bounds of the seven values, as NAME LO:HI for help texts.
 std::string defaultBoundsText();
 int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream &err);

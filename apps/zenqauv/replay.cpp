@@ -296,6 +296,16 @@ int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
             const Provenance p = makeProvenance(o.log, o.reference, tunings, o.commandLine);
             summaryFile->stream() << summaryJson(s, p).dump(2) << "\n";
         }
+        if (!o.plot.empty()) {
+            std::string caption = "tunings:";
+            for (int i = 0; i < kTuningCount; ++i) {
+                caption += format(" %s %.6g", kTuningInfo[i].shortName, tunings.effective(i));
+                if (tunings.set[i]) caption += std::string(" (") + sourceName(tunings.source[i]) + ")";
+            }
+            plot.setCaption(caption +
+                            format(";  RMSE %.4f over %zu scored rows, %.4f with the Sun up", s.overall.rmse,
+                                   s.overall.scored, s.overallDetail.sunUp.rmse));
+        }
         if (plotFile != nullptr) {
             std::string bytes;
             if (!plot.draw(o.plot, o.reference, bytes, why)) {

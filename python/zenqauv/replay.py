@@ -201,7 +201,8 @@ def _metrics_frame(metrics: list, index, df: pd.DataFrame) -> pd.DataFrame:
     return out
 
 
-def summary(result: pd.DataFrame, reference: str) -> pd.DataFrame:
+def summary(result: pd.DataFrame, reference: str, min_reference: Optional[float] = None,
+            as_json: bool = False):
     """Score a replayed log against a reference UV index, per run and overall.
 
     Parameters
@@ -228,6 +229,16 @@ def summary(result: pd.DataFrame, reference: str) -> pd.DataFrame:
         reference and is on the usual scale (``normalizeIndex`` 0); the
         figures of the differences are NaN where nothing is scored.
 
+    With ``as_json=True`` the result is instead a dict with the fields and
+    names of ``zenqauv replay --summary`` (``overall`` and ``runs`` with
+    ``sunUp``, ``referenceAtLeast`` when `min_reference` is given,
+    ``byReferenceCategory``, ``bySunElevation``, ``bySensorTemperature``,
+    ``residualQuantiles``...), without the command's ``provenance``. The
+    Sun's elevation comes from the ``sunElevation`` column of `result`;
+    ``largestDifferenceLine`` is the index label of the row (a frame has no
+    file lines: for a frame read whole from a CSV with a default index, the
+    file's line minus 2).
+
     Raises
     ------
     ValueError
@@ -240,8 +251,24 @@ def summary(result: pd.DataFrame, reference: str) -> pd.DataFrame:
     """
     columns, runs, ref = _log_arrays(result, reference, ["uvIndex"])
     index = result["uvIndex"].to_numpy(dtype=np.float64)
-    per_run, overall = _core.summary(columns, runs, ref, reference, index, len(result))
+    elevation = result["sunElevation"].to_numpy(dtype=np.float64) if "sunElevation" in result else None
+    if min_reference is not None:
+        min_reference = float(min_reference)
+        if not -1.0 <= min_reference <= 40.0:
+            raise ValueError(f"min_reference {min_reference:g} is not within -1 to 40")
+    per_run, overall, as_dict = _core.summary(columns, runs, ref, reference, index, len(result),
+                                              elevation, min_reference)
     labels = _run_labels(result)
+    if as_json:
+        def relabel(metrics):
+            for part in [metrics] + [metrics[k] for k in ("sunUp", "referenceAtLeast") if k in metrics]:
+                line = part.get("largestDifferenceLine")
+                part["largestDifferenceLine"] = None if line is None else result.index[line - 1]
+        relabel(as_dict["overall"])
+        for one in as_dict["runs"]:
+            one["run"] = labels.get(one["run"], None)
+            relabel(one)
+        return as_dict
     names = [labels.get(m.pop("run"), None) for m in per_run]
     out = _metrics_frame(per_run + [overall], names + ["overall"], result)
     out.index.name = "run"
@@ -249,7 +276,8 @@ def summary(result: pd.DataFrame, reference: str) -> pd.DataFrame:
 
 
 def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
-              tunings: Optional[Mapping[str, float]] = None) -> dict:
+              tunings: Optional[Mapping[str, float]] = None, starts: int = 4, seed: int = 1,
+              force: bool = False) -> dict:
     """Fit tuning values so that the replayed UV index best matches a reference.
 
     Parameters
@@ -258,15 +286,22 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
         The log, as for `replay`, with a reference column.
     reference : str
         The column with the reference UV index.
-    fit : list of str, optional
-        The tunings to fit, by short name or variable; by default the index
-        scale, threshold, slope and maximum (``DEFAULT_FIT``).
+    fit : str or list of str, optional
+        The tunings to fit, by short name or variable, as a list or as one
+        comma-separated string like ``--fit``; by default the index scale,
+        threshold, slope and maximum (``DEFAULT_FIT``).
     bounds : dict, optional
         ``{name: (low, high)}`` for any of the fitted tunings; the others
         keep the default bounds (``_core.BOUNDS_LOW`` / ``BOUNDS_HIGH``).
     tunings : dict, optional
         Starting values and fixed values of the tunings not fitted, as for
         `replay` (the rest come from the environment or the defaults).
+    starts, seed : int, optional
+        Starts of the search (1 to 100; the first from the current values)
+        and the seed of the others, as ``--starts`` and ``--seed``.
+    force : bool, optional
+        Also write (in ``tunings`` and ``tuning_text``) values the data do
+        not determine, as ``--force``.
 
     Returns
     -------
@@ -275,7 +310,11 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
         values that the fit leaves in effect), ``before`` and ``after`` (the
         overall figures of `summary` as pandas Series), ``replays`` (whole-log
         replays made) and ``tuning_text`` (the tuning file the command
-        writes, which ``zenqauv replay --tuning`` reads).
+        writes, header included, which ``zenqauv replay --tuning`` reads);
+        and the fields of ``zenqauv calibrate --report`` under its names:
+        ``values`` (each fitted value with ``standardError``, ``interval95``,
+        ``determined`` and ``why``), ``correlation``, ``bestRmse``,
+        ``starts`` and ``holdout``.
 
     Raises
     ------
@@ -291,6 +330,8 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
     environment is left as it was.
     """
     columns, runs, ref = _log_arrays(df, reference)
+    if isinstance(fit, str):
+        fit = [part.strip() for part in fit.split(",")]
     names = [_tuning_name(n) for n in (fit if fit is not None else _core.DEFAULT_FIT)]
     if not names:
         raise ValueError("fit names no tuning")
@@ -309,8 +350,15 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
             raise ValueError(f"bounds for {name!r}: ({lo:g}, {hi:g}) is not a finite low < high")
         given[short] = (lo, hi)
     pairs = [given.get(n, (_core.BOUNDS_LOW[n], _core.BOUNDS_HIGH[n])) for n in names]
+    if isinstance(starts, bool) or not isinstance(starts, (int, np.integer)) or not 1 <= starts <= 100:
+        raise ValueError(f"starts {starts!r} is not a whole number from 1 to 100")
+    if isinstance(seed, bool) or not isinstance(seed, (int, np.integer)) or not 0 <= seed <= 0xFFFFFFFF:
+        raise ValueError(f"seed {seed!r} is not a whole number from 0 to 4294967295")
     r = _core.calibrate(columns, runs, ref, reference, names, pairs, _tuning_pairs(tunings),
-                        len(df))
+                        len(df), int(starts), int(seed), bool(force))
     for k in ("before", "after"):
         r[k] = _metrics_frame([r[k]], [k], df).iloc[0]
+    labels = _run_labels(df)
+    for h in r["holdout"]["runs"]:
+        h["run"] = labels.get(h["run"], None)
     return r

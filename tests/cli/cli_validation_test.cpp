@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
 #include "analysis/sha256.h"
 #include "cli_support.h"
 #include "synthetic_log.h"
@@ -285,4 +287,36 @@ TEST(CliValidation, CalibrateRefusals) {
         EXPECT_EQ("slope=0.8\n", slurpFile(tuning));
     }
     for (const std::string &f : {log, one, tuning}) std::remove(f.c_str());
+}
+
+// The chart's key stands whole above the run panels however many runs there
+// are (one, two or twelve), in the engine's and the reference's colours.
+TEST(CliValidation, ChartKeyIsWholeForAnyNumberOfRuns) {
+    for (size_t runs : {1u, 2u, 12u}) {
+        auto rows = synthetic::rows(runs * 200);
+        for (size_t i = 0; i < rows.size(); ++i) rows[i].run = "r" + std::to_string(i / 200);
+        synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6"}));
+        const std::string log = writeFile(synthetic::csv(rows)), png = tempFile(".png");
+        const Outcome r = runCommand({"replay", log, "--reference", "ref", "--output", "/dev/null", "--plot", png});
+        ASSERT_EQ(0, r.status) << r.err;
+        cairo_surface_t *s = cairo_image_surface_create_from_png(png.c_str());
+        ASSERT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_status(s));
+        cairo_surface_flush(s);
+        const unsigned char *data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        // the engine's swatch (blue) and the reference's (orange) on the key's line
+        size_t blue = 0, orange = 0;
+        for (int y = 60; y < 72; ++y) {
+            for (int x = 20; x < 250; ++x) {
+                const unsigned char *p = data + y * stride + 4 * x;  // B, G, R, x
+                blue += p[0] > 150 && p[2] < 80;
+                orange += p[2] > 200 && p[0] < 60;
+            }
+        }
+        EXPECT_GT(blue, 10u) << runs << " runs";
+        EXPECT_GT(orange, 5u) << runs << " runs";
+        cairo_surface_destroy(s);
+        std::remove(log.c_str());
+        std::remove(png.c_str());
+    }
 }

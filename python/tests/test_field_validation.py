@@ -1,0 +1,209 @@
+"""Field validation through the command, on the README's field log: the
+summary's daylight figures recomputed from the replayed rows, and the HTML
+report opened in a real browser (headless Chromium)."""
+import csv
+import html.parser
+import json
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import zlib
+
+import pytest
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+@pytest.fixture(scope="module")
+def field_log(command, tmp_path_factory):
+    path = str(tmp_path_factory.mktemp("field") / "field-log.csv")
+    subprocess.run([os.path.join(SOURCE, "examples", "field-log", "make-field-log"),
+                    "--zenqauv", command, "--output", path], check=True)
+    return path
+
+
+def replay_with_summary(command, log, workdir, *extra):
+    rows, summary = os.path.join(workdir, "rows.csv"), os.path.join(workdir, "summary.json")
+    subprocess.run([command, "replay", log, "--reference", "radiometer", *extra,
+                    "--output", rows, "--summary", summary], check=True, capture_output=True)
+    with open(rows, newline="") as f:
+        replayed = list(csv.DictReader(f))
+    with open(summary) as f:
+        return replayed, json.load(f)
+
+
+def stats(diffs):
+    n = len(diffs)
+    return n, sum(diffs) / n, math.sqrt(sum(d * d for d in diffs) / n)
+
+
+def test_daylight_figures_of_the_field_log(command, field_log, tmp_path):
+    rows, s = replay_with_summary(command, field_log, str(tmp_path), "--min-reference", "0.5")
+    scored = [r for r in rows if r["uvIndexDifference"] != ""]
+    d = [float(r["uvIndexDifference"]) for r in scored]
+    up = [float(r["uvIndexDifference"]) for r in scored if float(r["sunElevation"]) > 0]
+    bright = [float(r["uvIndexDifference"]) for r in scored if float(r["referenceUvIndex"]) >= 0.5]
+    o = s["overall"]
+    for got, key in ((stats(d), o), (stats(up), o["sunUp"]), (stats(bright), o["referenceAtLeast"])):
+        assert got[0] == key["scored"]
+        assert got[1] == pytest.approx(key["bias"], abs=1e-12)
+        assert got[2] == pytest.approx(key["rmse"], abs=1e-12)
+    # The figures an engineer reads off this log, to the digits quoted.
+    assert (len(d), len(d) - len(up)) == (1995, 703)
+    assert (round(o["bias"], 3), round(o["rmse"], 3)) == (-0.453, 0.762)
+    assert (round(o["sunUp"]["bias"], 3), round(o["sunUp"]["rmse"], 3)) == (-0.696, 0.946)
+    assert (round(o["referenceAtLeast"]["bias"], 3), round(o["referenceAtLeast"]["rmse"], 3)) == (-0.917, 1.093)
+    # Bias by elevation and temperature, each bin recomputed here.
+    for key, column, width, start in (("bySunElevation", "sunElevation", 10, "fromDeg"),
+                                      ("bySensorTemperature", "temperature", 5, "fromC")):
+        bins = {}
+        for r in scored:
+            bins.setdefault(math.floor(float(r[column]) / width), []).append(float(r["uvIndexDifference"]))
+        assert [b[start] for b in o[key]] == [k * width for k in sorted(bins)]
+        for b in o[key]:
+            n, bias, rmse = stats(bins[int(b[start] // width)])
+            assert (b["n"], b["bias"], b["rmse"]) == (n, pytest.approx(bias, abs=1e-12), pytest.approx(rmse, abs=1e-12))
+    by_elevation = {b["fromDeg"]: b for b in o["bySunElevation"]}
+    assert round(by_elevation[0]["bias"], 2) == -0.01
+    assert round(by_elevation[60]["bias"], 2) == -1.36
+    assert round({b["fromC"]: b for b in o["bySensorTemperature"]}[30]["bias"], 2) == -1.03
+
+
+class Cells(html.parser.HTMLParser):
+    """The text of every element carrying data-json, and every URL-bearing attribute."""
+
+    def __init__(self):
+        super().__init__()
+        self.cells, self.urls, self._open = {}, [], None
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        for name in ("src", "href", "xlink:href", "action", "poster"):
+            if name in a:
+                self.urls.append(a[name])
+        if "data-json" in a:
+            self._open = a["data-json"]
+            self.cells[self._open] = ""
+
+    def handle_endtag(self, tag):
+        self._open = None
+
+    def handle_data(self, data):
+        if self._open is not None:
+            self.cells[self._open] += data
+
+
+def lookup(j, path):
+    for part in path.split("."):
+        j = j[int(part)] if isinstance(j, list) else j[part]
+    return j
+
+
+def png_is_not_blank(path):
+    """Decodes an 8-bit RGB(A) PNG and counts the pixels unlike the first."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6)
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride = zlib.decompress(idat), width * channels
+    previous, rows = bytearray(stride), []
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = previous[i], previous[i - channels] if i >= channels else 0
+            p = a + b - c
+            pred = (0, a, b, (a + b) // 2,
+                    a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c)[f]
+            line[i] = (line[i] + pred) & 0xFF
+        rows.append(bytes(line))
+        previous = line
+    first = rows[0][:channels]
+    return sum(1 for r in rows[::4] for x in range(0, stride, 4 * channels) if r[x:x + channels] != first)
+
+
+def test_html_report_in_headless_chromium(command, field_log, tmp_path):
+    browser = shutil.which("chromium")
+    if browser is None:
+        pytest.skip("chromium is not installed (scripts/install-deps test installs it)")
+    page = str(tmp_path / "report.html")
+    subprocess.run([command, "report", field_log, "--reference", "radiometer", "--min-reference", "0.5",
+                    "-o", page], check=True, capture_output=True)
+    _, summary = replay_with_summary(command, field_log, str(tmp_path), "--min-reference", "0.5")
+    text = open(page, encoding="utf-8").read()
+    # Nothing outside the file: no URL, style sheet, import or font.
+    assert not re.search(r"https?:|//[a-z]|<link|@import|url\(|<img|<iframe", text, re.I)
+    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--user-data-dir=" + str(tmp_path / "profile"),
+             "--enable-logging=stderr", "--v=0"]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    url = "file://" + page
+    dom = subprocess.run([browser, *flags, "--dump-dom", url], capture_output=True, text=True, timeout=120)
+    assert dom.returncode == 0, dom.stderr
+    assert "Uncaught" not in dom.stderr and "CONSOLE" not in dom.stderr, dom.stderr
+    cells = Cells()
+    cells.feed(dom.stdout)
+    assert not cells.urls
+    assert len(cells.cells) > 100
+    for path, shown in cells.cells.items():
+        value = lookup(summary, path)
+        if value is None:
+            assert shown == "\u2013", path
+        elif isinstance(value, int):
+            assert shown == str(value), path
+        else:
+            assert shown == f"{value:.4f}", path
+    assert cells.cells["overall.sunUp.rmse"] == "0.9464"
+    shot = str(tmp_path / "shot.png")
+    done = subprocess.run([browser, *flags, "--window-size=1100,1400", "--screenshot=" + shot, url],
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0 and os.path.exists(shot), done.stderr
+    assert png_is_not_blank(shot) > 1000
+
+
+def test_python_summary_and_calibrate_match_the_command(command, field_log, tmp_path):
+    zenqauv = pytest.importorskip("zenqauv")
+    pd = pytest.importorskip("pandas")
+    _, from_command = replay_with_summary(command, field_log, str(tmp_path), "--min-reference", "0.5")
+    from_command.pop("provenance")
+    log = pd.read_csv(field_log, float_precision="round_trip")
+    out = zenqauv.replay(log, reference="radiometer")
+    ours = zenqauv.summary(out, "radiometer", min_reference=0.5, as_json=True)
+
+    def lines_to_labels(metrics):  # the file's line L is row label L - 2 of the frame
+        for part in [metrics] + [metrics[k] for k in ("sunUp", "referenceAtLeast")]:
+            part["largestDifferenceLine"] -= 2
+    lines_to_labels(from_command["overall"])
+    for one in from_command["runs"]:
+        lines_to_labels(one)
+    assert json.loads(json.dumps(ours, default=int)) == from_command
+    report = str(tmp_path / "fit.json")
+    subprocess.run([command, "calibrate", field_log, "--reference", "radiometer", "--fit", "uvindex,slope,max",
+                    "--starts", "3", "--seed", "2", "--output", "/dev/null", "--report", report],
+                   check=True, capture_output=True)
+    with open(report) as f:
+        want = json.load(f)
+    fit = zenqauv.calibrate(log, "radiometer", fit="uvindex,slope,max", starts=3, seed=2)
+    got = json.loads(json.dumps({k: fit[k] for k in ("values", "correlation", "bestRmse", "starts", "holdout")}))
+    assert got == {k: want[k] for k in got}
+    undetermined = [v["name"] for v in fit["values"] if not v["determined"]]
+    assert undetermined == ["max"]
+    assert "znquv_max" not in fit["tuning_text"]
+    assert "# fitted: uvindex, slope\n" in fit["tuning_text"]
+    assert "# kept as they were: max (undetermined)" in fit["tuning_text"]
+    with pytest.raises(ValueError):
+        zenqauv.calibrate(log, "radiometer", starts=0)
