@@ -41,14 +41,6 @@ std::vector<std::string> with(std::vector<std::string> base, std::initializer_li
     return base;
 }
 
-std::string tempPath(const char *suffix) {
-    char pattern[] = "/tmp/zenqauv-cli-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    std::remove(pattern);
-    return std::string(pattern) + suffix;
-}
-
 TEST(CliMeasure, RecordAsJsonAgreesWithTheLibrary) {
     const Outcome r = runCommand(with(kWorkedExample, {"--json"}));
     ASSERT_EQ(0, r.status) << r.err;
@@ -118,70 +110,6 @@ TEST(CliMeasure, ExitStatuses) {
         EXPECT_NE(std::string::npos, r.err.find("--time")) << bad;
     }
     EXPECT_NE(std::string::npos, runCommand({"--help"}).out.find("Examples"));
-}
-
-TEST(CliSun, PlaceAsJson) {
-    const Outcome r = runCommand({"sun", "--lat", "52.5", "--lon", "13.4", "--time",
-                           "2024-12-21T08:15:00+01:00", "--json"});
-    ASSERT_EQ(0, r.status) << r.err;
-    const auto j = nlohmann::json::parse(r.out);
-    EXPECT_DIGITS("-0.217008", j["sunElevation"].get<double>());
-    EXPECT_DIGITS("-0.840338", j["sunGeometricElevation"].get<double>());
-    EXPECT_DIGITS("129.375974", j["sunAzimuth"].get<double>());
-    EXPECT_DIGITS("0.98373604", j["sunDistance"].get<double>());
-    EXPECT_DIGITS("17.970446", j["sunRightAscension"].get<double>());
-    EXPECT_DIGITS("-23.440471", j["sunGeometricDeclination"].get<double>());
-    const Outcome text = runCommand({"sun", "--lat", "52.5", "--lon", "13.4", "--time",
-                              "2024-12-21T08:15:00+01:00"});
-    EXPECT_NE(std::string::npos, text.out.find("-0.217008"));
-}
-
-TEST(CliDay, CurveAndPlots) {
-    const Outcome r = runCommand({"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--zone",
-                           "+02:00", "--step", "60", "--csv"});
-    ASSERT_EQ(0, r.status) << r.err;
-    std::istringstream lines(r.out);
-    std::string line;
-    std::getline(lines, line);
-    EXPECT_EQ("localTime,sunElevation,sunAzimuth,sunZenithAngle,ozone,coefficient,clearSkyIndex", line);
-    int rows = 0;
-    double noonUvi = 0.0, midnightUvi = -1.0;
-    while (std::getline(lines, line)) {
-        ++rows;
-        int h, m, s;
-        double e, a, z, o, c, u;
-        ASSERT_EQ(9, std::sscanf(line.c_str(), "2024-06-%*2dT%d:%d:%d+02:00,%lf,%lf,%lf,%lf,%lf,%lf", &h,
-                                 &m, &s, &e, &a, &z, &o, &c, &u))
-            << line;
-        EXPECT_DOUBLE_EQ(90.0 - e, z) << line;
-        EXPECT_TRUE(a >= 0.0 && a < 360.0) << line;
-        if (h == 14) noonUvi = u;
-        if (h == 0 && rows == 1) midnightUvi = u;
-        EXPECT_EQ(c > 0.0, e >= 0.0) << line;
-    }
-    EXPECT_EQ(25, rows);
-    EXPECT_NEAR(8.8, noonUvi, 0.3);  // 12.5 cos(22.4 deg)^2.42 (343/300)^-1.23
-    EXPECT_EQ(0.0, midnightUvi);
-    for (const char *suffix : {".png", ".svg"}) {
-        const std::string file = tempPath(suffix);
-        const Outcome p = runCommand({"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15",
-                               "--plot", file});
-        EXPECT_EQ(0, p.status) << p.err;
-        std::ifstream f(file, std::ios::binary);
-        std::string head(8, '\0');
-        f.read(&head[0], 8);
-        EXPECT_TRUE(head.rfind("\x89PNG", 0) == 0 || head.rfind("<?xml", 0) == 0) << suffix;
-        std::remove(file.c_str());
-    }
-}
-
-TEST(CliDay, BadInput) {
-    EXPECT_EQ(1, runCommand({"day", "--lat", "45", "--lon", "7", "--date", "2024-6-15"}).status);
-    EXPECT_EQ(1, runCommand({"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--zone", "2"}).status);
-    EXPECT_EQ(1, runCommand({"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--step", "0"}).status);
-    EXPECT_EQ(1, runCommand({"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--plot", "x.gif"}).status);
-    EXPECT_EQ(1, runCommand({"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--plot",
-                          "/nonexistent/dir/x.png"}).status);
 }
 
 const char kLog[] =

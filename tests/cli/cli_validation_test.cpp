@@ -21,14 +21,6 @@
 
 namespace {
 
-std::string tempFile(const char *suffix) {
-    char pattern[] = "/tmp/zenqauv-validation-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    std::remove(pattern);
-    return std::string(pattern) + suffix;
-}
-
 std::string slurpFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -37,7 +29,7 @@ std::string slurpFile(const std::string &path) {
 }
 
 std::string writeFile(const std::string &text, const char *suffix = ".csv") {
-    const std::string path = tempFile(suffix);
+    const std::string path = tempPath(suffix);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -84,7 +76,7 @@ struct Acc {
 // the replayed rows the command wrote.
 TEST(CliValidation, SummaryFiguresCoverTheRowsTheyName) {
     const std::string log = writeFile(validationLog(900));
-    const std::string out = tempFile(".csv"), summary = tempFile(".json");
+    const std::string out = tempPath(".csv"), summary = tempPath(".json");
     const Outcome r = runCommand({"replay", log, "--reference", "ref", "--min-reference", "0.5",
                                   "--output", out, "--summary", summary});
     ASSERT_EQ(0, r.status) << r.err;
@@ -215,7 +207,7 @@ TEST(CliValidation, CalibrateReportAndTuningFile) {
     for (size_t i = 0; i < rows.size(); ++i) rows[i].gestureCount = 1000 + static_cast<int>((i * 104729) % 7000);
     synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6", "threshold=1.1", "slope=0.9"}));
     const std::string log = writeFile(synthetic::csv(rows));
-    const std::string tuning = tempFile(".tuning"), report = tempFile(".json"), again = tempFile(".json");
+    const std::string tuning = tempPath(".tuning"), report = tempPath(".json"), again = tempPath(".json");
     const std::vector<std::string> args = {"calibrate", log, "--reference", "ref", "--seed", "3"};
     auto withOut = [&](const std::string &t, const std::string &r) {
         std::vector<std::string> a = args;
@@ -296,7 +288,7 @@ TEST(CliValidation, ChartKeyIsWholeForAnyNumberOfRuns) {
         auto rows = synthetic::rows(runs * 200);
         for (size_t i = 0; i < rows.size(); ++i) rows[i].run = "r" + std::to_string(i / 200);
         synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6"}));
-        const std::string log = writeFile(synthetic::csv(rows)), png = tempFile(".png");
+        const std::string log = writeFile(synthetic::csv(rows)), png = tempPath(".png");
         const Outcome r = runCommand({"replay", log, "--reference", "ref", "--output", "/dev/null", "--plot", png});
         ASSERT_EQ(0, r.status) << r.err;
         cairo_surface_t *s = cairo_image_surface_create_from_png(png.c_str());

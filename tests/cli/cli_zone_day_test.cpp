@@ -33,7 +33,7 @@ nlohmann::json dayJson(const std::vector<std::string> &extra) {
 
 // Sydney changes from +11 to +10 at 03:00 on 2025-04-06: sunrise is on the
 // clocks at 06:10:55+10:00 (the tz database; the time as almanacs give it).
-TEST(Zone, SydneySunriseCarriesTheOffsetInForce) {
+TEST(CliZone, SydneySunriseCarriesTheOffsetInForce) {
     const nlohmann::json j = dayJson({"--lat", "-33.8688", "--lon", "151.2093", "--date", "2025-04-06",
                                       "--zone", "Australia/Sydney"});
     const std::string rise = j["events"]["sunrise"];

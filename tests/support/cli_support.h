@@ -3,11 +3,24 @@
 #ifndef ZENQAUV_TESTS_CLI_SUPPORT_H
 #define ZENQAUV_TESTS_CLI_SUPPORT_H
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/zenqauv/commands.h"
+
+// A fresh name under /tmp ending in `suffix` (the file does not exist).
+inline std::string tempPath(const char *suffix) {
+    char pattern[] = "/tmp/zenqauv-cli-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd >= 0) close(fd);
+    std::remove(pattern);
+    return std::string(pattern) + suffix;
+}
 
 // What one run of the command gave: its exit status and its two streams.
 struct Outcome {
