@@ -32,7 +32,7 @@ public:
     // place of the same figure in `summaryJson` (dot-separated, arrays by
     // index), for a reader or a test to find it.
     std::string html(const analysis::Summary &s, const Provenance &p,
-                     const nlohmann::ordered_json &summaryJson) const;
+                     const nlohmann::ordered_json &j) const;
 
 private:
     struct Impl;

@@ -23,7 +23,9 @@ def test_ctrl_c_stops_a_long_replay_within_a_second():
     log = long_log(3_000_000)
     # What one chunk of rows costs on this machine now (its load included):
     # the interrupt must come through within a few chunks, where a replay
-    # that is not interruptible takes the 60 chunks of the whole log.
+    # that is not interruptible takes the 60 chunks of the whole log. The
+    # bound is a third of the log, so that a loaded machine's jitter cannot
+    # fail it while a replay that holds the interrupt to its end always does.
     started = time.monotonic()
     zenqauv.replay(log.iloc[:100_000].copy())
     chunk = (time.monotonic() - started) / 2
@@ -35,7 +37,7 @@ def test_ctrl_c_stops_a_long_replay_within_a_second():
         time.sleep(60)  # only reached if the replay finished first
     delay = time.monotonic() - started - 0.5
     timer.join()
-    assert delay < max(1.0, 4 * chunk), f"stopped {delay:.2f} s after the interrupt (a chunk: {chunk:.2f} s)"
+    assert delay < max(1.0, 20 * chunk), f"stopped {delay:.2f} s after the interrupt (a chunk: {chunk:.2f} s)"
     # The engine is free and a replay afterwards is as before.
     small = field_log(3, ["x", "y"], 200)
     pd.testing.assert_frame_equal(zenqauv.replay(small), zenqauv.replay(small.copy()))

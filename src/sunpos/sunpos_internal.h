@@ -18,7 +18,7 @@ struct SunPosition {
 // sunpos_: the Sun for an observer at glat, glon (degrees) at a local civil
 // date and hour, zone hours east of UT; refrOpt 1: refracted.
 SunPosition sunPosition(double glat, double glon, int32_t year, int32_t month, int32_t day,
-                        double hour, double zone, int32_t refrOpt);
+                        double hour, double zone, int32_t refr_opt);
 
 }  // namespace zenqauv
 

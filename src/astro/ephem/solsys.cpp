@@ -96,10 +96,8 @@ void placeBarycentre(zenqauv::BarycentreMemo &memo, double date, double offset[3
 
 namespace zenqauv {
 
-int32_t bodyVectors(double tjd, int32_t m, int32_t k, double pos[3], double vel[3]) {
-    const double date = tjd;
-    const int32_t body = m;
-    const int32_t origin = k;
+int32_t bodyVectors(double tdb, int32_t body, int32_t origin, double pos[3], double vel[3]) {
+    const double date = tdb;
 
     BarycentreMemo &barycentres = gState.memos.barycentres;
     if (!barycentres.constantsReady) {

@@ -14,11 +14,11 @@ struct HorizonPlace {
     double zd, az;   // degrees
     double ra, dec;  // hours, degrees
 };
-HorizonPlace horizonPlace(double jdOrGast, double xp, double yp, double glon, double glat,
-                          double height, double ra, double dec, int32_t refrOpt);
+HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double glat,
+                          double ht, double ra, double dec, int32_t refr);
 
 // refrac_: refraction (degrees) at an observed zenith distance (degrees).
-double refraction(double height, double zdObs);
+double refraction(double height, double zd_obs);
 
 // refdat_: the atmosphere every later refraction uses when it is usable.
 void setAtmosphere(double pressure, double temperature, double value3, double value4);

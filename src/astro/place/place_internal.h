@@ -27,9 +27,9 @@ void properMotion(double jdFrom, const double pos[3], const double vel[3], doubl
 
 // geocen_, aberat_, sunfld_: the shift to the observer (returning the light
 // time in days), aberration and light deflection (out may be the input).
-double shiftToObserver(const double pos[3], const double observer[3], double out[3]);
-void aberrate(const double pos[3], const double observerVel[3], double lightTime, double out[3]);
-void deflect(const double pos[3], const double observerHelio[3], double out[3]);
+double shiftToObserver(const double pos1[3], const double pe[3], double pos2[3]);
+void aberrate(const double pos1[3], const double ve[3], double tlight, double pos2[3]);
+void deflect(const double pos1[3], const double pe[3], double pos2[3]);
 
 // catran_: catalogue data carried from epoch date1 to date2.
 Catalogue transformCatalogue(int32_t option, double date1, const Catalogue &in, double date2);

@@ -23,7 +23,7 @@ struct TimeScales {
     double tt;
     double tdbMinusTT;
 };
-TimeScales timeScales(double tdb);
+TimeScales timeScales(double tdbjd);
 
 // funarg_: l, l', F, D, Omega (radians) at T Julian centuries of TDB.
 struct FundamentalArguments {
@@ -44,25 +44,25 @@ struct Tilt {
     double equationOfEquinoxes;  // seconds of time
     double dpsi, deps;           // arcseconds, pole offsets included
 };
-Tilt earthTilt(double tdb);
+Tilt earthTilt(double tjd);
 
 // celpol_: the pole offsets (arcseconds) added to every later tilt.
 void setPoleOffsets(double dpsi, double deps);
 
 // sidtim_: Greenwich sidereal time (hours) at the UT1 date high + low.
-double siderealTime(double high, double low, bool apparent);
+double siderealTime(double jdhigh, double jdlow, bool apparent);
 
 // preces_, nutate_, spin_, wobble_, pnsw_: the rotations (for pnsw_ the
 // output may be the input array).
-void precess(double from, const double in[3], double to, double out[3]);
-void nutate(double signedDate, const double in[3], double out[3]);
-void spin(double siderealHours, const double in[3], double out[3]);
-void wobble(double x, double y, const double in[3], double out[3]);
-void terrestrialToCelestial(double tt, double gast, double x, double y, const double in[3],
-                            double out[3]);
+void precess(double tjd1, const double pos1[3], double tjd2, double pos2[3]);
+void nutate(double tjd, const double pos1[3], double pos2[3]);
+void spin(double st, const double pos1[3], double pos2[3]);
+void wobble(double x, double y, const double pos1[3], double pos2[3]);
+void terrestrialToCelestial(double tjd, double gast, double x, double y, const double vect[3],
+                            double vecc[3]);
 
 // terra_: the observer's geocentric position (AU) and velocity (AU/day).
-void observerVectors(double glon, double glat, double height, double siderealHours, double pos[3],
+void observerVectors(double glon, double glat, double ht, double st, double pos[3],
                      double vel[3]);
 
 // The first argument of the observer routines (tpplan_, lpplan_, tpstar_,
