@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/libm.h"
 #include "common/trig.h"
 #include "astro/ephem/sun_table.h"
 #include "common/fp.h"
@@ -161,7 +162,7 @@ void sunSeries(double date, double el[21], double rs[13]) {
     // Elliptic motion: equation of the centre (0.001") and radius vector.
     const double ec = gs[0] * (6910057.0 - (52.0 * t1900 + 17240.0) * t1900) + gs[1] * (72338.0 - 361.0 * t1900) +
                       gs[2] * (1054.0 - t1900);
-    const double r0 = std::pow(10.0, 1e-09 * (30570.0 - 150.0 * t1900 -
+    const double r0 = zenqauv::exp10(1e-09 * (30570.0 - 150.0 * t1900 -
                                               gc[0] * (7274120.0 - (50.0 * t1900 + 18140.0) * t1900) -
                                               gc[1] * (91380.0 - 460.0 * t1900) - gc[2] * (1450.0 - 10.0 * t1900)));
 
@@ -195,7 +196,7 @@ void sunSeries(double date, double el[21], double rs[13]) {
     lonSum = lonRad[0];
     radSum = lonRad[1];
 
-    const double r = r0 * std::pow(10.0, radSum * 1e-09);
+    const double r = r0 * zenqauv::exp10(radSum * 1e-09);
     const double lambda = reduce((lonSum + f64(p) + ec) / kMasPerRadian + sunLong);
     const double beta = latSum / kMasPerRadian;
 
