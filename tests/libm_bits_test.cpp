@@ -66,9 +66,9 @@ TEST(LibmBits, SameChecksumOnEveryMachine) {
                 static_cast<unsigned long long>(atan2Sum.h), static_cast<unsigned long long>(expSum.h),
                 static_cast<unsigned long long>(exp10Sum.h), static_cast<unsigned long long>(tanSum.h));
     EXPECT_EQ(atan2Sum.h, 0x0b485cbab92511cdu);
-    EXPECT_EQ(expSum.h, 0xc72dbf8c1d2e8bc0u);
-    EXPECT_EQ(exp10Sum.h, 0x374855b000a535ddu);
-    EXPECT_EQ(tanSum.h, 0xf98a2dd3ca08ccb5u);
+    EXPECT_EQ(expSum.h, 0xa7273dd13c8e8fcfu);
+    EXPECT_EQ(exp10Sum.h, 0x4f42c4ef986958afu);
+    EXPECT_EQ(tanSum.h, 0x705272e97a2f410cu);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 // table (tools/libm_tables.py), e^r - 1 = r + r^2 (1/2 + r/6 + r^2/24 +
 // r^3/120 + r^4/720) (|r| <= ln 2/256 = 0.0027: the next term is under
 // 2^-72 relative), in Estrin's scheme. The table entry, scaled by 2^k first
-// (exact), and T (e^r - 1) are summed tail first, each product and sum
-// rounded once: within about 2^-60 relative of the exact value before the
+// (exact), T r and T times the rest of e^r - 1 are summed the small terms
+// first, each product and sum rounded once: within about 2^-60 relative of the exact value before the
 // last rounding, so within 0.51 ulp. The last octave below the overflow
 // takes a second exact multiplication; a result below 2^-1000 is formed
 // with the power of two taken out and rounded once, from the head and the
@@ -192,18 +192,20 @@ template <bool kTail>
 double scaled(std::int64_t n, double rh, double rl) {
     const std::int64_t j = n & 127;
     const std::int64_t k = (n - j) / 128;
+    // e^r - 1 = r + rest: rest = r^2/2 + ... + r^6/720 in Estrin's scheme
+    // (pairs of terms joined by r^4), plus the tail.
     const double z = rh * rh;
-    const double q = (0.5 + rh * kF3) + z * ((kF4 + rh * kF5) + z * kF6);
-    const double p = kTail ? rh + (rl + z * q) : rh + z * q;  // e^r - 1
+    const double rest0 = z * (0.5 + rh * kF3) + (z * z) * ((kF4 + rh * kF5) + z * kF6);
+    const double rest = kTail ? rl + rest0 : rest0;
     const Entry &t = kExp2[j];
     if (k >= -1000 && k <= 1023) {
         // The table entry scaled first (exact), so that the sum is the
-        // result: T + T p rounded once.
+        // result: T + T r + T rest, the small terms first, rounded once.
         const double s = powerOfTwo(k);
         const double h = t.hi * s;
-        return h + (t.lo * s + h * p);
+        return h + ((t.lo * s + h * rh) + h * rest);
     }
-    const double w = t.lo + t.hi * p;
+    const double w = (t.lo + t.hi * rh) + t.hi * rest;
     const double v = t.hi + w;
     if (k > 1023) return (v * powerOfTwo(k - 1023)) * 0x1p1023;  // exact or +inf
     // Below 2^-1000: with 2^1000 taken out, the head and the rest are added
@@ -211,10 +213,10 @@ double scaled(std::int64_t n, double rh, double rl) {
     // rounded once to their grid; a normal result comes out as it is.
     const double scale = powerOfTwo(k + 1000);
     if (v * scale >= 0x1p-22) return (v * scale) * 0x1p-1000;
-    const double h = t.hi * scale, rest = w * scale;  // exact
+    const double h = t.hi * scale, ws = w * scale;  // exact
     const double sum = 0x1p-22 + h;
     const double e = h - (sum - 0x1p-22);  // exact
-    return ((sum + (e + rest)) - 0x1p-22) * 0x1p-1000;
+    return ((sum + (e + ws)) - 0x1p-22) * 0x1p-1000;
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 // Numerics: below 2^-27 in size tan x is x correctly rounded (x^3/3 is
 // under 2^-55.6 of it). Otherwise x = q pi/2 + r, |r| <= pi/4, by the
 // reduction of the library's sines and cosines (trig_sincos.cpp: Cody and
-// Waite's below 2^20, exact to about 2^-87 of r, Payne and Hanek's above), sin r and cos r as heads and tails by the accurate forms of
-// trig_kernel.h (about 2^-63 relative), and tan x = sin r / cos r for even
+// Waite's below 2^20, good to about 2^-87 of r, Payne and Hanek's above),
+// sin r and cos r as heads and tails by the accurate forms of trig_kernel.h
+// (about 2^-63 relative), and tan x = sin r / cos r for even
 // q, -cos r / sin r for odd q: the quotient of the heads, the remainder of
 // that rounded quotient formed exactly (Dekker's product), the tails taken
 // in to first order, and the correction added: about 2^-61 relative before
@@ -45,7 +46,11 @@ inline double divide(Pair n, Pair d) {
 // coefficients, the same exact products and sums) with the polynomial
 // tails in Estrin's scheme instead of Horner's, which halves their chain
 // of dependent operations (the tails are under a tenth and a fiftieth of
-// the results, so their own roundings stay below 2^-60 of them).
+// the results, so their own roundings stay below 2^-60 of them). The
+// reduced argument's tail lo (up to a dozen ulps of hi from the short
+// reduction) enters as lo cos hi and -lo sin hi, each factor to one term
+// more than there (z^3 and z^2), so that it is good to 2^-63 of the result
+// without normalising the pair first.
 inline Pair sinPairEstrin(const trig::Square &s) {
     const Pair cube = trig::twoProduct(s.hi, s.hs, s.zh, trig::split(s.zh));
     const double cubeLo = cube.lo + s.hi * s.zl;
@@ -55,7 +60,8 @@ inline Pair sinPairEstrin(const trig::Square &s) {
     const Pair factor = trig::fastTwoSum(trig::kS1, rest);
     const Pair third = trig::twoProduct(factor.hi, trig::split(factor.hi), cube.hi, trig::split(cube.hi));
     const double small =
-        third.lo + ((cube.hi * factor.lo + cubeLo * factor.hi) + s.lo * ((1.0 - 0.5 * z) + trig::kC1 * z2));
+        third.lo + ((cube.hi * factor.lo + cubeLo * factor.hi) +
+                    s.lo * ((1.0 - 0.5 * z) + z2 * (trig::kC1 + z * trig::kC2)));
     const Pair head = trig::fastTwoSum(s.hi, third.hi);
     return trig::fastTwoSum(head.hi, head.lo + small);
 }
@@ -73,7 +79,8 @@ inline Pair cosPairEstrin(const trig::Square &s) {
     const double rest =
         (zz * z) * ((trig::kC2 + z * trig::kC3) + zz * ((trig::kC4 + z * trig::kC5) + zz * trig::kC6));
     const double small =
-        (e + quartic.lo) + ((trig::kC1 * z2Lo + rest) - (0.5 * s.zl + (s.hi * s.lo) * (1.0 + trig::kS1 * z)));
+        (e + quartic.lo) +
+        ((trig::kC1 * z2Lo + rest) - (0.5 * s.zl + (s.hi * s.lo) * (1.0 + z * (trig::kS1 + z * trig::kS2))));
     const Pair head = trig::fastTwoSum(w, quartic.hi);
     return trig::fastTwoSum(head.hi, head.lo + small);
 }
@@ -93,10 +100,6 @@ double tan(double x) {
             double shifted;
             Pair r = trig::reduceShortCore(x, shifted);
             if (std::fabs(r.hi) < trig::kShortReduceLimit) r = trig::reduceMediumCore(x, shifted);
-            // The short reduction's tail can reach a dozen ulps of the head:
-            // normalised, so that the kernels' first-order terms in it are
-            // good to 2^-63.
-            r = trig::fastTwoSum(r.hi, r.lo);
             hi = r.hi;
             lo = r.lo;
             q = static_cast<unsigned>(trig::bitsAs<std::uint64_t>(shifted) & 1u);
