@@ -44,6 +44,9 @@ set(ZENQAUV_SOURCES
   common/trig_float.cpp
   common/trig_sincos.cpp
   common/trig_run.cpp
+  common/libm_atan2.cpp
+  common/libm_exp.cpp
+  common/libm_tan.cpp
   common/trig_run_avx2.cpp
   common/trig_run_avx512.cpp
 )

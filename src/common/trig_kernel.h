@@ -16,7 +16,7 @@
 // Veltkamp's split and Dekker's product, sums with Knuth's and Dekker's
 // two-sums. The polynomials are minimax fits of the relative error of sin
 // and cos on |x| <= 0.7854 (a little over pi/4: the rounded quotient can
-// overshoot by an ulp), derived for this library by tools/trig_minimax.py
+// overshoot by an ulp), derived for this library by tools/gen/trig_minimax.py
 // (Remez exchange in 60-digit arithmetic, each coefficient rounded to double
 // in turn with the later ones re-fitted).
 #ifndef ZENQAUV_COMMON_TRIG_KERNEL_H
@@ -81,7 +81,7 @@ constexpr double kC6 = -0x1.8fa68486f687cp-37;
 // The short evaluation for float arguments, |x| <= 0.7854 in double, needs
 // far less: sin x = x + x^3 (F1 + F2 z + F3 z^2 + F4 z^3), relative error
 // 5.2e-12 (2^-37.5); cos x = 1 - z/2 + z^2 (G1 + G2 z + G3 z^2 + G4 z^3),
-// relative error 1.2e-13 (from tools/trig_minimax.py with TRIG_FLOAT=1).
+// relative error 1.2e-13 (from tools/gen/trig_minimax.py with TRIG_FLOAT=1).
 constexpr double kF1 = -0x1.5555554c71c5ap-3;
 constexpr double kF2 = 0x1.1111086a5911ap-7;
 constexpr double kF3 = -0x1.a00f7f2217674p-13;
@@ -92,7 +92,7 @@ constexpr double kG3 = 0x1.a010decc3a5edp-16;
 constexpr double kG4 = -0x1.241e9b4d1411bp-22;
 
 // pi/2 as three parts of 33 significant bits and a rounded fourth (together
-// 152 bits of pi/2, from tools/two_over_pi_bits.py): q times each of the
+// 152 bits of pi/2, from tools/gen/two_over_pi_bits.py): q times each of the
 // first three is exact while q < 2^20.
 constexpr double kPio2_1 = 0x1.921fb544p+0;
 constexpr double kPio2_2 = 0x1.0b4611a6p-34;

@@ -22,7 +22,7 @@ namespace trig {
 namespace {
 
 // 2/pi in binary, 64 bits to a word from the bit worth 2^-1 on (from
-// tools/two_over_pi_bits.py, Machin's series in integer arithmetic).
+// tools/gen/two_over_pi_bits.py, Machin's series in integer arithmetic).
 constexpr std::uint64_t kTwoOverPiBits[] = {
     0xa2f9836e4e441529ULL, 0xfc2757d1f534ddc0ULL, 0xdb6295993c439041ULL,
     0xfe5163abdebbc561ULL, 0xb7246e3a424dd2e0ULL, 0x06492eea09d1921cULL,

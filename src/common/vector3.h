@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/libm.h"
 
 namespace zenqauv {
 
@@ -40,9 +41,9 @@ inline double wrapTurn(double x, double full) {
 // out one unit above 90 degrees: it is held at +-90.
 inline void direction(const double v[3], double &r, double &d, double &hours, double &degrees) {
     const double xyproj = std::sqrt(v[0] * v[0] + v[1] * v[1]);
-    r = xyproj > 0.0 ? std::atan2(v[1], v[0]) : 0.0;
+    r = xyproj > 0.0 ? zenqauv::atan2(v[1], v[0]) : 0.0;
     hours = wrapTurn((r * kArcsecPerRadian) / 54000.0, 24.0);
-    d = std::atan2(v[2], xyproj);
+    d = zenqauv::atan2(v[2], xyproj);
     degrees = (d * kArcsecPerRadian) / 3600.0;
     if (degrees > 90.0) {
         degrees = 90.0;

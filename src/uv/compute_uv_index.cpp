@@ -25,13 +25,14 @@
 #include <limits>
 
 #include "common/fp.h"
+#include "common/libm.h"
 #include "uv/tables.h"
 #include "uv/uv_internal.h"
 
 namespace zenqauv {
 
 double correctedLevel(int32_t uvCount, double temperature, double *darkSignal) {
-    const double dark = 0.5 * std::exp(0.0665 * (temperature - 22.5));
+    const double dark = 0.5 * zenqauv::exp(0.0665 * (temperature - 22.5));
     if (darkSignal != nullptr) *darkSignal = dark;
     return (static_cast<double>(uvCount) - dark) * (1.0 + 0.0017 * temperature) * 1.1;
 }
@@ -135,8 +136,8 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
     tr.tuning = tuning;
 
     // Dark signals of the companion channels, growing with temperature.
-    const double darkHR = std::exp((temperature + tuning.expHR) * tuning.expFactor);
-    const double darkGesture = std::exp(tuning.expFactor * (temperature + tuning.expGesture));
+    const double darkHR = zenqauv::exp((temperature + tuning.expHR) * tuning.expFactor);
+    const double darkGesture = zenqauv::exp(tuning.expFactor * (temperature + tuning.expGesture));
     tr.darkHR = darkHR;
     tr.darkGesture = darkGesture;
 

@@ -2,10 +2,11 @@
 # and requires its output to match the recorded one bit for bit: every value
 # is printed as a hexadecimal float, so equal text is equal bits.
 #
-# The recorded outputs were made on x86-64 and agree bit for bit on AArch64:
-# the library is built with -ffp-contract=off and computes its sines and
-# cosines itself; the libm functions it still calls (atan2, tan, pow, exp,
-# sqrt, fmod) give the same results on both for these arguments.
+# The recorded outputs were made on x86-64 with glibc and agree bit for bit
+# on AArch64 and with musl (tests/musl_fingerprint.cmake): the library is
+# built with -ffp-contract=off and computes its sines, cosines, tangents,
+# arc tangents and exponentials itself; the only libm functions it still
+# calls, sqrt and fmod, are exact by IEEE 754 on every C library.
 #
 # With PRELOAD set, the program runs with that library in LD_PRELOAD (passed
 # to the guest with -E under the emulator).

@@ -1,6 +1,7 @@
-# The shim is in effect: the probe's checksum of the platform's sines and
-# cosines must change when the shim is preloaded (else a fingerprint that
-# holds under the shim would prove nothing).
+# The shim is in effect for every function it replaces: each line of the
+# probe's output (a function's name and the checksum of its results) must
+# change when the shim is preloaded, else a fingerprint that holds under the
+# shim would prove nothing for that function.
 include(${CMAKE_CURRENT_LIST_DIR}/run_with_preload.cmake)
 set(PRELOAD "")
 run_with_preload(plain rc)
@@ -14,7 +15,23 @@ if(NOT rc EQUAL 0)
 endif()
 string(STRIP "${plain}" plain)
 string(STRIP "${shimmed}" shimmed)
-if(plain STREQUAL shimmed)
-  message(FATAL_ERROR "the shim changes nothing (checksum ${plain} both ways)")
+string(REPLACE "\n" ";" plain "${plain}")
+string(REPLACE "\n" ";" shimmed "${shimmed}")
+list(LENGTH plain n)
+list(LENGTH shimmed m)
+if(n EQUAL 0 OR NOT n EQUAL m)
+  message(FATAL_ERROR "the probe printed ${n} lines plainly and ${m} under the shim")
 endif()
-message(STATUS "platform ${plain}, under the shim ${shimmed}")
+set(unchanged "")
+math(EXPR last "${n} - 1")
+foreach(i RANGE ${last})
+  list(GET plain ${i} p)
+  list(GET shimmed ${i} s)
+  if(p STREQUAL s)
+    list(APPEND unchanged "${p}")
+  endif()
+endforeach()
+if(unchanged)
+  message(FATAL_ERROR "the shim changes nothing for: ${unchanged}")
+endif()
+message(STATUS "the shim is in effect for all ${n} probed functions")

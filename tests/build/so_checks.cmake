@@ -4,6 +4,9 @@
 #  - every undefined symbol on the allow-list of functions that Android's
 #    libc, libm and liblog provide (no glibc-only names such as __isoc99_ or
 #    the _chk fortify variants; the glibc version suffix is not part of the name);
+#  - from libm only sqrt and fmod, whose results IEEE 754 fixes exactly (any
+#    other function of <math.h> is named as a libm import whose bits depend
+#    on the C library);
 #  - no heap allocation routine referenced at all.
 cmake_policy(SET CMP0057 NEW)
 set(failures "")
@@ -35,6 +38,10 @@ foreach(lib IN LISTS needed)
 endforeach()
 
 file(STRINGS ${ALLOWED} allowed REGEX "^[^#]")
+# The functions of <math.h> whose results are left to the C library (the
+# double, float and long double forms, and glibc's internal __*_finite
+# names): the transcendental and special functions, cube roots and hypot.
+set(libm_functions "^(__)?(a?(sin|cos|tan)h?|sincos|atan2|exp(2|10|m1)?|log(2|10|1p)?|pow(10)?|cbrt|hypot|erfc?|[lt]gamma(_r)?|j[01n]|y[01n])[fl]?(_finite)?$")
 execute_process(COMMAND ${READELF} --dyn-syms -W ${LIBRARY} OUTPUT_VARIABLE syms)
 string(REPLACE "\n" ";" lines "${syms}")
 foreach(line IN LISTS lines)
@@ -44,6 +51,9 @@ foreach(line IN LISTS lines)
     string(REGEX REPLACE "@.*" "" base "${name}")
     if(base MATCHES "^(malloc|calloc|realloc|free|aligned_alloc|posix_memalign|memalign|valloc|strdup|strndup|_Zn[wa].*|_Zd[la].*)$")
       string(APPEND failures "references the heap allocator ${base}\n")
+    elseif(NOT base IN_LIST allowed AND base MATCHES "${libm_functions}")
+      string(APPEND failures "imports ${name} from libm, whose results IEEE 754 does not fix: "
+        "only sqrt and fmod may come from libm\n")
     elseif(NOT base IN_LIST allowed)
       string(APPEND failures "imports ${name}, not provided by Android's libc, libm or liblog\n")
     endif()

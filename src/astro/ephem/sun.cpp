@@ -23,6 +23,7 @@
 
 #include "common/call_lock.h"
 #include "common/constants.h"
+#include "common/libm.h"
 #include "common/trig.h"
 #include "astro/ephem/sun_table.h"
 #include "common/fp.h"
@@ -189,7 +190,7 @@ void seriesAt(const double *dates, double (*elOut)[21], double (*rsOut)[13]) {
         // Elliptic motion: equation of the centre (0.001") and radius vector.
         v.ec = gs[j][0] * (6910057.0 - (52.0 * t1900 + 17240.0) * t1900) + gs[j][1] * (72338.0 - 361.0 * t1900) +
                gs[j][2] * (1054.0 - t1900);
-        v.r0 = std::pow(10.0, 1e-09 * (30570.0 - 150.0 * t1900 -
+        v.r0 = zenqauv::exp10(1e-09 * (30570.0 - 150.0 * t1900 -
                                        gc[j][0] * (7274120.0 - (50.0 * t1900 + 18140.0) * t1900) -
                                        gc[j][1] * (91380.0 - 460.0 * t1900) - gc[j][2] * (1450.0 - 10.0 * t1900)));
 
@@ -232,7 +233,7 @@ void seriesAt(const double *dates, double (*elOut)[21], double (*rsOut)[13]) {
         const double lonSum = lonRad[j][0];
         const double radSum = lonRad[j][1];
 
-        const double r = v.r = v.r0 * std::pow(10.0, radSum * 1e-09);
+        const double r = v.r = v.r0 * zenqauv::exp10(radSum * 1e-09);
         const double lambda = v.lambda = reduce((lonSum + f64(v.p) + v.ec) / kMasPerRadian + v.sunLong);
         const double beta = v.beta = latSum[j] / kMasPerRadian;
 

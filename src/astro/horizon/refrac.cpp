@@ -17,6 +17,7 @@
 
 #include "common/call_lock.h"
 #include "common/constants.h"
+#include "common/libm.h"
 #include "astro/horizon/horizon_internal.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
@@ -33,11 +34,11 @@ double refraction(double height, double zd_obs) {
         p = air.pressure;
         t = air.temperature;
     } else {
-        p = std::exp(-(height / 9100.0)) * 1010.0;
+        p = zenqauv::exp(-(height / 9100.0)) * 1010.0;
         t = 10.0;
     }
     const double h = 90.0 - zd;
-    const double r = 0.016667 / std::tan((7.31 / (h + 4.4) + h) * degrad);
+    const double r = 0.016667 / zenqauv::tan((7.31 / (h + 4.4) + h) * degrad);
     return ((p * 0.28) / (t + 273.0)) * r;
 }
 

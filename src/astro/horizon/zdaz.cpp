@@ -22,6 +22,7 @@
 
 #include "common/call_lock.h"
 #include "common/constants.h"
+#include "common/libm.h"
 #include "common/trig.h"
 #include "astro/horizon/horizon_internal.h"
 #include "astro/time/time_internal.h"
@@ -79,10 +80,10 @@ HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double 
 
     double proj = std::sqrt(pn * pn + pw * pw);
     double azimuth = 0.0;
-    if (proj > 0.0) azimuth = -(std::atan2(pw, pn) * raddeg);
+    if (proj > 0.0) azimuth = -(zenqauv::atan2(pw, pn) * raddeg);
     azimuth = wrapTurn(azimuth, 360.0);
 
-    double zenithDistance = std::atan2(proj, pz) * raddeg;
+    double zenithDistance = zenqauv::atan2(proj, pz) * raddeg;
     out.zd = zenithDistance;
     out.az = azimuth;
     if (refr != 1) return out;
@@ -113,9 +114,9 @@ HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double 
     for (int j = 0; j < 3; ++j) pr[j] = (p[j] + uz[j] * len) / ratio;
     proj = std::sqrt(pr[0] * pr[0] + pr[1] * pr[1]);
     double raRefracted = 0.0;
-    if (proj > 0.0) raRefracted = (std::atan2(pr[1], pr[0]) * raddeg) / 15.0;
+    if (proj > 0.0) raRefracted = (zenqauv::atan2(pr[1], pr[0]) * raddeg) / 15.0;
     out.ra = wrapTurn(raRefracted, 24.0);
-    out.dec = std::atan2(pr[2], proj) * raddeg;
+    out.dec = zenqauv::atan2(pr[2], proj) * raddeg;
     return out;
 }
 
