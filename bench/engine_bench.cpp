@@ -32,6 +32,7 @@
 
 #include <sys/resource.h>
 
+#include "analysis/delta_t.h"
 #include "common/trig.h"
 #include "zenqauv/zenqauv.h"
 
@@ -424,6 +425,58 @@ void BM_libnova_sun_random(benchmark::State &state) {
 }
 BENCHMARK(BM_libnova_sun_random);
 
+// The accuracy of each peer beside its speed: over the random instants, the
+// largest difference of the geometric (unrefracted) elevation from ERFA's
+// chain with TT = UT + delta-T (Espenak and Meeus), in arcseconds. sunpos_
+// takes the local civil time as TT and UT alike, by design; libnova gets the
+// UT Julian date, as its benchmark rows do.
+double erfaGeometricElevation(double jdUT, double deltaT, double lon, double lat) {
+    eraASTROM astrom;
+    double eo;
+    eraApco13(jdUT, 0.0, 0.0, lon * ERFA_DD2R, lat * ERFA_DD2R, 0.0, 0.0, 0.0, 0.0, 10.0, 0.5,
+              0.55, &astrom, &eo);
+    // The observer's place relative to the Earth's centre, as the context
+    // holds it (its heliocentric place less the Earth's at the context's own
+    // TT), put on the Earth's heliocentric place at TT = UT + delta-T: the
+    // Sun's topocentric place, parallax included as sunpos_ has it.
+    double tai1, tai2, tt1, tt2, pvh[2][3], pvb[2][3], context[2][3];
+    eraUtctai(jdUT, 0.0, &tai1, &tai2);
+    eraTaitt(tai1, tai2, &tt1, &tt2);
+    eraEpv00(tt1, tt2, context, pvb);
+    eraEpv00(jdUT + deltaT / 86400.0, 0.0, pvh, pvb);
+    double q[3], dist, p[3], ci[3], ri, di;
+    for (int i = 0; i < 3; ++i) q[i] = -(pvh[0][i] + astrom.eh[i] * astrom.em - context[0][i]);
+    eraPn(q, &dist, q);
+    eraAb(q, astrom.v, dist, astrom.bm1, p);
+    eraRxp(astrom.bpn, p, ci);
+    eraC2s(ci, &ri, &di);
+    double aob, zob, hob, dob, rob;
+    eraAtioq(eraAnp(ri), di, &astrom, &aob, &zob, &hob, &dob, &rob);
+    return 90.0 - zob * ERFA_DR2D;
+}
+
+void printAccuracy() {
+    double worstOwn = 0.0, worstNova = 0.0;
+    for (const RandomInstant &t : randomInstants()) {
+        const double reference =
+            erfaGeometricElevation(t.jdUT, zenqauv::analysis::deltaTSeconds(t.jdUT), t.lon, t.lat);
+        const int32_t refr = 0;
+        double e, a, d, ra, dec;
+        sunpos_(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra, &dec);
+        worstOwn = std::max(worstOwn, std::fabs(e - reference) * 3600.0);
+        ln_lnlat_posn observer{t.lon, t.lat};
+        ln_equ_posn j2000, equ;
+        ln_get_solar_equ_coords(t.jdUT, &j2000);
+        ln_get_equ_prec(&j2000, t.jdUT, &equ);
+        ln_hrz_posn hrz;
+        ln_get_hrz_from_equ(&equ, &observer, t.jdUT, &hrz);
+        worstNova = std::max(worstNova, std::fabs(hrz.alt - reference) * 3600.0);
+    }
+    std::printf("Worst geometric elevation against ERFA with delta-T, %zu random instants 1900-2100:\n"
+                "  sunpos_ %.1f arcsec (UT taken as TT)   libnova %.1f arcsec   ERFA chain: the reference\n\n",
+                randomInstants().size(), worstOwn, worstNova);
+}
+
 // Console output as usual, then the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -467,6 +520,7 @@ private:
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
+    printAccuracy();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
