@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,16 @@
 #include "analysis/delta_t.h"
 #include "analysis/limits.h"
 #include "analysis/log.h"
+#include "analysis/number.h"
 #include "analysis/record_fields.h"
 #include "analysis/replay.h"
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
 #include "engine_lock.h"
+#include "report/html_report.h"
+#include "report/output_file.h"
+#include "report/provenance.h"
+#include "report/scoring_text.h"
 #include "frame_rows.h"
 #include "solar_position.h"
 
@@ -370,6 +376,54 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
     return d;
 }
 
+// The HTML page of `zenqauv report` for a frame: the rows replayed with the
+// tunings, scored, drawn and written to `path` (a temporary file beside it,
+// renamed into place when whole). The provenance names the frame instead of
+// a log file.
+void report(const std::vector<py::array> &columns, const py::object &runs, const py::object &reference,
+            const std::string &referenceName, const TuningPairs &tunings, std::size_t n,
+            const py::object &minReference, const std::string &source, const std::string &path,
+            const std::vector<std::string> &runNames) {
+    std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    // The runs by their names in the frame, as the page titles them (the keys
+    // are the names' positions).
+    for (za::Row &row : rows) {
+        int32_t key = 0;
+        if (!row.run.empty() && za::parseInt32(row.run, key) && key >= 0 &&
+            static_cast<std::size_t>(key) < runNames.size()) {
+            row.run = runNames[static_cast<std::size_t>(key)];
+        }
+    }
+    const za::Tunings t = tuningsWith(tunings);
+    za::SummaryOptions so;
+    so.haveMinReference = !minReference.is_none();
+    if (so.haveMinReference) so.minReference = minReference.cast<double>();
+    std::string page, why;
+    {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(engineMutex());
+        za::SummaryBuilder summary(so);
+        zenqauv::report::HtmlReport html;
+        za::Replayer replayer(t);
+        UVAlgResult res{};
+        for (const za::Row &row : rows) {
+            const bool computed = replayer.step(row, res);
+            summary.add(row, computed, res);
+            html.add(row, computed, res);
+        }
+        const za::Summary s = summary.finish();
+        zenqauv::report::Provenance p =
+            zenqauv::report::makeProvenance("-", referenceName, t, {"zenqauv.report"});
+        p.logPath = source;
+        page = html.html(s, p, zenqauv::report::summaryJson(s, p));
+    }
+    zenqauv::report::Output output;
+    std::ostringstream unused;
+    if (!output.open(path, unused, why)) throw py::value_error(why);
+    output.stream() << page;
+    if (!output.commit(why)) throw py::value_error(why);
+}
+
 py::tuple solarPosition(const py::array_t<int64_t, py::array::c_style | py::array::forcecast> &ns,
                         const py::array_t<double, py::array::c_style | py::array::forcecast> &lat,
                         const py::array_t<double, py::array::c_style | py::array::forcecast> &lon,
@@ -434,6 +488,10 @@ PYBIND11_MODULE(_core, m) {
           py::arg("reference_name"), py::arg("index"), py::arg("n"), py::arg("elevation") = py::none(),
           py::arg("min_reference") = py::none(),
           "Score replayed rows; returns (per-run metric dicts, overall metric dict, the command's JSON).");
+    m.def("report", &zqpy::report, py::arg("columns"), py::arg("runs"), py::arg("reference"),
+          py::arg("reference_name"), py::arg("tunings"), py::arg("n"), py::arg("min_reference"),
+          py::arg("source"), py::arg("path"), py::arg("run_names"),
+          "Write the HTML report of replayed log columns.");
     m.def("calibrate", &zqpy::calibrate, py::arg("columns"), py::arg("runs"),
           py::arg("reference"), py::arg("reference_name"), py::arg("fit"), py::arg("bounds"),
           py::arg("tunings"), py::arg("n"), py::arg("starts") = 4, py::arg("seed") = 1u,

@@ -207,3 +207,27 @@ def test_python_summary_and_calibrate_match_the_command(command, field_log, tmp_
     assert "# kept as they were: max (undetermined)" in fit["tuning_text"]
     with pytest.raises(ValueError):
         zenqauv.calibrate(log, "radiometer", starts=0)
+
+
+def test_python_report_is_the_commands_page(command, field_log, tmp_path):
+    # The same rows, tunings and scoring: every figure of the tables equal,
+    # and the same charts; only the provenance differs (a frame, not a file).
+    zenqauv = pytest.importorskip("zenqauv")
+    pd = pytest.importorskip("pandas")
+    page = tmp_path / "command.html"
+    subprocess.run([command, "report", field_log, "--reference", "radiometer", "--set", "slope=0.8",
+                    "-o", str(page)], check=True, capture_output=True)
+    mine = tmp_path / "python.html"
+    log = pd.read_csv(field_log, float_precision="round_trip")
+    zenqauv.report(log, "radiometer", mine, tunings={"slope": 0.8})
+    cells = {}
+    for path in (page, mine):
+        parser = Cells()
+        parser.feed(path.read_text())
+        cells[path] = {k: v for k, v in parser.cells.items() if not k.startswith("provenance")}
+    assert cells[page] and cells[page] == cells[mine]
+    svg = [re.findall(r"<svg.*?</svg>", p.read_text(), re.S) for p in (page, mine)]
+    assert svg[0] and svg[0] == svg[1]
+    with pytest.raises(ValueError, match="min_reference"):
+        zenqauv.report(log, "radiometer", tmp_path / "x.html", min_reference=99)
+    assert not (tmp_path / "x.html").exists()

@@ -57,10 +57,10 @@ Examples
 ['apparent_elevation', 'elevation', 'apparent_zenith', 'zenith', 'azimuth']
 """
 from ._core import LOG_COLUMNS, RECORD_FIELDS, VERSION
-from .replay import TUNING_NAMES, calibrate, replay, summary
+from .replay import TUNING_NAMES, calibrate, replay, report, summary
 from .solar import solar_position
 
-__all__ = ["solar_position", "replay", "summary", "calibrate", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
+__all__ = ["solar_position", "replay", "summary", "calibrate", "report", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
 __version__ = VERSION  # the project version the module was built from
 
 

@@ -362,3 +362,43 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
     for h in r["holdout"]["runs"]:
         h["run"] = labels.get(h["run"], None)
     return r
+
+
+def report(df: pd.DataFrame, reference: str, path, tunings: Optional[Mapping[str, float]] = None,
+           min_reference: Optional[float] = None) -> None:
+    """Write the HTML report of ``zenqauv report`` for a log held in a frame.
+
+    Parameters
+    ----------
+    df : pandas.DataFrame
+        The log, as for `replay`, with a reference column.
+    reference : str
+        The column with the reference UV index.
+    path : str or path-like
+        The HTML file to write: one self-contained page (inline SVG charts
+        and styles, nothing fetched from outside). It is written beside its
+        place and renamed into it when whole.
+    tunings : dict, optional
+        As for `replay`.
+    min_reference : float, optional
+        As ``--min-reference``: also score the rows whose reference is at
+        least this.
+
+    Notes
+    -----
+    The same page as the command's for the same rows and tunings: the same
+    replay, scoring and drawing code. Its provenance names the frame
+    ("pandas DataFrame") where the command names the log file, with no size
+    or digest.
+    """
+    columns, runs, ref = _log_arrays(df, reference)
+    if min_reference is not None:
+        min_reference = float(min_reference)
+        if not -1.0 <= min_reference <= 40.0:
+            raise ValueError(f"min_reference {min_reference:g} is not within -1 to 40")
+    names = []
+    if "run" in df.columns:
+        _, uniques = pd.factorize(df["run"], use_na_sentinel=True)
+        names = [str(u) for u in uniques]
+    _core.report(columns, runs, ref, reference, _tuning_pairs(tunings), len(df), min_reference,
+                 "pandas DataFrame", str(path), names)
