@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/walks.h"
 #include "common/trig.h"
 #include "zenqauv/zenqauv.h"
 
@@ -57,49 +58,12 @@ Entry load(const char *path) {
     return e;
 }
 
-// The year walk: 0.618... hours a step, never two calls at one date.
-struct YearStep {
-    int32_t year = 2024, month = 6, day = 15;
-    double hour = 0.0;
-    void next() {
-        hour += 0.6180339887;
-        if (hour >= 24.0) {
-            hour -= 24.0;
-            if (++day > 28) {
-                day = 1;
-                if (++month > 12) month = 1;
-            }
-        }
-    }
-};
-constexpr double kLat = 45.0, kLon = 7.0, kZone = 2.0;
-
-struct Random {
-    int32_t year, month, day, hour, minute;
-    double hours, lat, lon, zone;
-};
-const std::vector<Random> &randomInstants() {
-    static const std::vector<Random> table = [] {
-        std::mt19937_64 rng(20261222);
-        std::uniform_int_distribution<int32_t> year(1900, 2099), month(1, 12), day(1, 28),
-            hour(0, 23), minute(0, 59);
-        std::uniform_real_distribution<double> lat(-70.0, 70.0), lon(-180.0, 180.0);
-        std::vector<Random> t(4096);
-        for (Random &r : t) {
-            r.year = year(rng);
-            r.month = month(rng);
-            r.day = day(rng);
-            r.hour = hour(rng);
-            r.minute = minute(rng);
-            r.hours = r.hour + r.minute / 60.0;
-            r.lat = lat(rng);
-            r.lon = lon(rng);
-            r.zone = std::round(r.lon / 15.0);
-        }
-        return t;
-    }();
-    return table;
-}
+using bench::kLat;
+using bench::kLon;
+using bench::kZone;
+using bench::randomInstants;
+using YearStep = bench::Instant;
+using Random = bench::RandomInstant;
 
 void sunposYear(benchmark::State &state, SunposFn f) {
     YearStep t;

@@ -9,41 +9,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bit_checksum.h"
 #include "common/libm.h"
 
 namespace {
 
-// Arguments built from random bits alone (no library call), so they are the
-// same everywhere: exponent field in [lo, hi], any mantissa, either sign.
-struct Source {
-    uint64_t s = 0x243f6a8885a308d3u;
-    uint64_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    double dbl(unsigned lo, unsigned hi) {
-        const uint64_t r = next();
-        const uint64_t e = lo + (r >> 53) % (hi - lo + 1);
-        const uint64_t u = (r & 0x8000000000000000u) | (e << 52) | (next() & ((uint64_t{1} << 52) - 1));
-        double x;
-        std::memcpy(&x, &u, sizeof x);
-        return x;
-    }
-};
-
-struct Sum {
-    uint64_t h = 1469598103934665603u;
-    void add(double v) {
-        uint64_t b;
-        std::memcpy(&b, &v, sizeof v);
-        h = (h ^ b) * 1099511628211u;
-    }
-};
+using bits::Sum;
 
 TEST(LibmBits, SameChecksumOnEveryMachine) {
-    Source src;
+    bits::Source src(0x243f6a8885a308d3u);
     Sum atan2Sum, expSum, exp10Sum, tanSum;
     constexpr int n = 200000;
     for (int i = 0; i < n; ++i) {
