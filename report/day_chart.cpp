@@ -208,22 +208,13 @@ void markAll(Canvas &c, const Panel &top, const Panel &bottom, std::vector<DayMa
     }
 }
 
+// The line of an event named at its clock time, when no labels are given.
 void mark(Canvas &c, const Panel &top, const Panel &bottom, double hour, const char *name) {
     if (!std::isfinite(hour)) return;
-    cairo_t *cr = c.cr;
-    cairo_save(cr);
-    pen(cr, 0.3, 0.3, 0.3, true, 1);
-    for (const Panel *p : {&top, &bottom}) {
-        cairo_move_to(cr, p->X(hour), p->y0);
-        cairo_line_to(cr, p->X(hour), p->y0 + p->h);
-    }
-    cairo_stroke(cr);
-    cairo_restore(cr);
     char buf[48];
     const int minutes = static_cast<int>(std::lround(hour * 60.0));
     std::snprintf(buf, sizeof buf, "%s %02d:%02d", name, minutes / 60 % 24, minutes % 60);
-    cairo_set_source_rgb(c.cr, 0.2, 0.2, 0.2);
-    text(c, top.X(hour), top.y0 - 4, buf, 0.5, 11);
+    markLine(c, top, bottom, hour, buf, top.y0 - 4);
 }
 
 void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,

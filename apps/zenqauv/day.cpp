@@ -130,6 +130,19 @@ nlohmann::ordered_json eventsJson(const DayEvents &ev, const Zone &zone, int dec
     return e;
 }
 
+// A day's head in JSON: the date, zone, place, ozone and events.
+nlohmann::ordered_json dayJson(const std::string &date, const Zone &zone, const DayOptions &o,
+                               double ozoneDU, const DayEvents &ev, int decimals) {
+    nlohmann::ordered_json j;
+    j["date"] = date;
+    j["zone"] = zone.name();
+    j["latitude"] = o.latitude;
+    j["longitude"] = o.longitude;
+    j["ozone"] = ozoneDU;
+    j["events"] = eventsJson(ev, zone, decimals);
+    return j;
+}
+
 // 51.5074 N, 0.1278 W.
 std::string placeText(double latitude, double longitude) {
     char buf[64];
@@ -232,14 +245,7 @@ int almanac(const DayOptions &o, const Zone &zone, std::ostream &out, std::ostre
             findDayEvents(o.latitude, o.longitude, year, c.month, c.day, jdStart, jdEnd, ozoneDU);
         const std::string date = dateText(year, c.month, c.day);
         if (o.json) {
-            nlohmann::ordered_json j;
-            j["date"] = date;
-            j["zone"] = zone.name();
-            j["latitude"] = o.latitude;
-            j["longitude"] = o.longitude;
-            j["ozone"] = ozoneDU;
-            j["events"] = eventsJson(ev, zone, o.precision);
-            out << j.dump() << "\n";
+            out << dayJson(date, zone, o, ozoneDU, ev, o.precision).dump() << "\n";
         } else {
             almanacCsvRow(date, zone, ev, o.precision, out);
         }
@@ -337,13 +343,7 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
         zone.fixed() ? "UT" + (zone.offsetAt(jdStart) == 0.0 ? std::string() : zone.name()) : zone.name();
 
     if (o.json) {
-        nlohmann::ordered_json j;
-        j["date"] = date;
-        j["zone"] = zone.name();
-        j["latitude"] = o.latitude;
-        j["longitude"] = o.longitude;
-        j["ozone"] = ozoneDU;
-        j["events"] = eventsJson(ev, zone, decimals);
+        nlohmann::ordered_json j = dayJson(date, zone, o, ozoneDU, ev, decimals);
         nlohmann::ordered_json pts = nlohmann::ordered_json::array();
         for (const DayPoint &q : points) {
             nlohmann::ordered_json p;
