@@ -1,0 +1,38 @@
+# The front-ends see the library through two headers only: every file under
+# analysis/, report/, apps/ and python/ includes nothing under src/ but the
+# engine's one internal header (as "zenqauv_engine.h") and the public header
+# (as "zenqauv/zenqauv.h"). And the layers point down: analysis/ includes no
+# report/ or apps/ header, report/ no apps/ header, python/ no apps/ header
+# and of report/ only the pages (no charts).
+# Given: SOURCE_DIR.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB_RECURSE internal RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h)
+set(failures "")
+foreach(layer analysis report apps python)
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  foreach(f IN LISTS files)
+    file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" inc "${line}")
+      file(RELATIVE_PATH shown ${SOURCE_DIR} ${f})
+      if(inc MATCHES "^src/" OR inc MATCHES "^(uv|common|sunpos|astro|platform)/")
+        list(APPEND failures "${shown}: ${inc} is inside the library")
+      elseif(inc IN_LIST internal AND NOT inc STREQUAL "engine/zenqauv_engine.h")
+        list(APPEND failures "${shown}: ${inc} is inside the library")
+      endif()
+      if(layer STREQUAL "analysis" AND inc MATCHES "^(report|apps)/")
+        list(APPEND failures "${shown}: ${inc} is a layer above")
+      elseif(layer STREQUAL "report" AND inc MATCHES "^apps/")
+        list(APPEND failures "${shown}: ${inc} is a layer above")
+      elseif(layer STREQUAL "python" AND (inc MATCHES "^apps/" OR
+             (inc MATCHES "^report/" AND NOT inc MATCHES "^report/(html_report|output_file|provenance|scoring_text)\\.h$")))
+        list(APPEND failures "${shown}: ${inc} is neither the analysis library nor a report page")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "includes across the layers:\n  ${text}")
+endif()
+message(STATUS "every front-end file includes the library through its two headers")
