@@ -81,9 +81,5 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
     return j;
 }
 
-std::string calibrationComment(const CalibrationResult &r, const std::string &logName,
-                               const std::string &reference, bool force) {
-    return fitComment(r, logName, reference, force);
-}
 
 }  // namespace zenqauv::report

@@ -1,5 +1,5 @@
-// calibration_text.h - a fit with its confidence, as JSON and as the header
-// of the tuning file it writes.
+// calibration_text.h - a fit with its confidence, as JSON (the tuning
+// file's header is analysis::fitComment).
 #ifndef ZENQAUV_REPORT_CALIBRATION_TEXT_H
 #define ZENQAUV_REPORT_CALIBRATION_TEXT_H
 
@@ -14,10 +14,6 @@ namespace zenqauv::report {
 // The report: provenance, the values with their standard errors and 95 %
 // intervals, correlations, RMSE before and after, the starts and the hold-out.
 nlohmann::ordered_json calibrationJson(const analysis::CalibrationResult &r, const Provenance &p);
-// The tuning file's comment: where the values come from, which were fitted
-// and written, and which were kept (with why).
-std::string calibrationComment(const analysis::CalibrationResult &r, const std::string &logName,
-                               const std::string &reference, bool force);
 
 }  // namespace zenqauv::report
 

@@ -215,7 +215,7 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     err << "Replays of the whole log: " << r.replays << "\n";
     if (undetermined && !o.force) err << "Values the data do not determine were not written (--force writes them).\n";
 
-    const std::string comment = calibrationComment(r, logName, o.reference, o.force);
+    const std::string comment = fitComment(r, logName, o.reference, o.force);
     output->stream() << tuningText(r.fitted, comment);
     if (reportFile != nullptr) {
         const Provenance p = makeProvenance(o.log, o.reference, start, o.commandLine);

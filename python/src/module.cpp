@@ -33,6 +33,7 @@
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
 #include "engine_lock.h"
+#include "report/calibration_text.h"
 #include "report/html_report.h"
 #include "report/output_file.h"
 #include "report/provenance.h"
@@ -155,74 +156,6 @@ py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
     return py::make_tuple(out, errors, referenceErrors);
 }
 
-// The figures under the names of the command's summary JSON (None where
-// nothing is scored).
-py::object orNone(bool any, double v) { return any ? py::object(py::float_(v)) : py::object(py::none()); }
-
-py::dict metricsJsonDict(const za::Metrics &m) {
-    const bool any = m.scored > 0;
-    py::dict d;
-    d["rows"] = m.rows;
-    d["scored"] = m.scored;
-    d["bias"] = orNone(any, m.bias);
-    d["meanAbsoluteError"] = orNone(any, m.mae);
-    d["rmse"] = orNone(any, m.rmse);
-    d["largestDifference"] = orNone(any, m.maxDifference);
-    d["largestDifferenceLine"] = any ? py::object(py::int_(m.maxLine)) : py::object(py::none());
-    d["within05"] = orNone(any, m.within05);
-    d["within1"] = orNone(any, m.within1);
-    d["sameCategory"] = orNone(any, m.sameCategory);
-    d["doseEngineSed"] = m.doseEngine;
-    d["doseReferenceSed"] = m.doseReference;
-    return d;
-}
-
-py::dict errorStatsDict(const za::ErrorStats &e) {
-    py::dict d;
-    d["n"] = e.n;
-    d["bias"] = orNone(e.n > 0, e.bias);
-    d["meanAbsoluteError"] = orNone(e.n > 0, e.mae);
-    d["rmse"] = orNone(e.n > 0, e.rmse);
-    return d;
-}
-
-void addBreakdown(py::dict &d, const za::Breakdown &b) {
-    d["sunUp"] = metricsJsonDict(b.sunUp);
-    if (b.haveMinReference) {
-        py::dict r;
-        r["minReference"] = b.minReference;
-        for (auto kv : metricsJsonDict(b.referenceAtLeast)) r[kv.first] = kv.second;
-        d["referenceAtLeast"] = r;
-    }
-    py::dict cat;
-    for (int i = 0; i < 5; ++i) cat[za::kCategoryNames[i]] = errorStatsDict(b.byReferenceCategory[i]);
-    d["byReferenceCategory"] = cat;
-    const auto bins = [](const std::vector<za::Bin> &v, const char *from, const char *to) {
-        py::list l;
-        for (const za::Bin &x : v) {
-            py::dict e;
-            e[from] = x.from;
-            e[to] = x.to;
-            for (auto kv : errorStatsDict(x.stats)) e[kv.first] = kv.second;
-            l.append(e);
-        }
-        return l;
-    };
-    d["bySunElevation"] = bins(b.bySunElevation, "fromDeg", "toDeg");
-    d["bySensorTemperature"] = bins(b.bySensorTemperature, "fromC", "toC");
-    const auto quantiles = [](const za::Quantiles &q) {
-        py::dict e;
-        e["n"] = q.n;
-        const std::pair<const char *, double> v[] = {{"min", q.min}, {"p05", q.p05}, {"p25", q.p25},
-                                                     {"p50", q.p50}, {"p75", q.p75}, {"p95", q.p95},
-                                                     {"max", q.max}};
-        for (const auto &kv : v) e[kv.first] = orNone(q.n > 0, kv.second);
-        return e;
-    };
-    d["residualQuantiles"] = quantiles(b.residuals);
-    d["residualQuantilesSunUp"] = quantiles(b.residualsSunUp);
-}
-
 // Scores replayed rows: `index` is each row's engine UV index (NaN where
 // the row was not measured), `elevation` the Sun's (None: unknown).
 py::tuple summary(const std::vector<py::array> &columns, const py::object &runs,
@@ -255,28 +188,16 @@ py::tuple summary(const std::vector<py::array> &columns, const py::object &runs,
         py::gil_scoped_release release;
         s = za::summarise(rows, results, computed, so);
     }
-    py::list perRun, perRunJson;
+    py::list perRun;
     for (const za::RunMetrics &r : s.runs) {
         py::dict d = metricsDict(r.metrics);
         d["run"] = r.run;
         perRun.append(d);
-        py::dict j;
-        j["run"] = r.run;
-        for (auto kv : metricsJsonDict(r.metrics)) j[kv.first] = kv.second;
-        addBreakdown(j, r.detail);
-        perRunJson.append(j);
     }
-    py::dict json;
-    json["reference"] = referenceName;
-    json["difference"] = "engine - reference, UV index";
-    json["doseUnit"] = "SED (100 J/m2 erythemally weighted; UV index 1 = 0.025 W/m2)";
-    json["covers"] = "the top-level figures of each run and overall: every scored row; sunUp: the Sun's "
-                     "refracted elevation above 0 deg; referenceAtLeast: reference >= minReference; "
-                     "the bins, categories and quantiles: every scored row";
-    py::dict overall = metricsJsonDict(s.overall);
-    addBreakdown(overall, s.overallDetail);
-    json["overall"] = overall;
-    json["runs"] = perRunJson;
+    // The command's summary JSON itself (without its provenance), as Python
+    // objects: the same names and figures, null as None.
+    const py::object json = py::module_::import("json").attr("loads")(
+        zenqauv::report::summaryJson(s, referenceName).dump());
     return py::make_tuple(perRun, metricsDict(s.overall), json);
 }
 
@@ -320,59 +241,12 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
     d["after"] = metricsDict(r.after);
     d["replays"] = r.replays;
     d["tuning_text"] = za::tuningText(r.fitted, za::fitComment(r, "(a pandas frame)", referenceName, force));
-    // The report's fields, under the names of `zenqauv calibrate --report`.
-    const double kNaN = std::numeric_limits<double>::quiet_NaN();
-    py::list values;
-    for (const za::FittedValue &f : r.values) {
-        py::dict v;
-        v["name"] = za::kTuningInfo[f.index].shortName;
-        v["variable"] = za::kTuningInfo[f.index].variable;
-        v["bounds"] = py::make_tuple(f.bounds.lo, f.bounds.hi);
-        v["start"] = f.start;
-        v["value"] = f.value;
-        v["determined"] = f.determined;
-        v["why"] = f.determined ? py::object(py::none()) : py::object(py::str(f.why));
-        v["standardError"] = orNone(f.determined, f.standardError);
-        v["interval95"] = f.determined ? py::object(py::make_tuple(f.value - 1.96 * f.standardError,
-                                                                   f.value + 1.96 * f.standardError))
-                                       : py::object(py::none());
-        v["spreadBetweenStarts"] = f.startSpread;
-        v["written"] = r.fitted.set[f.index] && r.fitted.source[f.index] == za::TuningSource::Option &&
-                       r.fitted.value[f.index] == f.value;
-        v["writtenValue"] = r.fitted.effective(f.index);
-        values.append(v);
-    }
-    d["values"] = values;
-    py::list corr;
-    for (const auto &row : r.correlation) {
-        py::list l;
-        for (double c : row) l.append(orNone(!std::isnan(c), std::isnan(c) ? kNaN : c));
-        corr.append(l);
-    }
-    d["correlation"] = corr;
-    d["bestRmse"] = r.bestRmse;
-    py::list startList;
-    for (const za::StartResult &x : r.starts) {
-        py::dict e;
-        e["values"] = x.values;
-        e["rmse"] = x.rmse;
-        startList.append(e);
-    }
-    d["starts"] = startList;
-    py::dict h;
-    h["method"] = "each run left out in turn: fitted on the others, scored on it";
-    py::list hr;
-    for (const za::HoldoutRun &x : r.holdout) {
-        py::dict e;
-        e["run"] = x.run;
-        e["scored"] = x.scored;
-        e["rmse"] = x.rmse;
-        hr.append(e);
-    }
-    h["runs"] = hr;
-    h["scored"] = r.holdoutScored;
-    h["rmse"] = orNone(!r.holdout.empty(), r.holdoutRmse);
-    d["holdout"] = h;
+    // The report's fields, those of `zenqauv calibrate --report` itself.
+    zenqauv::report::Provenance p = zenqauv::report::makeProvenance("-", referenceName, options.start,
+                                                                    {"zenqauv.calibrate"});
+    const py::dict report = py::module_::import("json").attr("loads")(
+        zenqauv::report::calibrationJson(r, p).dump());
+    for (const char *key : {"values", "correlation", "bestRmse", "starts", "holdout"}) d[key] = report[key];
     return d;
 }
 
