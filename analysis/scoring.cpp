@@ -217,7 +217,13 @@ struct Detail {
     }
 };
 
-long long binOf(double v, double width) { return static_cast<long long>(std::floor(v / width)); }
+// The bin of a finite value. A value beyond a thousand bins from zero (a
+// sensor temperature of -1e300, say) counts in the outermost bin on its side,
+// so every scored row stays in some bin and no conversion overflows.
+long long binOf(double v, double width) {
+    constexpr double kOutermost = 1000.0;
+    return static_cast<long long>(std::floor(std::clamp(v / width, -kOutermost, kOutermost)));
+}
 
 }  // namespace
 

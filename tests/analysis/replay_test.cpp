@@ -209,6 +209,35 @@ TEST(Summary, FiguresComputedByHand) {
     EXPECT_EQ(0.4, all.sameCategory);
 }
 
+// A sensor temperature far outside any sensor's range still lands in a bin
+// with finite bounds (the outermost one), and the bins cover every row.
+TEST(Summary, AbsurdTemperaturesStayInFiniteBins) {
+    std::vector<Row> rows(3);
+    const double temperature[] = {-1e300, 22.0, 1e300};
+    std::vector<UVAlgResult> results(3);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].run = "a";
+        rows[i].line = i + 2;
+        rows[i].temperature = temperature[i];
+        rows[i].hasReference = true;
+        rows[i].reference = 1.0;
+        results[i].uvIndex = 1.5;
+        results[i].sunElevation = 30.0;
+    }
+    const za::Summary s = za::summarise(rows, results, std::vector<bool>(3, true), za::SummaryOptions{});
+    const std::vector<za::Bin> &bins = s.overallDetail.bySensorTemperature;
+    ASSERT_EQ(3u, bins.size());
+    size_t n = 0;
+    for (const za::Bin &b : bins) {
+        EXPECT_TRUE(std::isfinite(b.from) && std::isfinite(b.to) && b.from < b.to);
+        n += b.stats.n;
+    }
+    EXPECT_EQ(3u, n);
+    EXPECT_EQ(-5000.0, bins.front().from);
+    EXPECT_EQ(20.0, bins[1].from);
+    EXPECT_EQ(5005.0, bins.back().to);
+}
+
 TEST(Summary, ExposureCategoryBands) {
     const struct {
         double index;
