@@ -90,7 +90,8 @@ TEST(UVAbsurdInput, TheReportedCasesGiveNumbers) {
     EXPECT_EQ(static_cast<double>(static_cast<float>(2.8f * 0.8)), next.correctionFactor);
 }
 
-// Ordinary readings are bit for bit those of before (the worked example).
+// Ordinary readings are bit for bit those of before: the measurement every
+// front-end shows first (2000/800000/5000 counts at 25 C, 45 N 7 E, mid-June).
 TEST(UVAbsurdInput, OrdinaryReadingsUnchanged) {
     initAlgorithm();
     const UVAlgResult r = measure({2000, 800000, 5000, 25.0}, zenqauv::kDefaultTuning);
