@@ -37,6 +37,17 @@ void writeLogHeader(std::FILE *f, bool withRun) {
 // `zenqauv replay` over a log of 20,000 measurements (one run, a new minute
 // each row), written to /dev/null: measurements per second of the whole
 // tool, CSV reading and writing included.
+// `zenqauv replay` of a log to /dev/null, as many times as the benchmark asks.
+void replayToNull(benchmark::State &state, const std::string &log, int rows) {
+    zenqauv::cli::ReplayOptions options;
+    options.log = log;
+    options.output = "/dev/null";
+    options.progress = false;
+    std::ostringstream out, err;
+    for (auto _ : state) benchmark::DoNotOptimize(zenqauv::cli::replay(options, out, err));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
 void BM_replay_measurements(benchmark::State &state) {
     static const std::string log = [] {
         const std::string path = "/tmp/zenqauv-bench-replay.csv";
@@ -50,15 +61,7 @@ void BM_replay_measurements(benchmark::State &state) {
         std::fclose(f);
         return path;
     }();
-    zenqauv::cli::ReplayOptions options;
-    options.log = log;
-    options.output = "/dev/null";
-    options.progress = false;
-    std::ostringstream out, err;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(zenqauv::cli::replay(options, out, err));
-    }
-    state.SetItemsProcessed(state.iterations() * 20000);
+    replayToNull(state, log, 20000);
 }
 BENCHMARK(BM_replay_measurements)->Unit(benchmark::kMillisecond);
 
@@ -78,16 +81,10 @@ void BM_replay_million_rows(benchmark::State &state) {
         std::fclose(f);
         return path;
     }();
-    zenqauv::cli::ReplayOptions options;
-    options.log = log;
-    options.output = "/dev/null";
-    options.progress = false;
-    std::ostringstream out, err;
-    for (auto _ : state) benchmark::DoNotOptimize(zenqauv::cli::replay(options, out, err));
+    replayToNull(state, log, 1000000);
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_replay_million_rows)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -65,29 +65,8 @@ using bench::randomInstants;
 using YearStep = bench::Instant;
 using Random = bench::RandomInstant;
 
-void sunposYear(benchmark::State &state, SunposFn f) {
-    YearStep t;
-    const int32_t refr = 1;
-    double e, a, d, ra, dec;
-    for (auto _ : state) {
-        t.next();
-        f(&kLat, &kLon, &t.year, &t.month, &t.day, &t.hour, &kZone, &refr, &e, &a, &d, &ra, &dec);
-        benchmark::DoNotOptimize(e);
-    }
-}
-
-void sunposRandom(benchmark::State &state, SunposFn f) {
-    const std::vector<Random> &w = randomInstants();
-    size_t i = 0;
-    const int32_t refr = 1;
-    double e, a, d, ra, dec;
-    for (auto _ : state) {
-        const Random &t = w[i];
-        i = (i + 1) % w.size();
-        f(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra, &dec);
-        benchmark::DoNotOptimize(e);
-    }
-}
+void sunposYear(benchmark::State &state, SunposFn f) { bench::sunposYearWalk(state, f); }
+void sunposRandom(benchmark::State &state, SunposFn f) { bench::sunposRandomWalk(state, f); }
 
 void uvAlgYear(benchmark::State &state, UvAlgFn f) {
     YearStep t;

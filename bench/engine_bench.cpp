@@ -41,33 +41,6 @@ namespace {
 
 using namespace bench;
 
-// The two walks of instants for a routine with sunpos_'s arguments (the
-// library's own, or the comparison build's).
-template <typename F>
-void sunposYearWalk(benchmark::State &state, F sunpos) {
-    Instant t;
-    const int32_t refr = 1;
-    double e, a, d, ra, dec;
-    for (auto _ : state) {
-        t.next();
-        sunpos(&kLat, &kLon, &t.year, &t.month, &t.day, &t.hour, &kZone, &refr, &e, &a, &d, &ra, &dec);
-        benchmark::DoNotOptimize(e);
-    }
-}
-
-template <typename F>
-void sunposRandomWalk(benchmark::State &state, F sunpos) {
-    RandomWalk w;
-    const int32_t refr = 1;
-    double e, a, d, ra, dec;
-    for (auto _ : state) {
-        const RandomInstant &t = w.next();
-        sunpos(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra,
-               &dec);
-        benchmark::DoNotOptimize(e);
-    }
-}
-
 // The library's own, called directly.
 const auto kOwnSunpos = [](auto... args) { sunpos_(args...); };
 

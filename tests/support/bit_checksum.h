@@ -1,13 +1,38 @@
-// bit_checksum.h - arguments built from random bits alone (no library call,
+// bit_checksum.h - values as bits, arguments built from random bits alone (no library call,
 // so they are the same on every machine) and a checksum of the exact bits
 // of results: the tests that show a function gives the same bits everywhere.
 #ifndef ZENQAUV_TESTS_BIT_CHECKSUM_H
 #define ZENQAUV_TESTS_BIT_CHECKSUM_H
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace bits {
+
+// The bits of a value, and the value of bits.
+inline uint64_t bitsOf(double x) {
+    uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
+inline uint32_t bitsOf(float x) {
+    uint32_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
+inline double fromBits(uint64_t u) {
+    double x;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
+
+// How many random arguments an accuracy test draws: the environment
+// variable's value when set (for long runs), else 100,000.
+inline int samples(const char *variable) {
+    const char *s = std::getenv(variable);
+    return s != nullptr ? std::atoi(s) : 100000;
+}
 
 // xorshift64 from a seed; exponent field in [lo, hi], any mantissa, either sign.
 struct Source {

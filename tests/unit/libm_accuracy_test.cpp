@@ -20,25 +20,14 @@
 #include <random>
 #include <vector>
 
+#include "bit_checksum.h"
 #include "common/libm.h"
 
 namespace {
 
-int samples() {
-    const char *s = std::getenv("ZENQAUV_LIBM_SAMPLES");
-    return s != nullptr ? std::atoi(s) : 100000;
-}
-
-uint64_t bitsOf(double x) {
-    uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-double fromBits(uint64_t u) {
-    double x;
-    std::memcpy(&x, &u, sizeof x);
-    return x;
-}
+int samples() { return bits::samples("ZENQAUV_LIBM_SAMPLES"); }
+using bits::bitsOf;
+using bits::fromBits;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

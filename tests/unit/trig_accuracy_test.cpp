@@ -16,25 +16,14 @@
 #include <random>
 #include <vector>
 
+#include "bit_checksum.h"
 #include "common/trig.h"
 
 namespace {
 
-int samples() {
-    const char *s = std::getenv("ZENQAUV_TRIG_SAMPLES");
-    return s != nullptr ? std::atoi(s) : 100000;
-}
+int samples() { return bits::samples("ZENQAUV_TRIG_SAMPLES"); }
+using bits::bitsOf;
 
-uint64_t bitsOf(double x) {
-    uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-uint32_t bitsOf(float x) {
-    uint32_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
 
 // Exact values at 160 bits and the error of a double in ulps of the exact value.
 class Exact {
