@@ -77,16 +77,17 @@ double rmseOf(Trial &t, const Tunings &s, std::vector<double> *residuals = nullp
     const std::vector<Row> &rows = *t.rows;
     double sumSq = 0.0;
     size_t n = 0;
+    zenqauv::RunState run;
     for (size_t i = 0; i < rows.size(); ++i) {
         const uint8_t f = t.flags[i];
-        if (f & kReset) initAlgorithm();
+        if (f & kReset) run = zenqauv::RunState{};
         if (!(f & kComputed)) continue;
         UVAlgResult r = t.sun[i];
         if (!(f & kNoSun)) {
             const Row &w = rows[i];
             zenqauv::computeUVIndex(w.uvCount, w.hrCount, w.gestureCount, w.temperature,
-                                    w.latitude, w.month, w.day, w.normalizeIndex, &tuning, &r,
-                                    nullptr);
+                                    w.latitude, w.month, w.day, w.normalizeIndex, tuning, run,
+                                    &r, nullptr);
         }
         if (f & kScored) {
             const double d = r.uvIndex - rows[i].reference;

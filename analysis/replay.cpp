@@ -5,15 +5,16 @@
 //
 // The engine carries its correction factor from one computed measurement to
 // the next, so rows are measured strictly in log order and the run state is
-// reset (initAlgorithm, as the sensor service does at the start of a run)
-// before the first row and whenever the run key changes.
+// reset (as the sensor service does at the start of a run) before the first
+// row and whenever the run key changes. The run state is the replayer's own,
+// so replays on different threads do not meet.
 #include "analysis/replay.h"
 
 namespace zenqauv::analysis {
 
 bool Replayer::step(const Row &row, UVAlgResult &result) {
     if (!started_ || row.run != run_) {
-        initAlgorithm();
+        state_ = zenqauv::RunState{};
         started_ = true;
         run_ = row.run;
     }
@@ -22,7 +23,7 @@ bool Replayer::step(const Row &row, UVAlgResult &result) {
     zenqauv::runUVAlgorithmTraced(row.uvCount, row.hrCount, row.gestureCount, row.year, row.month,
                                   row.day, row.hour, row.minute, row.temperature, row.latitude,
                                   row.longitude, row.zoneOffset, row.second, row.zoneAdjust,
-                                  row.normalizeIndex, &tuning_, &result, nullptr, nullptr);
+                                  row.normalizeIndex, tuning_, state_, &result, nullptr, nullptr);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "analysis/log.h"
 #include "analysis/tunings.h"
+#include "zenqauv_engine.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv::analysis {
@@ -27,6 +28,7 @@ public:
 
 private:
     zenqauv::Tuning tuning_;
+    zenqauv::RunState state_;
     bool started_ = false;
     std::string run_;
 };

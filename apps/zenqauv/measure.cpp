@@ -46,14 +46,14 @@ int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err) {
         return kBadInput;
     }
     t.offsetHours -= static_cast<double>(o.zoneAdjust);
-    initAlgorithm();  // the first measurement of a run
+    zenqauv::RunState run;  // the first measurement of a run
     const zenqauv::Tuning tuning = engineTuning(tunings);
     UVAlgResult r{};
     zenqauv::SunTrace sun{};
     zenqauv::UVTrace uv{};
     zenqauv::runUVAlgorithmTraced(o.uv, o.hr, o.gesture, t.year, t.month, t.day, t.hour, t.minute,
                                   o.temperature, o.latitude, o.longitude, t.offsetHours, t.second,
-                                  o.zoneAdjust, o.normalize ? 1 : 0, &tuning, &r, &sun, &uv);
+                                  o.zoneAdjust, o.normalize ? 1 : 0, tuning, run, &r, &sun, &uv);
 
     if (o.json) {
         nlohmann::ordered_json j = recordJson(r);

@@ -22,6 +22,8 @@
 
 #include <cstdint>
 
+#include "engine/zenqauv_engine.h"
+
 namespace zenqauv {
 
 // Terms of the IAU 1980 nutation series (the table checks the count).
@@ -115,10 +117,10 @@ struct StarPair {
     double catalogue[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
 };
 
-// The UV engine's run, carried from one computed measurement to the next.
+// The exported entry points' own UV run, carried from one computed
+// measurement to the next (front-ends keep a RunState of their own).
 struct UVRun {
-    int32_t measurementCount = 0;  // computed measurements since the last reset
-    double previousFactor = 1.0;   // correction factor of the last computed one
+    RunState run;                  // count and previous factor since the last reset
     uint32_t tuningsReported = 0;  // one bit per tuning variable whose text was
                                    // reported as not a number in this run
 };

@@ -1,9 +1,14 @@
 // zenqauv_engine.h - the UV engine as the front-ends see it: the tuning
-// values passed as values, the UV computation from a known Sun elevation and
-// the trace of its stages. The one internal header the command, the analysis
-// library and the Python package include besides the public C header; none
-// of the library's process-wide state is visible through it, and nothing
-// declared here is exported from the shared library.
+// values and the run state passed as values, the UV computation from a known
+// Sun elevation and the trace of its stages. The one internal header the
+// command, the analysis library and the Python package include besides the
+// public C header; none of the library's process-wide state is visible
+// through it, and nothing declared here is exported from the shared library.
+//
+// Threads: a front-end owns its run state and its tunings, so replays of
+// different logs may run at once on different threads. Only the Sun's place
+// touches the library's caches, and runUVAlgorithmTraced takes the
+// library's call lock for exactly that part.
 #ifndef ZENQAUV_ENGINE_ZENQAUV_ENGINE_H
 #define ZENQAUV_ENGINE_ZENQAUV_ENGINE_H
 
@@ -40,6 +45,16 @@ constexpr int kTuningValues = 7;
 constexpr const char *kTuningVariables[kTuningValues] = {
     "znquv_threshold", "znquv_max",        "znquv_slope",  "znquv_expfactor",
     "znquv_expHR",     "znquv_expGesture", "znquv_uvindex"};
+
+// What the engine carries from one computed measurement to the next within
+// a measurement run: the count of computed measurements and the last
+// correction factor, against which the next factor is limited. A new run
+// starts from RunState{} (what initAlgorithm and uv_reset_state give the
+// exported entry points' own run).
+struct RunState {
+    int32_t measurementCount = 0;  // computed measurements since the run began
+    double previousFactor = 1.0;   // correction factor of the last computed one
+};
 
 // Every intermediate value of one UV computation, for tuning engineers.
 struct UVTrace {
@@ -85,13 +100,13 @@ float climatologyOzone(double latitude, int32_t month, int32_t day, float *latit
 float conversionCoefficient(float ozone, double zenith, UVTrace *trace);
 
 // The UV index computation for a result whose fields 7 to 13 are filled
-// (field 8, the Sun's elevation, is read). Writes fields 1 to 6 (1 to 5 with
-// the Sun below the horizon) and updates the run state. The tunings are the
-// given ones, or with `given` null those of the environment, as for the
-// exported entry points; trace may be null.
+// (field 8, the Sun's elevation, is read), with the given tunings. Writes
+// fields 1 to 6 (1 to 5 with the Sun below the horizon) and moves the
+// caller's run state on by one computed measurement; trace may be null.
+// Touches nothing process-wide.
 void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
                     double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
-                    const Tuning *given, UVAlgResult *result, UVTrace *trace);
+                    const Tuning &tuning, RunState &run, UVAlgResult *result, UVTrace *trace);
 
 // The Sun's part of a measurement: one call, or two at the half hours around
 // an offset that is not a whole number of tenths of an hour. placeFailed: the
@@ -103,15 +118,16 @@ struct SunTrace {
     bool placeFailed;
 };
 
-// runUVAlgorithm with given tunings (null: from the environment, as the
-// exported entry point) and the trace of its stages (either pointer may be
-// null).
+// runUVAlgorithm with the given tunings and the caller's run state, and the
+// trace of its stages (either trace pointer may be null). The Sun's place is
+// computed under the library's call lock; the rest touches only the
+// caller's values.
 int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,
                              int32_t month, int32_t day, int32_t hour, int32_t minute,
                              double temperature, double latitude, double longitude,
                              double zoneOffset, int32_t second, int32_t zoneAdjust,
-                             int32_t normalizeIndex, const Tuning *tuning, UVAlgResult *result,
-                             SunTrace *sunTrace, UVTrace *uvTrace);
+                             int32_t normalizeIndex, const Tuning &tuning, RunState &run,
+                             UVAlgResult *result, SunTrace *sunTrace, UVTrace *uvTrace);
 
 }  // namespace zenqauv
 

@@ -5,7 +5,7 @@
 // the latitude (deg), month and day (for the ozone climatology), the output
 // scale flag, and the result record with the Sun's elevation in field 8.
 // Returned: fields 1 to 6 of the record (1 to 5 with the Sun below the
-// horizon); the run state moves on by one computed measurement.
+// horizon); the caller's run state moves on by one computed measurement.
 //
 // Numerics: the sensor calibration was made with a mix of 32-bit and 64-bit
 // arithmetic and the rounding to 32 bits is part of the result. Every
@@ -102,46 +102,26 @@ float conversionCoefficient(float ozone, double zenith, UVTrace *trace) {
     return coefficient;
 }
 
-void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
-                    double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
-                    const Tuning *given, UVAlgResult *result, UVTrace *trace) {
-    UVTrace local{};
-    UVTrace &tr = trace != nullptr ? *trace : local;
-    tr = UVTrace{};
+namespace {
 
-    double level = correctedLevel(uvCount, temperature, &tr.darkSignal);
-    tr.level = level;
+// Zero levels and index: the Sun below the horizon, or no Sun at all.
+void writeNoLight(UVAlgResult *result) {
+    result->uvLevelWeighted = 0.0;
+    result->reserved = 0.0;
+    result->uvIndex = 0.0;
+    result->uvLevel = 0.0;
+    result->uvLevelWeightedCopy = 0.0;
+}
 
-    // The Sun below the horizon: no UV, and the run state does not move.
-    const double elevation = result->sunElevation;
-    if (elevation < 0.0) {
-        tr.belowHorizon = true;
-        result->uvLevelWeighted = 0.0;
-        result->reserved = 0.0;
-        result->uvIndex = 0.0;
-        result->uvLevel = 0.0;
-        result->uvLevelWeightedCopy = 0.0;
-        return;
-    }
-
-    const double zenith = zenithAngle(elevation);
-    tr.zenith = zenith;
-    const float ozone = climatologyOzone(latitude, month, day, &tr.latitude, &tr.timeOfYear);
-    tr.ozone = ozone;
-    const float coefficient = conversionCoefficient(ozone, zenith, &tr);
-
-    // The tunings are read only for a Sun above the horizon: a night reading
-    // needs none.
-    const Tuning tuning = given != nullptr ? *given : readTuning();
-    tr.tuning = tuning;
-
-    // Dark signals of the companion channels, growing with temperature.
+// Companion-channel factor from the ratio of the net gesture and HR signals,
+// after their dark signals (which grow with temperature) are taken off.
+float companionFactor(int32_t hrCount, int32_t gestureCount, double temperature,
+                      const Tuning &tuning, UVTrace &tr) {
     const double darkHR = zenqauv::exp((temperature + tuning.expHR) * tuning.expFactor);
     const double darkGesture = zenqauv::exp(tuning.expFactor * (temperature + tuning.expGesture));
     tr.darkHR = darkHR;
     tr.darkGesture = darkGesture;
 
-    // Companion-channel factor from the ratio of the net gesture and HR signals.
     float factor = 1.0f;
     const float hrNet =
         static_cast<float>(truncToInt32(static_cast<double>(hrCount) - darkHR)) - 189.0f;
@@ -161,31 +141,23 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
         tr.cappedRatio = capped;
     }
     tr.companionFactor = factor;
+    return factor;
+}
 
-    // Hot sensor: the factor fades linearly to 1 between 60 and 75 deg C.
-    if (temperature > 75.0) {
-        factor = 1.0f;
-    } else if (temperature > 60.0) {
+// Hot sensor: the factor fades linearly to 1 between 60 and 75 deg C.
+float fadedFactor(float factor, double temperature) {
+    if (temperature > 75.0) return 1.0f;
+    if (temperature > 60.0) {
         const float w = toFloat((temperature - 60.0) / 15.0);
-        factor = factor - w * (factor - 1.0f);
+        return factor - w * (factor - 1.0f);
     }
-    tr.fadedFactor = factor;
+    return factor;
+}
 
-    // The two derived levels.
-    double levelA = 0.0;
-    double levelB = 0.0;
-    if (level < 0.0) {
-        level = 0.0;
-    } else {
-        levelA = level * 0.000905;
-        levelB = level * 0.0028;
-    }
-    tr.levelA = levelA;
-    tr.levelB = levelB;
-
-    // Floor from the raw HR count (2.0 at no light, 1.0 at 666,666 counts);
-    // the factor never goes below 1. The comparisons are written so that a
-    // NaN factor (an infinite one from absurd tunings, faded) takes the floor.
+// Floor from the raw HR count (2.0 at no light, 1.0 at 666,666 counts); the
+// factor never goes below 1. The comparisons are written so that a NaN
+// factor (an infinite one from absurd tunings, faded) takes the floor.
+float flooredFactor(float factor, int32_t hrCount, UVTrace &tr) {
     const float hrFloor = toFloat(1.0 / (static_cast<double>(hrCount) * 7.5e-7 + 0.5));
     if (hrFloor < 1.0f) {
         if (!(factor >= 1.0f)) factor = 1.0f;
@@ -193,20 +165,24 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
         factor = hrFloor;
     }
     tr.hrFloor = hrFloor;
-    tr.flooredFactor = factor;
+    return factor;
+}
 
-    // A negative index scale (a tuning, never the default) would give a
-    // negative index and, through the ceiling below, an unbounded factor:
-    // no index is below 0.
-    // With finite inputs a NaN can only come from a zero scale or coefficient
-    // times an infinite level (a count and a temperature far outside the
-    // sensor's range): no light is measured then, and the index is 0. Only a
-    // NaN coefficient (a NaN latitude or elevation) gives a NaN index.
-    double index = static_cast<double>(tuning.indexScale * coefficient) * level;
+// The index before the factor. A negative index scale (a tuning, never the
+// default) would give a negative index and, through the ceiling, an
+// unbounded factor: no index is below 0. With finite inputs a NaN can only
+// come from a zero scale or coefficient times an infinite level (a count
+// and a temperature far outside the sensor's range): no light is measured
+// then, and the index is 0. Only a NaN coefficient (a NaN latitude or
+// elevation) gives a NaN index.
+double rawIndex(float indexScale, float coefficient, double level) {
+    double index = static_cast<double>(indexScale * coefficient) * level;
     if (index <= 0.0 || (std::isnan(index) && !std::isnan(coefficient))) index = 0.0;
-    tr.rawIndex = index;
+    return index;
+}
 
-    // Ceiling on the factor, falling from 2.8 at index 0 to 1.0 at index 9.
+// Ceiling on the factor, falling from 2.8 at index 0 to 1.0 at index 9.
+float ceiledFactor(float factor, double index, UVTrace &tr) {
     if (factor > 1.0f) {
         const double ceiling = index > 9.0 ? 1.0 : (1.8 - 0.1976 * index) * (9.0 - index) / 9.0 + 1.0;
         tr.ceiling = ceiling;
@@ -215,18 +191,21 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
             tr.ceilingApplied = true;
         }
     }
-    tr.ceiledFactor = factor;
+    return factor;
+}
 
-    // At most 20 per cent change from the previous computed measurement.
-    if (gState.uvRun.measurementCount != 0 && gState.uvRun.previousFactor != 0.0) {
-        double r = static_cast<double>(factor) / gState.uvRun.previousFactor;
+// At most 20 per cent change from the previous computed measurement of the
+// run.
+float limitedFactor(float factor, const RunState &run, UVTrace &tr) {
+    if (run.measurementCount != 0 && run.previousFactor != 0.0) {
+        double r = static_cast<double>(factor) / run.previousFactor;
         if (r > 1.2) {
-            factor = toFloat(gState.uvRun.previousFactor * 1.2);
-            r = static_cast<double>(factor) / gState.uvRun.previousFactor;
+            factor = toFloat(run.previousFactor * 1.2);
+            r = static_cast<double>(factor) / run.previousFactor;
             tr.limited = true;
         }
         if (r < 0.8) {
-            factor = toFloat(gState.uvRun.previousFactor * 0.8);
+            factor = toFloat(run.previousFactor * 0.8);
             tr.limited = true;
         }
     }
@@ -234,9 +213,13 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
     // factor within 1..2.8, the limiter within 0.8..1.2 of a previous one of
     // at least 1): nothing that is not finite may enter the run state.
     if (!std::isfinite(factor)) factor = 1.0f;
-    tr.finalFactor = factor;
+    return factor;
+}
 
-    gState.uvRun.previousFactor = static_cast<double>(factor);
+// The index, the two levels and the factor into the record, on the scale
+// asked for.
+void writeIndex(double index, float factor, double levelA, double levelB, int32_t normalizeIndex,
+                UVAlgResult *result, UVTrace &tr) {
     result->correctionFactor = static_cast<double>(factor);
 
     const double uv = index * static_cast<double>(factor);
@@ -255,8 +238,78 @@ void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, doub
     } else {
         result->uvIndex = uv > 12.0 ? 12.0 : uv;
     }
+}
 
-    if (gState.uvRun.measurementCount < std::numeric_limits<int32_t>::max()) ++gState.uvRun.measurementCount;
+}  // namespace
+
+void computeUVIndexWith(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
+                        double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
+                        const Tuning *given, RunState &run, UVAlgResult *result, UVTrace *trace) {
+    UVTrace local{};
+    UVTrace &tr = trace != nullptr ? *trace : local;
+    tr = UVTrace{};
+
+    double level = correctedLevel(uvCount, temperature, &tr.darkSignal);
+    tr.level = level;
+
+    // The Sun below the horizon: no UV, and the run state does not move.
+    const double elevation = result->sunElevation;
+    if (elevation < 0.0) {
+        tr.belowHorizon = true;
+        writeNoLight(result);
+        return;
+    }
+
+    const double zenith = zenithAngle(elevation);
+    tr.zenith = zenith;
+    const float ozone = climatologyOzone(latitude, month, day, &tr.latitude, &tr.timeOfYear);
+    tr.ozone = ozone;
+    const float coefficient = conversionCoefficient(ozone, zenith, &tr);
+
+    // The tunings are read only for a Sun above the horizon: a night reading
+    // needs none.
+    const Tuning tuning = given != nullptr ? *given : readTuning();
+    tr.tuning = tuning;
+
+    float factor = companionFactor(hrCount, gestureCount, temperature, tuning, tr);
+    factor = fadedFactor(factor, temperature);
+    tr.fadedFactor = factor;
+
+    // The two derived levels.
+    double levelA = 0.0;
+    double levelB = 0.0;
+    if (level < 0.0) {
+        level = 0.0;
+    } else {
+        levelA = level * 0.000905;
+        levelB = level * 0.0028;
+    }
+    tr.levelA = levelA;
+    tr.levelB = levelB;
+
+    factor = flooredFactor(factor, hrCount, tr);
+    tr.flooredFactor = factor;
+
+    const double index = rawIndex(tuning.indexScale, coefficient, level);
+    tr.rawIndex = index;
+
+    factor = ceiledFactor(factor, index, tr);
+    tr.ceiledFactor = factor;
+
+    factor = limitedFactor(factor, run, tr);
+    tr.finalFactor = factor;
+    run.previousFactor = static_cast<double>(factor);
+
+    writeIndex(index, factor, levelA, levelB, normalizeIndex, result, tr);
+
+    if (run.measurementCount < std::numeric_limits<int32_t>::max()) ++run.measurementCount;
+}
+
+void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
+                    double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
+                    const Tuning &tuning, RunState &run, UVAlgResult *result, UVTrace *trace) {
+    computeUVIndexWith(uvCount, hrCount, gestureCount, temperature, latitude, month, day,
+                       normalizeIndex, &tuning, run, result, trace);
 }
 
 }  // namespace zenqauv

@@ -39,14 +39,9 @@ SunPlace sunAt(double latitude, double longitude, int32_t year, int32_t month, i
 
 namespace zenqauv {
 
-int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,
-                             int32_t month, int32_t day, int32_t hour, int32_t minute,
-                             double temperature, double latitude, double longitude,
-                             double zoneOffset, int32_t second, int32_t zoneAdjust,
-                             int32_t normalizeIndex, const Tuning *tuning, UVAlgResult *result,
-                             SunTrace *sunTrace, UVTrace *uvTrace) {
-    if (result == nullptr) return 1;
-
+bool placeSunForMeasurement(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                            double latitude, double longitude, double zoneOffset, int32_t second,
+                            int32_t zoneAdjust, UVAlgResult *result, SunTrace *sunTrace) {
     // Local time of day, hours, and the offset of local time from UT.
     const double hours = static_cast<double>(hour) +
                          (static_cast<double>(minute) + static_cast<double>(second) / 60.0) / 60.0;
@@ -76,9 +71,9 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
     // exactly 0, which a real Sun never has (at either half hour of a split
     // offset); a place with a figure that is not finite (a NaN or infinite
     // latitude, longitude or offset, or NaN pole offsets set with celpol_)
-    // is no place either. There is then no Sun: its place is recorded as all zeros and
-    // the measurement gives the zero levels and index of a Sun below the
-    // horizon, leaving field 6 and the run state as they were.
+    // is no place either. There is then no Sun: its place is recorded as all
+    // zeros and the measurement gives the zero levels and index of a Sun
+    // below the horizon, leaving field 6 and the run state as they were.
     if (placeFailed) sun = SunPlace{};
     st.placeFailed = placeFailed;
     if (sunTrace != nullptr) *sunTrace = st;
@@ -90,22 +85,62 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
     result->sunRightAscension = sun.rightAscension;
     result->sunDeclination = sun.declination;
     result->zoneAdjustEcho = static_cast<double>(zoneAdjust);
+    return placeFailed;
+}
 
-    if (placeFailed) {
-        result->uvLevelWeighted = 0.0;
-        result->reserved = 0.0;
-        result->uvIndex = 0.0;
-        result->uvLevel = 0.0;
-        result->uvLevelWeightedCopy = 0.0;
-        if (uvTrace != nullptr) {
-            *uvTrace = UVTrace{};
-            uvTrace->level = correctedLevel(uvCount, temperature, &uvTrace->darkSignal);
-            uvTrace->belowHorizon = true;
-        }
-        return 1;
+void finishMeasurement(bool placeFailed, int32_t uvCount, int32_t hrCount, int32_t gestureCount,
+                       double temperature, double latitude, int32_t month, int32_t day,
+                       int32_t normalizeIndex, const Tuning *given, RunState &run,
+                       UVAlgResult *result, UVTrace *uvTrace) {
+    if (!placeFailed) {
+        computeUVIndexWith(uvCount, hrCount, gestureCount, temperature, latitude, month, day,
+                           normalizeIndex, given, run, result, uvTrace);
+        return;
     }
-    computeUVIndex(uvCount, hrCount, gestureCount, temperature, latitude, month, day,
-                   normalizeIndex, tuning, result, uvTrace);
+    result->uvLevelWeighted = 0.0;
+    result->reserved = 0.0;
+    result->uvIndex = 0.0;
+    result->uvLevel = 0.0;
+    result->uvLevelWeightedCopy = 0.0;
+    if (uvTrace != nullptr) {
+        *uvTrace = UVTrace{};
+        uvTrace->level = correctedLevel(uvCount, temperature, &uvTrace->darkSignal);
+        uvTrace->belowHorizon = true;
+    }
+}
+
+int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,
+                             int32_t month, int32_t day, int32_t hour, int32_t minute,
+                             double temperature, double latitude, double longitude,
+                             double zoneOffset, int32_t second, int32_t zoneAdjust,
+                             int32_t normalizeIndex, const Tuning &tuning, RunState &run,
+                             UVAlgResult *result, SunTrace *sunTrace, UVTrace *uvTrace) {
+    if (result == nullptr) return 1;
+    bool placeFailed;
+    {
+        // The Sun's place reads and fills the library's caches; the UV part
+        // after it touches only the caller's values.
+        const CallLock lock;
+        placeFailed = placeSunForMeasurement(year, month, day, hour, minute, latitude, longitude,
+                                             zoneOffset, second, zoneAdjust, result, sunTrace);
+    }
+    finishMeasurement(placeFailed, uvCount, hrCount, gestureCount, temperature, latitude, month,
+                      day, normalizeIndex, &tuning, run, result, uvTrace);
+    return 1;
+}
+
+// The exported entry points' measurement, under the call lock the caller
+// holds: tunings from the environment, the library's own run state.
+static int32_t measureLocked(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,
+                      int32_t month, int32_t day, int32_t hour, int32_t minute, double temperature,
+                      double latitude, double longitude, double zoneOffset, int32_t second,
+                      int32_t zoneAdjust, int32_t normalizeIndex, UVAlgResult *result) {
+    if (result == nullptr) return 1;
+    const bool placeFailed = placeSunForMeasurement(year, month, day, hour, minute, latitude,
+                                                    longitude, zoneOffset, second, zoneAdjust,
+                                                    result, nullptr);
+    finishMeasurement(placeFailed, uvCount, hrCount, gestureCount, temperature, latitude, month,
+                      day, normalizeIndex, nullptr, gState.uvRun.run, result, nullptr);
     return 1;
 }
 
@@ -120,10 +155,9 @@ ZENQAUV_API int32_t runUVAlgorithm(int32_t uvCount, int32_t hrCount, int32_t ges
                                    int32_t second, int32_t zoneAdjust, int32_t normalizeIndex,
                                    UVAlgResult *result) {
     const zenqauv::CallLock lock;
-    return zenqauv::runUVAlgorithmTraced(uvCount, hrCount, gestureCount, year, month, day, hour,
-                                         minute, temperature, latitude, longitude, zoneOffset,
-                                         second, zoneAdjust, normalizeIndex, nullptr, result,
-                                         nullptr, nullptr);
+    return zenqauv::measureLocked(uvCount, hrCount, gestureCount, year, month, day, hour, minute,
+                                  temperature, latitude, longitude, zoneOffset, second, zoneAdjust,
+                                  normalizeIndex, result);
 }
 
 ZENQAUV_API int32_t uv_alg(int32_t uvCount, int32_t hrCount, int32_t gestureCount, int32_t year,
@@ -134,10 +168,9 @@ ZENQAUV_API int32_t uv_alg(int32_t uvCount, int32_t hrCount, int32_t gestureCoun
                            int32_t /*ignoredInt1*/, int32_t /*ignoredInt2*/, UVAlgResult *result) {
     const zenqauv::CallLock lock;
     // runUVAlgorithm's work, without taking the lock a second time.
-    return zenqauv::runUVAlgorithmTraced(uvCount, hrCount, gestureCount, year, month, day, hour,
-                                         minute, temperature, latitude, longitude, zoneOffset,
-                                         second, zoneAdjust, normalizeIndex, nullptr, result,
-                                         nullptr, nullptr);
+    return zenqauv::measureLocked(uvCount, hrCount, gestureCount, year, month, day, hour, minute,
+                                  temperature, latitude, longitude, zoneOffset, second, zoneAdjust,
+                                  normalizeIndex, result);
 }
 
 }  // extern "C"

@@ -82,7 +82,7 @@ TEST(State, ResetGivesTheJustLoadedLibrary) {
     celpol_(&dpsi, &deps);
     UVAlgResult r{};
     uv_alg(2000, 800000, 5000, 2024, 6, 15, 13, 30, 0.0, 25.0, 45.0, 7.0, 0.0, 2.0, 0, 0, 0, 0, 0, &r);
-    EXPECT_EQ(1, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(1, zenqauv::gState.uvRun.run.measurementCount);
 
     zenqauv::resetLibraryState();
     tpplan_(&gast, &lon, &lat, &ht, &ra, &dec, &dist);
@@ -91,8 +91,8 @@ TEST(State, ResetGivesTheJustLoadedLibrary) {
     double refr;
     refrac_(&ht, &zd, &refr);
     EXPECT_EQ(refr0, refr);
-    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
-    EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.run.measurementCount);
+    EXPECT_EQ(1.0, zenqauv::gState.uvRun.run.previousFactor);
     applan_(&date, &sunBody, &earth, &ra, &dec, &dist);
     EXPECT_EQ(ra0, ra) << "pole offsets or a cache survived the reset";
 }

@@ -26,14 +26,14 @@ struct Reading {
 UVAlgResult measure(const Reading &r, const Tuning &t, double latitude = 45.0) {
     UVAlgResult res{};
     zenqauv::runUVAlgorithmTraced(r.uv, r.hr, r.gesture, 2024, 6, 15, 13, 30, r.temperature, latitude, 7.0,
-                                  2.0, 45, 0, 0, &t, &res, nullptr, nullptr);
+                                  2.0, 45, 0, 0, t, zenqauv::gState.uvRun.run, &res, nullptr, nullptr);
     return res;
 }
 
 void expectPromiseKept(const UVAlgResult &res, const char *what) {
     EXPECT_TRUE(std::isfinite(res.correctionFactor) && res.correctionFactor >= 1.0) << what << " " << res.correctionFactor;
     EXPECT_TRUE(std::isfinite(res.uvIndex) && res.uvIndex >= 0.0 && res.uvIndex <= 12.0) << what << " " << res.uvIndex;
-    const double previous = zenqauv::gState.uvRun.previousFactor;
+    const double previous = zenqauv::gState.uvRun.run.previousFactor;
     EXPECT_TRUE(std::isfinite(previous) && previous >= 1.0) << what << " state " << previous;
 }
 
@@ -121,8 +121,8 @@ TEST(UVAbsurdInput, NoIndexFromASunPlaceThatIsNotFinite) {
         for (double f : {r.sunElevation, r.sunAzimuth, r.sunDistance, r.sunRightAscension, r.sunDeclination}) {
             EXPECT_EQ(0.0, f);  // the failed place's mark: distance 0
         }
-        EXPECT_EQ(before.measurementCount, zenqauv::gState.uvRun.measurementCount);
-        EXPECT_EQ(before.previousFactor, zenqauv::gState.uvRun.previousFactor);
+        EXPECT_EQ(before.run.measurementCount, zenqauv::gState.uvRun.run.measurementCount);
+        EXPECT_EQ(before.run.previousFactor, zenqauv::gState.uvRun.run.previousFactor);
     }
     // A NaN latitude is no place either.
     UVAlgResult r{};

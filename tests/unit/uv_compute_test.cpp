@@ -47,8 +47,8 @@ protected:
 
     UVAlgResult run(const Measurement &m, UVTrace *trace = nullptr) {
         result.sunElevation = m.elevation;
-        zenqauv::computeUVIndex(m.uv, m.hr, m.gesture, m.temperature, m.latitude, m.month, m.day,
-                                m.normalize, nullptr, &result, trace);
+        zenqauv::computeUVIndexWith(m.uv, m.hr, m.gesture, m.temperature, m.latitude, m.month, m.day,
+                                    m.normalize, nullptr, zenqauv::gState.uvRun.run, &result, trace);
         return result;
     }
 
@@ -80,8 +80,8 @@ TEST_F(UVCompute, WorkedExampleJuneAt45North) {
     EXPECT_DIGITS("6.4199", r.uvLevel);
     EXPECT_EQ(r.uvLevelWeighted, r.uvLevelWeightedCopy);
     EXPECT_EQ(1.0, r.correctionFactor);
-    EXPECT_EQ(1, zenqauv::gState.uvRun.measurementCount);
-    EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
+    EXPECT_EQ(1, zenqauv::gState.uvRun.run.measurementCount);
+    EXPECT_EQ(1.0, zenqauv::gState.uvRun.run.previousFactor);
 }
 
 TEST_F(UVCompute, WorkedExampleHrFloorRaisesTheFactor) {
@@ -115,7 +115,7 @@ TEST_F(UVCompute, ReadingBelowDarkSignalStillStoresTheFactor) {
         EXPECT_EQ(0.0, v);
     }
     EXPECT_EQ(2.0, r.correctionFactor);
-    EXPECT_EQ(2.0, zenqauv::gState.uvRun.previousFactor);
+    EXPECT_EQ(2.0, zenqauv::gState.uvRun.run.previousFactor);
 }
 
 TEST_F(UVCompute, CeilingIsOneFromIndexNineOn) {
@@ -159,7 +159,7 @@ TEST_F(UVCompute, LimiterActsJustOutsideItsBoundsAndNotJustInside) {
         initAlgorithm();
         run(kJune45);  // a measurement in the run, so the next one is limited
         const double previous = static_cast<double>(free) / row.ratio;
-        zenqauv::gState.uvRun.previousFactor = previous;
+        zenqauv::gState.uvRun.run.previousFactor = previous;
         const UVAlgResult r = run(kJune45, &t);
         EXPECT_EQ(row.limited, t.limited) << "ratio " << row.ratio;
         // The factor is a float: 1e-7 of it.
@@ -184,7 +184,7 @@ TEST_F(UVCompute, FactorChangesAtMostTwentyPercentBetweenMeasurements) {
     // above 1.92f).
     EXPECT_EQ(static_cast<double>(static_cast<float>(static_cast<double>(1.6f) * 1.2)), fourth);
     EXPECT_DIGITS("1.92", fourth);
-    EXPECT_EQ(4, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(4, zenqauv::gState.uvRun.run.measurementCount);
 }
 
 TEST_F(UVCompute, SunBelowHorizonLeavesFactorAndRunState) {
@@ -198,8 +198,8 @@ TEST_F(UVCompute, SunBelowHorizonLeavesFactorAndRunState) {
         EXPECT_EQ(0.0, v);
     }
     EXPECT_EQ(123.0, r.correctionFactor);
-    EXPECT_EQ(1, zenqauv::gState.uvRun.measurementCount);
-    EXPECT_EQ(2.0, zenqauv::gState.uvRun.previousFactor);
+    EXPECT_EQ(1, zenqauv::gState.uvRun.run.measurementCount);
+    EXPECT_EQ(2.0, zenqauv::gState.uvRun.run.previousFactor);
 }
 
 TEST_F(UVCompute, ZenithAngleLimits) {
@@ -443,7 +443,7 @@ TEST_F(UVCompute, AbsurdFiniteTuningsKeepIndexAndFactorInRange) {
                     EXPECT_TRUE(r.correctionFactor >= 1.0 && std::isfinite(r.correctionFactor))
                         << name << "=" << text << " T " << m.temperature << " pass " << pass
                         << ": factor " << r.correctionFactor;
-                    EXPECT_EQ(r.correctionFactor, zenqauv::gState.uvRun.previousFactor);
+                    EXPECT_EQ(r.correctionFactor, zenqauv::gState.uvRun.run.previousFactor);
                 }
             }
         }

@@ -77,8 +77,8 @@ TEST(Lifecycle, ResetIntoAnEmptyFile) {
 
 TEST(Lifecycle, MissingAttributeFileIsNotCreatedAndTheResetStillHappens) {
     const std::string path = std::string(TempPath().c_str()) + "-absent";
-    zenqauv::gState.uvRun.measurementCount = 5;
-    zenqauv::gState.uvRun.previousFactor = 1.7;
+    zenqauv::gState.uvRun.run.measurementCount = 5;
+    zenqauv::gState.uvRun.run.previousFactor = 1.7;
     ::testing::internal::CaptureStderr();
     zenqauv::resetState(path.c_str());
     const std::string log = ::testing::internal::GetCapturedStderr();
@@ -87,8 +87,8 @@ TEST(Lifecycle, MissingAttributeFileIsNotCreatedAndTheResetStillHappens) {
     EXPECT_NE(std::string::npos, log.find("ZenqaUV")) << log;
     struct stat st;
     EXPECT_NE(0, stat(path.c_str(), &st));
-    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
-    EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.run.measurementCount);
+    EXPECT_EQ(1.0, zenqauv::gState.uvRun.run.previousFactor);
 }
 
 // What may sit at the attribute path instead of the driver's file. Only a
@@ -99,19 +99,19 @@ TEST(Lifecycle, AttributeSymlinkIsNotFollowed) {
     target.write(std::vector<char>(16, 'x'));
     const std::string link = std::string(target.c_str()) + "-link";
     ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
-    zenqauv::gState.uvRun.measurementCount = 5;
+    zenqauv::gState.uvRun.run.measurementCount = 5;
     zenqauv::resetState(link.c_str());
     EXPECT_EQ(std::vector<char>(16, 'x'), target.read());
-    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.run.measurementCount);
     unlink(link.c_str());
 }
 
 TEST(Lifecycle, AttributeDirectoryIsSkipped) {
     const std::string dir = std::string(TempPath().c_str()) + "-dir";
     ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
-    zenqauv::gState.uvRun.measurementCount = 5;
+    zenqauv::gState.uvRun.run.measurementCount = 5;
     zenqauv::resetState(dir.c_str());
-    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.run.measurementCount);
     struct stat st;
     ASSERT_EQ(0, stat(dir.c_str(), &st));
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -134,13 +134,13 @@ TEST(Lifecycle, AttributeFifoWithoutReaderDoesNotBlock) {
     watchdog.sa_flags = 0;
     ASSERT_EQ(0, sigaction(SIGALRM, &watchdog, &previous));
     gAlarmRang = 0;
-    zenqauv::gState.uvRun.measurementCount = 5;
+    zenqauv::gState.uvRun.run.measurementCount = 5;
     alarm(5);
     zenqauv::resetState(fifo.c_str());
     alarm(0);
     sigaction(SIGALRM, &previous, nullptr);
     EXPECT_EQ(0, gAlarmRang) << "uv_reset_state blocked on a FIFO";
-    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.run.measurementCount);
     unlink(fifo.c_str());
 }
 
@@ -157,31 +157,31 @@ TEST(Lifecycle, AttributeFifoWithReaderReceivesNothing) {
 }
 
 TEST(Lifecycle, ExportedResetLogsOneLineAndResets) {
-    zenqauv::gState.uvRun.measurementCount = 3;
+    zenqauv::gState.uvRun.run.measurementCount = 3;
     ::testing::internal::CaptureStderr();
     uv_reset_state(42, stdout);  // arguments ignored; the sysfs file is absent here
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
     EXPECT_NE(std::string::npos, log.find("called VERSION 1.7E!!"));
-    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.run.measurementCount);
 }
 
 TEST(Lifecycle, InitAlgorithmResetsSilently) {
-    zenqauv::gState.uvRun.measurementCount = 9;
-    zenqauv::gState.uvRun.previousFactor = 0.25;
+    zenqauv::gState.uvRun.run.measurementCount = 9;
+    zenqauv::gState.uvRun.run.previousFactor = 0.25;
     ::testing::internal::CaptureStderr();
     initAlgorithm();
     EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
-    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
-    EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.run.measurementCount);
+    EXPECT_EQ(1.0, zenqauv::gState.uvRun.run.previousFactor);
 }
 
 TEST(Lifecycle, CloseChangesNothing) {
-    zenqauv::gState.uvRun.measurementCount = 4;
-    zenqauv::gState.uvRun.previousFactor = 1.5;
+    zenqauv::gState.uvRun.run.measurementCount = 4;
+    zenqauv::gState.uvRun.run.previousFactor = 1.5;
     uv_close_state();
-    EXPECT_EQ(4, zenqauv::gState.uvRun.measurementCount);
-    EXPECT_EQ(1.5, zenqauv::gState.uvRun.previousFactor);
+    EXPECT_EQ(4, zenqauv::gState.uvRun.run.measurementCount);
+    EXPECT_EQ(1.5, zenqauv::gState.uvRun.run.previousFactor);
 }
 
 TEST(Lifecycle, VersionTouchesExactlyFiveBytes) {
@@ -194,8 +194,8 @@ TEST(Lifecycle, VersionTouchesExactlyFiveBytes) {
 }
 
 TEST(Lifecycle, StateAtLoadIsThatOfAReset) {
-    EXPECT_EQ(0, zenqauv::gState.uvRun.measurementCount);
-    EXPECT_EQ(1.0, zenqauv::gState.uvRun.previousFactor);
+    EXPECT_EQ(0, zenqauv::gState.uvRun.run.measurementCount);
+    EXPECT_EQ(1.0, zenqauv::gState.uvRun.run.previousFactor);
 }
 
 }  // namespace
