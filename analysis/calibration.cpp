@@ -339,7 +339,7 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
     std::vector<double> index(rows.size());
     std::vector<bool> computed(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (i == 0 || rows[i].run != rows[i - 1].run) t.flags[i] |= kReset;
+        if (i == 0 || rows[i].key != rows[i - 1].key) t.flags[i] |= kReset;
         computed[i] = replayer.step(rows[i], t.sun[i]);
         index[i] = t.sun[i].uvIndex;
         if (computed[i]) t.flags[i] |= kComputed;
@@ -440,20 +440,20 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
     // run left out with that fit.
     std::vector<size_t> runStart, runEnd;
     for (size_t i = 0; i < rows.size(); ++i)
-        if (i == 0 || rows[i].run != rows[i - 1].run) runStart.push_back(i);
+        if (i == 0 || rows[i].key != rows[i - 1].key) runStart.push_back(i);
     // More runs than kMostFolds are left out in kMostFolds groups of
     // consecutive runs, so the cost stays a few fits whatever their number.
-    std::vector<std::string> foldName;
+    std::vector<std::pair<RunKey, RunKey>> foldRuns;  // first and last run of each fold
     if (runStart.size() > kMostFolds) {
         std::vector<size_t> grouped;
         for (size_t g = 0; g < kMostFolds; ++g) {
             const size_t first = g * runStart.size() / kMostFolds, last = (g + 1) * runStart.size() / kMostFolds - 1;
             grouped.push_back(runStart[first]);
-            foldName.push_back(rows[runStart[first]].run + ".." + rows[runStart[last]].run);
+            foldRuns.emplace_back(rows[runStart[first]].key, rows[runStart[last]].key);
         }
         runStart = grouped;
     } else {
-        for (size_t r : runStart) foldName.push_back(rows[r].run);
+        for (size_t r : runStart) foldRuns.emplace_back(rows[r].key, rows[r].key);
     }
     if (options.holdout && runStart.size() >= 2) {
         CalibrationOptions inner = options;
@@ -472,7 +472,8 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
             others.insert(others.end(), rows.begin(), rows.begin() + static_cast<long>(from));
             others.insert(others.end(), rows.begin() + static_cast<long>(to), rows.end());
             HoldoutRun h;
-            h.run = foldName[r];
+            h.first = foldRuns[r].first;
+            h.last = foldRuns[r].second;
             const CalibrationResult fit = calibrate(others, inner);
             out.replays += fit.replays;
             const Metrics m = fullReplay(left, fit.ok ? fit.fitted : out.fitted);
@@ -526,6 +527,15 @@ std::string fitComment(const CalibrationResult &r, const std::string &logName,
     c += "Read back with --tuning FILE; on the device set the same lines in the\n"
          "sensor service's environment.";
     return c;
+}
+
+bool severalHoldoutSources(const CalibrationResult &r) {
+    std::vector<RunKey> keys;
+    for (const HoldoutRun &h : r.holdout) {
+        keys.push_back(h.first);
+        keys.push_back(h.last);
+    }
+    return !keys.empty() && severalSources(keys);
 }
 
 }  // namespace zenqauv::analysis

@@ -62,8 +62,8 @@ struct StartResult {
 };
 
 struct HoldoutRun {
-    std::string run;  // the run left out; with more than ten runs, ten groups
-                      // of consecutive runs are left out in turn ("first..last")
+    RunKey first, last;  // the run left out (first == last); with more than ten
+                         // runs, ten groups of consecutive runs are left out in turn
     size_t scored = 0;
     double rmse = 0.0;  // the left-out run scored with the fit on the others
 };
@@ -96,6 +96,10 @@ namespace zenqauv::analysis {
 // before and after, which values were fitted and written, and which kept.
 std::string fitComment(const CalibrationResult &r, const std::string &logName,
                        const std::string &reference, bool force);
+// Whether the hold-out's runs come from more than one log or source (their
+// names then carry the source).
+bool severalHoldoutSources(const CalibrationResult &r);
+
 }  // namespace zenqauv::analysis
 
 #endif

@@ -2,8 +2,10 @@
 //
 // A log is CSV with a header naming the columns after runUVAlgorithm's
 // arguments (kInputColumns), an optional `run` column (a new measurement run,
-// with the run state reset, whenever its value changes) and, when asked for,
-// a reference column holding a calibrated radiometer's UV index.
+// with the run state reset, whenever its value changes), an optional
+// `source` column (the phone a row comes from, as a replay of several logs
+// writes it) and, when asked for, a reference column holding a calibrated
+// radiometer's UV index.
 //
 // The rules for the text of a cell are those of number.h.
 #ifndef ZENQAUV_ANALYSIS_LOG_H
@@ -23,6 +25,25 @@ constexpr int kInputColumns = 15;
 extern const char *const kInputColumnNames[kInputColumns];
 // The column whose changes start a new run (optional).
 extern const char *const kRunColumnName;
+// The column naming the phone or log a row comes from (optional).
+extern const char *const kSourceColumnName;
+
+// Which measurement run a row belongs to. The reader (or, for a frame, the
+// row builder's caller) fills it once; replay, scoring, charts, reports and
+// calibration compare keys and nothing else, so two logs that use the same
+// run names never share a run.
+struct RunKey {
+    std::string log;     // the log the row was read from, as the user named it
+                         // ("standard input" for "-"; "" for a frame)
+    std::string source;  // the `source` column's value ("" without one)
+    std::string run;     // the `run` column's value ("" without one)
+
+    bool operator==(const RunKey &o) const { return run == o.run && source == o.source && log == o.log; }
+    bool operator!=(const RunKey &o) const { return !(*this == o); }
+    // Where the run's rows come from: the log and the source column, as
+    // "log", "source" or "log: source" ("" when neither is known).
+    std::string where() const;
+};
 
 // One measurement of a log, with what the reader learnt about it.
 struct Row {
@@ -30,8 +51,8 @@ struct Row {
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     double temperature = 0.0, latitude = 0.0, longitude = 0.0, zoneOffset = 0.0;
     int32_t zoneAdjust = 0, normalizeIndex = 0;
-    std::string run;             // value of the run column ("" when the log has none;
-                                 // a row that cannot be split keeps the run before it)
+    RunKey key;                  // the row's run (a row that cannot be split keeps
+                                 // the run before it)
     bool hasReference = false;   // the reference column holds a number
     double reference = 0.0;      // the reference radiometer's UV index
     double utSeconds = 0.0;      // the instant, UT seconds since 1970-01-01 00:00
@@ -46,6 +67,7 @@ struct Row {
 double utSecondsOf(const Row &row);
 
 struct ReaderOptions {
+    std::string log;                  // the log's name for the run keys (RunKey::log)
     std::string referenceColumn;      // "" for none; otherwise the header must name it
     size_t maxRecordBytes = 1 << 20;  // a longer record is broken (a quote left open)
 };
@@ -87,11 +109,16 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A log's name as messages and run keys give it: the path as given, or
+// "standard input" for "-".
+std::string logName(const std::string &path);
+
 // The whole log in memory (for calibration and for Python). Returns false,
 // with the reason in `fatal`, on a fatal fault; rows read before it are kept.
 bool readLog(std::istream &in, const ReaderOptions &options, std::vector<Row> &rows,
              std::string &fatal);
-// The same from a file ("-": standard input); false with the reason when the
+// The same from a file ("-": standard input), its rows keyed by the file's
+// name (logName) unless options.log names it; false with the reason when the
 // file cannot be opened.
 bool readLogFile(const std::string &path, const ReaderOptions &options, std::vector<Row> &rows,
                  std::string &fatal);

@@ -36,6 +36,13 @@ const char *const kInputColumnNames[kInputColumns] = {
     "uvCount", "hrCount", "gestureCount", "year", "month", "day", "hour", "minute", "second",
     "temperature", "latitude", "longitude", "zoneOffset", "zoneAdjust", "normalizeIndex"};
 const char *const kRunColumnName = "run";
+const char *const kSourceColumnName = "source";
+
+std::string RunKey::where() const {
+    if (source.empty()) return log;
+    if (log.empty()) return source;
+    return log + ": " + source;
+}
 
 namespace {
 
@@ -106,11 +113,14 @@ struct LogReader::Impl {
     bool streamEnded = false;
 
     int index[kInputColumns];
-    int runColumn = -1, referenceColumn = -1;
+    int runColumn = -1, sourceColumn = -1, referenceColumn = -1;
     std::string line;
-    std::string lastRun;  // a row that cannot be split stays in the run before it
+    RunKey lastKey;  // a row that cannot be split stays in the run before it
 
-    Impl(std::istream &s, ReaderOptions o) : in(s), options(std::move(o)) { startParser(); }
+    Impl(std::istream &s, ReaderOptions o) : in(s), options(std::move(o)) {
+        lastKey.log = options.log;
+        startParser();
+    }
     ~Impl() {
         if (parserLive) csv_free(&parser);
     }
@@ -270,6 +280,7 @@ struct LogReader::Impl {
                 if (header[i] == kInputColumnNames[c]) index[c] = static_cast<int>(i);
             }
             if (header[i] == kRunColumnName) runColumn = static_cast<int>(i);
+            if (header[i] == kSourceColumnName) sourceColumn = static_cast<int>(i);
             if (!options.referenceColumn.empty() && header[i] == options.referenceColumn) {
                 referenceColumn = static_cast<int>(i);
             }
@@ -317,7 +328,7 @@ bool LogReader::next(Row &row) {
     row.line = m.doneLine;
     m.current.clear();
     ++m.rows;
-    row.run = m.lastRun;
+    row.key = m.lastKey;
     if (g == Impl::Got::Broken) {
         row.error = "the record has " + m.brokenWhy;
         return true;
@@ -338,7 +349,9 @@ bool LogReader::next(Row &row) {
     }
     m.current.swap(m.fields);
     m.fields.clear();
-    if (m.runColumn >= 0) row.run = m.lastRun = m.current[static_cast<size_t>(m.runColumn)];
+    if (m.runColumn >= 0) row.key.run = m.current[static_cast<size_t>(m.runColumn)];
+    if (m.sourceColumn >= 0) row.key.source = m.current[static_cast<size_t>(m.sourceColumn)];
+    m.lastKey = row.key;
     m.fill(row);
     return true;
 }
@@ -352,15 +365,19 @@ bool readLog(std::istream &in, const ReaderOptions &options, std::vector<Row> &r
     return fatal.empty();
 }
 
+std::string logName(const std::string &path) { return path == "-" ? "standard input" : path; }
+
 bool readLogFile(const std::string &path, const ReaderOptions &options, std::vector<Row> &rows,
                  std::string &fatal) {
-    if (path == "-") return readLog(std::cin, options, rows, fatal);
+    ReaderOptions named = options;
+    if (named.log.empty()) named.log = logName(path);
+    if (path == "-") return readLog(std::cin, named, rows, fatal);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         fatal = "cannot open '" + path + "'";
         return false;
     }
-    return readLog(in, options, rows, fatal);
+    return readLog(in, named, rows, fatal);
 }
 
 }  // namespace zenqauv::analysis

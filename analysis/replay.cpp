@@ -13,10 +13,10 @@
 namespace zenqauv::analysis {
 
 bool Replayer::step(const Row &row, UVAlgResult &result) {
-    if (!started_ || row.run != run_) {
+    if (!started_ || row.key != run_) {
         state_ = zenqauv::RunState{};
         started_ = true;
-        run_ = row.run;
+        run_ = row.key;
     }
     result = UVAlgResult{};
     if (!row.error.empty()) return false;
@@ -29,7 +29,7 @@ bool Replayer::step(const Row &row, UVAlgResult &result) {
 
 void Replayer::restart() {
     started_ = false;
-    run_.clear();
+    run_ = RunKey{};
 }
 
 void runRows(const std::vector<Row> &rows, const Tunings &tunings, std::vector<UVAlgResult> &results,

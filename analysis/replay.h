@@ -13,7 +13,7 @@
 namespace zenqauv::analysis {
 
 // Replays rows one at a time, in order: the run state is reset before the
-// first row and whenever the run changes (rows with an error count for the
+// first row and whenever the run key changes (rows with an error count for the
 // run, but are not measured). Exactly what the sensor service does.
 class Replayer {
 public:
@@ -30,7 +30,7 @@ private:
     zenqauv::Tuning tuning_;
     zenqauv::RunState state_;
     bool started_ = false;
-    std::string run_;
+    RunKey run_;
 };
 
 // All rows in order; results[i] belongs to rows[i] (all zero for a row with

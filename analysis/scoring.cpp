@@ -233,7 +233,7 @@ struct SummaryBuilder::Impl {
     std::vector<Sums> finishedSums;
     Detail all;
     bool started = false;
-    std::string run;
+    RunKey run;
     Track track;
     Detail detail;
 
@@ -259,10 +259,10 @@ void SummaryBuilder::add(const Row &row, bool computed, double engineIndex) {
 
 void SummaryBuilder::add(const Row &row, bool computed, const UVAlgResult &result) {
     Impl &m = *impl_;
-    if (!m.started || row.run != m.run) {
+    if (!m.started || row.key != m.run) {
         m.close();
         m.started = true;
-        m.run = row.run;
+        m.run = row.key;
         m.track = Track{};
         m.detail = Detail{};
     }
@@ -303,6 +303,20 @@ Summary SummaryBuilder::finish() {
     m.finishedSums.clear();
     m.all = Detail{};
     return out;
+}
+
+bool severalSources(const std::vector<RunKey> &keys) {
+    for (const RunKey &k : keys) {
+        if (k.log != keys.front().log || k.source != keys.front().source) return true;
+    }
+    return false;
+}
+
+bool Summary::severalSources() const {
+    std::vector<RunKey> keys;
+    keys.reserve(runs.size());
+    for (const RunMetrics &r : runs) keys.push_back(r.run);
+    return analysis::severalSources(keys);
 }
 
 Summary summarise(const std::vector<Row> &rows, const std::vector<double> &engineIndex,

@@ -79,13 +79,16 @@ struct Breakdown {
 };
 
 struct RunMetrics {
-    std::string run;
+    RunKey run;
     Metrics metrics;
     Breakdown detail;
 };
 
 struct Summary {
     std::vector<RunMetrics> runs;  // in the order the runs start
+    // More than one place the runs come from (several logs, or several
+    // values of a source column): a run is then named by its source too.
+    bool severalSources() const;
     Metrics overall;
     Breakdown overallDetail;
 };
@@ -112,6 +115,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Whether the runs of a summary (or of any list of keys) come from more than
+// one log or source.
+bool severalSources(const std::vector<RunKey> &keys);
 
 // The summary of replayed rows (engineIndex[i] and computed[i] for rows[i]).
 Summary summarise(const std::vector<Row> &rows, const std::vector<double> &engineIndex,

@@ -2,6 +2,8 @@
 // of the tuning file it writes.
 #include "report/calibration_text.h"
 
+#include "report/run_name.h"
+
 #include <cmath>
 
 #include "analysis/number.h"
@@ -66,9 +68,10 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
     nlohmann::ordered_json h;
     h["method"] = "each run left out in turn: fitted on the others, scored on it";
     nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+    const bool sources = severalHoldoutSources(r);
     for (const HoldoutRun &x : r.holdout) {
         nlohmann::ordered_json o;
-        o["run"] = utf8Escaped(x.run);
+        addFoldFields(o, x.first, x.last, sources);
         o["scored"] = x.scored;
         o["rmse"] = x.rmse;
         runs.push_back(o);

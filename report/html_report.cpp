@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/number.h"
+#include "report/run_name.h"
 #include "report/scoring_text.h"
 
 using namespace zenqauv::analysis;
@@ -339,7 +340,7 @@ const char *kStyle =
 
 struct HtmlReport::Impl {
     struct Run {
-        std::string name;
+        RunKey key;
         Thinned curve;
     };
     std::vector<Run> runs;
@@ -352,7 +353,7 @@ HtmlReport::~HtmlReport() = default;
 
 void HtmlReport::add(const Row &row, bool computed, const UVAlgResult &result) {
     Impl &m = *impl_;
-    if (m.runs.empty() || m.runs.back().name != row.run) m.runs.push_back({row.run, {}});
+    if (m.runs.empty() || m.runs.back().key != row.key) m.runs.push_back({row.key, {}});
     if (!row.error.empty()) return;
     Point p;
     p.local = row.utSeconds + (row.zoneOffset + row.zoneAdjust) * 3600.0;
@@ -398,15 +399,14 @@ std::string HtmlReport::html(const Summary &s, const Provenance &p, const nlohma
     // The summary.
     const nlohmann::ordered_json &runs = at(j, "runs"), &overall = at(j, "overall");
     h += "<section><h2>Every scored row</h2><table>" + std::string(kMetricsHead);
+    const bool sources = s.severalSources();
     for (size_t i = 0; i < runs.size(); ++i) {
-        const std::string name = runs[i]["run"].get<std::string>();
-        h += metricsRow(name.empty() ? "(one run)" : name, runs[i], "runs." + std::to_string(i));
+        h += metricsRow(runName(s.runs[i].run, sources), runs[i], "runs." + std::to_string(i));
     }
     h += metricsRow("overall", overall, "overall") + "</table></section>\n";
     h += "<section><h2>Rows with the Sun above the horizon</h2><table>" + std::string(kMetricsHead);
     for (size_t i = 0; i < runs.size(); ++i) {
-        const std::string name = runs[i]["run"].get<std::string>();
-        h += metricsRow(name.empty() ? "(one run)" : name, at(runs[i], "sunUp"), "runs." + std::to_string(i) + ".sunUp");
+        h += metricsRow(runName(s.runs[i].run, sources), at(runs[i], "sunUp"), "runs." + std::to_string(i) + ".sunUp");
     }
     h += metricsRow("overall", at(overall, "sunUp"), "overall.sunUp") + "</table>";
     if (overall.contains("referenceAtLeast")) {
@@ -446,7 +446,8 @@ std::string HtmlReport::html(const Summary &s, const Provenance &p, const nlohma
          "<span><i class=\"sw\" style=\"background:#555\"></i>engine &minus; reference</span> (one y scale for the three panels)</p>";
     for (const Impl::Run &r : m.runs) {
         if (r.curve.points.empty()) continue;
-        h += "<h3>" + esc(r.name.empty() ? "(one run)" : r.name) + "</h3>" + runChart(r.name, r.curve.points);
+        const std::string name = runName(r.key, sources);
+        h += "<h3>" + esc(name) + "</h3>" + runChart(sources ? name : r.key.run, r.curve.points);
     }
     h += "</section>\n";
     // The summary itself, for whoever wants the figures to full precision.

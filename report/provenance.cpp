@@ -11,12 +11,42 @@ using namespace zenqauv::analysis;
 
 namespace zenqauv::report {
 
+FileRead fileRead(const std::string &path) {
+    FileRead f;
+    f.path = path;
+    std::string why;
+    if (path != "-") f.hashed = fileSha256(path, f.sha256, f.bytes, why);
+    return f;
+}
+
+nlohmann::ordered_json fileReadJson(const FileRead &f) {
+    nlohmann::ordered_json j;
+    j["path"] = utf8Escaped(f.path);
+    if (f.hashed) {
+        j["bytes"] = f.bytes;
+        j["sha256"] = f.sha256;
+    } else {
+        j["bytes"] = nullptr;
+        j["sha256"] = nullptr;
+    }
+    return j;
+}
+
 Provenance makeProvenance(const std::string &logPath, const std::string &reference,
                           const Tunings &tunings, const std::vector<std::string> &commandLine) {
+    return makeProvenance(std::vector<std::string>{logPath}, reference, tunings, commandLine);
+}
+
+Provenance makeProvenance(const std::vector<std::string> &logPaths, const std::string &reference,
+                          const Tunings &tunings, const std::vector<std::string> &commandLine) {
     Provenance p;
-    p.logPath = logPath;
-    std::string why;
-    if (logPath != "-") p.logHashed = fileSha256(logPath, p.logSha256, p.logBytes, why);
+    for (const std::string &path : logPaths) p.logs.push_back(fileRead(path));
+    if (!p.logs.empty()) {
+        p.logPath = p.logs.front().path;
+        p.logHashed = p.logs.front().hashed;
+        p.logBytes = p.logs.front().bytes;
+        p.logSha256 = p.logs.front().sha256;
+    }
     p.reference = reference;
     p.tunings = tunings;
     p.commandLine = commandLine;
@@ -35,16 +65,14 @@ Provenance makeProvenance(const std::string &logPath, const std::string &referen
 
 nlohmann::ordered_json provenanceJson(const Provenance &p) {
     nlohmann::ordered_json j;
-    nlohmann::ordered_json log;
-    log["path"] = utf8Escaped(p.logPath);
-    if (p.logHashed) {
-        log["bytes"] = p.logBytes;
-        log["sha256"] = p.logSha256;
-    } else {
-        log["bytes"] = nullptr;
-        log["sha256"] = nullptr;
+    FileRead first{p.logPath, p.logHashed, p.logBytes, p.logSha256};
+    j["log"] = fileReadJson(first);
+    if (p.logs.size() > 1) {
+        // Several logs replayed together: "log" is the first, "logs" all.
+        nlohmann::ordered_json logs = nlohmann::ordered_json::array();
+        for (const FileRead &f : p.logs) logs.push_back(fileReadJson(f));
+        j["logs"] = logs;
     }
-    j["log"] = log;
     j["reference"] = utf8Escaped(p.reference);
     nlohmann::ordered_json t;
     for (int i = 0; i < kTuningCount; ++i) {

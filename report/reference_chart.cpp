@@ -13,6 +13,9 @@
 
 #include "report/chart_text.h"
 #include "report/day_chart.h"
+#include "report/run_name.h"
+#include "report/scoring_text.h"
+#include "analysis/scoring.h"
 
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -63,7 +66,7 @@ struct Bucket {
 };
 
 struct Run {
-    std::string name;
+    RunKey key;
     double t0 = 0.0;
     size_t stride = 1;
     std::vector<Bucket> buckets;
@@ -147,7 +150,7 @@ struct ReferencePlot::Impl {
     std::vector<Run> runs;
     size_t runsSeen = 0;
     bool started = false;
-    std::string runKey;
+    RunKey runKey;
     std::vector<unsigned> grid = std::vector<unsigned>(kGrid * kGrid, 0);
     size_t scored = 0;
     std::string caption;
@@ -177,16 +180,26 @@ std::string clockText(double hours) {
 
 }  // namespace
 
+std::string referenceChartCaption(const Tunings &tunings, const Summary &s) {
+    std::string caption = "tunings:";
+    for (int i = 0; i < kTuningCount; ++i) {
+        caption += format(" %s %.6g", kTuningInfo[i].shortName, tunings.effective(i));
+        if (tunings.set[i]) caption += std::string(" (") + sourceName(tunings.source[i]) + ")";
+    }
+    return caption + format(";  RMSE %.4f over %zu scored rows, %.4f with the Sun up", s.overall.rmse,
+                            s.overall.scored, s.overallDetail.sunUp.rmse);
+}
+
 ReferencePlot::ReferencePlot() : impl_(new Impl) {}
 ReferencePlot::~ReferencePlot() = default;
 
 void ReferencePlot::add(const Row &row, bool computed, double engineIndex) {
     Impl &m = *impl_;
-    if (!m.started || row.run != m.runKey) {
+    if (!m.started || row.key != m.runKey) {
         m.started = true;
-        m.runKey = row.run;
+        m.runKey = row.key;
         ++m.runsSeen;
-        if (m.runs.size() < kMaxPanels) m.runs.push_back(Run{row.run, row.utSeconds, 1, {}});
+        if (m.runs.size() < kMaxPanels) m.runs.push_back(Run{row.key, row.utSeconds, 1, {}});
         else if (m.runs.size() == kMaxPanels) m.runs.push_back(Run{});  // a marker: not drawn
     }
     if (computed && row.hasReference) {
@@ -238,6 +251,9 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
     Impl &m = *impl_;
     const bool svg = chartFormat(file) == ChartFormat::Svg;
     const size_t panels = std::min(m.runs.size(), kMaxPanels);
+    std::vector<RunKey> keys;
+    for (size_t p = 0; p < panels; ++p) keys.push_back(m.runs[p].key);
+    const bool sources = !keys.empty() && severalSources(keys);
     // One y scale for every run: the largest index of engine or reference;
     // the difference panels keep the same pixels per UV index.
     double vMax = 2.0, dMax = 0.5;
@@ -348,7 +364,7 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
         cairo_save(cr);
         cairo_rectangle(cr, box.x, box.y, box.w, box.h);
         cairo_clip(cr);
-        drawText(cr, box.x + 6, box.y + 14, "run " + (r.name.empty() ? std::string("(one run)") : r.name), 0.0, 11);
+        drawText(cr, box.x + 6, box.y + 14, "run " + runName(r.key, sources), 0.0, 11);
         for (int which = 0; which < 2; ++which) {
             const double cr0 = which ? 0.90 : 0.12, cg = which ? 0.45 : 0.35, cb = which ? 0.05 : 0.75;
             // The range within each bucket, faint, then the means.

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "analysis/log.h"
+#include "analysis/scoring.h"
+#include "analysis/tunings.h"
 
 namespace zenqauv::report {
 
@@ -15,6 +17,10 @@ namespace zenqauv::report {
 // decimated (a bucket of rows keeps its mean, minimum and maximum) and the
 // scatter is a density grid. Decimation is for the drawing only; scoring
 // always uses every row.
+// The line under the chart's title: the tunings in effect (with the source
+// of each one set) and the overall figures of the summary.
+std::string referenceChartCaption(const analysis::Tunings &tunings, const analysis::Summary &s);
+
 class ReferencePlot {
 public:
     ReferencePlot();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "analysis/number.h"
+#include "report/run_name.h"
 
 using namespace zenqauv::analysis;
 
@@ -162,10 +163,11 @@ void writeSummaryTable(const Summary &s, const std::string &reference, std::ostr
                   "rows", "scored", "bias", "MAE", "RMSE", "largest", "+-0.5", "+-1", "categ",
                   "dose eng", "dose ref");
     err << head;
-    for (const RunMetrics &r : s.runs) tableRow(err, r.run.empty() ? "(one run)" : utf8Escaped(r.run), r.metrics);
+    const bool sources = s.severalSources();
+    for (const RunMetrics &r : s.runs) tableRow(err, utf8Escaped(runName(r.run, sources)), r.metrics);
     if (s.runs.size() != 1) tableRow(err, "overall", s.overall);
     err << "With the Sun above the horizon:\n";
-    for (const RunMetrics &r : s.runs) tableRow(err, r.run.empty() ? "(one run)" : utf8Escaped(r.run), r.detail.sunUp);
+    for (const RunMetrics &r : s.runs) tableRow(err, utf8Escaped(runName(r.run, sources)), r.detail.sunUp);
     if (s.runs.size() != 1) tableRow(err, "overall", s.overallDetail.sunUp);
     writeBreakdownTable(s.overallDetail, err);
 }
@@ -190,9 +192,10 @@ nlohmann::ordered_json summaryJson(const Summary &s, const std::string &referenc
     addBreakdown(overall, s.overallDetail);
     j["overall"] = overall;
     nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+    const bool sources = s.severalSources();
     for (const RunMetrics &r : s.runs) {
         nlohmann::ordered_json one;
-        one["run"] = utf8Escaped(r.run);
+        addRunFields(one, r.run, sources);
         const nlohmann::ordered_json metrics = metricsJson(r.metrics);
         for (auto &kv : metrics.items()) one[kv.key()] = kv.value();
         addBreakdown(one, r.detail);

@@ -24,6 +24,7 @@
 #include "report/calibration_text.h"
 #include "report/output_file.h"
 #include "report/provenance.h"
+#include "report/run_name.h"
 #include "report/scoring_text.h"
 
 using namespace zenqauv::analysis;
@@ -209,7 +210,10 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     if (!r.holdout.empty()) {
         err << format("Hold-out by run (fitted on the others): RMSE %.4f over %zu rows;", r.holdoutRmse,
                       r.holdoutScored);
-        for (const HoldoutRun &h : r.holdout) err << " " << utf8Escaped(h.run) << format(" %.4f", h.rmse);
+        const bool sources = severalHoldoutSources(r);
+        for (const HoldoutRun &h : r.holdout) {
+            err << " " << utf8Escaped(foldName(h.first, h.last, sources)) << format(" %.4f", h.rmse);
+        }
         err << "\n";
     }
     err << "Replays of the whole log: " << r.replays << "\n";

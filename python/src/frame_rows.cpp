@@ -142,7 +142,7 @@ std::vector<Row> rowsFromColumns(const std::vector<py::array> &columns, const py
         if (i % 50000 == 49999 && PyErr_CheckSignals() != 0) throw py::error_already_set();
         Row &row = rows[i];
         row.line = i + 1;
-        if (hasKeys) row.run = std::to_string(keys.data()[i]);
+        if (hasKeys) row.key.run = std::to_string(keys.data()[i]);
         builder.clear();
         for (int c = 0; c < kInputColumns; ++c) cells[static_cast<std::size_t>(c)].put(i, c, builder);
         if (!ref.empty()) ref[0].put(i, -1, builder);

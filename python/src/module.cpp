@@ -191,7 +191,7 @@ py::tuple summary(const std::vector<py::array> &columns, const py::object &runs,
     py::list perRun;
     for (const za::RunMetrics &r : s.runs) {
         py::dict d = metricsDict(r.metrics);
-        d["run"] = r.run;
+        d["run"] = r.run.run;
         perRun.append(d);
     }
     // The command's summary JSON itself (without its provenance), as Python
@@ -263,9 +263,9 @@ void report(const std::vector<py::array> &columns, const py::object &runs, const
     // are the names' positions).
     for (za::Row &row : rows) {
         int32_t key = 0;
-        if (!row.run.empty() && za::parseInt32(row.run, key) && key >= 0 &&
+        if (!row.key.run.empty() && za::parseInt32(row.key.run, key) && key >= 0 &&
             static_cast<std::size_t>(key) < runNames.size()) {
-            row.run = runNames[static_cast<std::size_t>(key)];
+            row.key.run = runNames[static_cast<std::size_t>(key)];
         }
     }
     const za::Tunings t = tuningsWith(tunings);

@@ -132,7 +132,7 @@ TEST(LogReader, ValuesRunsReferenceAndInstant) {
                             "ref");
     ASSERT_EQ(7u, r.rows.size());
     const Row &a = r.rows[0];
-    EXPECT_EQ("a", a.run);
+    EXPECT_EQ("a", a.key.run);
     EXPECT_TRUE(a.hasReference);
     EXPECT_EQ(1.25, a.reference);
     EXPECT_EQ(800000, a.hrCount);
@@ -160,7 +160,7 @@ TEST(LogReader, ValuesRunsReferenceAndInstant) {
     // A row that cannot be split stays in the run around it (no reset).
     const Read broken = readText("run," + kHeader + "\na," + kGood + "\na,1,2\na," + kGood + "\n");
     ASSERT_EQ(3u, broken.rows.size());
-    EXPECT_EQ("a", broken.rows[1].run);
+    EXPECT_EQ("a", broken.rows[1].key.run);
     EXPECT_NE("", broken.rows[1].error);
 }
 
@@ -173,7 +173,7 @@ TEST(Summary, FiguresComputedByHand) {
     const double reference[] = {1.5, 2.0, 7.6, 0.2, -1, 2.9, 2.0};
     rows[6].normalizeIndex = 1;  // index / 5: not comparable, not scored
     for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].run = i < 5 ? "day1" : "day2";
+        rows[i].key.run = i < 5 ? "day1" : "day2";
         rows[i].line = i + 2;
         rows[i].utSeconds = 600.0 * static_cast<double>(i);
         rows[i].hasReference = reference[i] >= 0;
@@ -183,7 +183,7 @@ TEST(Summary, FiguresComputedByHand) {
     const za::Summary s = za::summarise(rows, index, std::vector<bool>(7, true));
     ASSERT_EQ(2u, s.runs.size());
     const za::Metrics &m = s.runs[0].metrics;
-    EXPECT_EQ("day1", s.runs[0].run);
+    EXPECT_EQ("day1", s.runs[0].run.run);
     EXPECT_EQ(5u, m.rows);
     EXPECT_EQ(4u, m.scored);
     EXPECT_DIGITS("-0.225", m.bias);
@@ -216,7 +216,7 @@ TEST(Summary, AbsurdTemperaturesStayInFiniteBins) {
     const double temperature[] = {-1e300, 22.0, 1e300};
     std::vector<UVAlgResult> results(3);
     for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].run = "a";
+        rows[i].key.run = "a";
         rows[i].line = i + 2;
         rows[i].temperature = temperature[i];
         rows[i].hasReference = true;

@@ -286,7 +286,7 @@ TEST(CliValidation, CalibrateRefusals) {
 TEST(CliValidation, ChartKeyIsWholeForAnyNumberOfRuns) {
     for (size_t runs : {1u, 2u, 12u}) {
         auto rows = synthetic::rows(runs * 200);
-        for (size_t i = 0; i < rows.size(); ++i) rows[i].run = "r" + std::to_string(i / 200);
+        for (size_t i = 0; i < rows.size(); ++i) rows[i].key.run = "r" + std::to_string(i / 200);
         synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6"}));
         const std::string log = writeFile(synthetic::csv(rows)), png = tempPath(".png");
         const Outcome r = runCommand({"replay", log, "--reference", "ref", "--output", "/dev/null", "--plot", png});

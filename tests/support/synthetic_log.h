@@ -31,7 +31,7 @@ inline std::vector<zenqauv::analysis::Row> rows(size_t n, const Shape &shape = {
         zenqauv::analysis::Row &r = out[i];
         const int k = static_cast<int>(i), minute = (k * 7) % 1440;
         const int run = k * 3 / static_cast<int>(n);
-        r.run = "day" + std::to_string(run);
+        r.key.run = "day" + std::to_string(run);
         r.uvCount = 1200 + (k * 131) % 1800;
         r.hrCount = 700000 + (k * 7919) % 200000;
         r.gestureCount = 1000 + (k * 104729) % 11000;
@@ -81,7 +81,7 @@ inline std::string csv(const std::vector<zenqauv::analysis::Row> &rows, bool bla
     log << "\n";
     for (size_t i = 0; i < rows.size(); ++i) {
         const zenqauv::analysis::Row &r = rows[i];
-        log << r.run << ",";
+        log << r.key.run << ",";
         if (r.hasReference && !(blankEvery5 && i % 5 == 0)) log << zenqauv::analysis::number(r.reference);
         log << "," << r.uvCount << "," << r.hrCount << "," << r.gestureCount << "," << r.year << ","
             << r.month << "," << r.day << "," << r.hour << "," << r.minute << "," << r.second << ","
