@@ -40,8 +40,8 @@ struct RunKey {
 
     bool operator==(const RunKey &o) const { return run == o.run && source == o.source && log == o.log; }
     bool operator!=(const RunKey &o) const { return !(*this == o); }
-    // Where the run's rows come from: the log and the source column, as
-    // "log", "source" or "log: source" ("" when neither is known).
+    // Where the run's rows come from, for its name: the source column's
+    // value where the log has one, otherwise the log ("" for a frame).
     std::string where() const;
 };
 

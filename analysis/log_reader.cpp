@@ -38,11 +38,7 @@ const char *const kInputColumnNames[kInputColumns] = {
 const char *const kRunColumnName = "run";
 const char *const kSourceColumnName = "source";
 
-std::string RunKey::where() const {
-    if (source.empty()) return log;
-    if (log.empty()) return source;
-    return log + ": " + source;
-}
+std::string RunKey::where() const { return source.empty() ? log : source; }
 
 namespace {
 

@@ -13,7 +13,14 @@ using namespace zenqauv::analysis;
 namespace zenqauv::report {
 namespace {
 
-void tableRow(std::ostream &err, const std::string &name, const Metrics &m) {
+void tableRow(std::ostream &err, const std::string &whole, const Metrics &m) {
+    // A name too long for its column stands on a line of its own, whole, so
+    // that two runs never look alike; the figures follow on the next.
+    std::string name = whole;
+    if (name.size() > 12) {
+        err << name << "\n";
+        name.clear();
+    }
     char buf[256];
     if (m.scored == 0) {
         std::snprintf(buf, sizeof buf, "%-12.12s %7zu %7s\n", name.c_str(), m.rows, "0");
