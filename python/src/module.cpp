@@ -2,13 +2,14 @@
 //
 // Given: numpy arrays from the pure-Python layer (zenqauv/*.py), which checks
 // the user's input and builds the DataFrames. Returned: numpy arrays of
-// results. Every loop over rows or instants is here, in C++; the library is
-// entered with the GIL released and the engine lock held for the whole call.
+// results. Every loop over rows or instants is here, in C++, with the GIL
+// released.
 //
-// Replay, scoring and calibration are the command's own core (replay_core.h)
-// over rows read from the arrays (frame_rows.cpp); the tunings are put into
-// the environment for the call, where the engine reads them, and the seven
-// variables are put back as they were afterwards.
+// Replay, scoring and calibration are the command's own analysis code over
+// rows read from the arrays (frame_rows.cpp); the tunings and the run state
+// are values of each call, so calls on different threads run at once and
+// each gives what it gives alone. The solar positions hold the module's
+// lock around the library's place pair (solar_position.cpp).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -97,13 +98,10 @@ py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
         // The rows go through the engine in chunks with the GIL released;
         // between chunks the GIL is taken back to let a signal handler
         // (Ctrl-C: KeyboardInterrupt) run, so a long replay stops within a
-        // chunk's time. The engine lock is held throughout, so the run state
-        // stays this replay's; no thread waits for the engine lock while
-        // holding the GIL, so taking the GIL with the lock held cannot
-        // deadlock.
+        // chunk's time. The run state is the replayer's own, so replays on
+        // other threads go on at the same time.
         constexpr std::size_t kChunk = 50000;
         py::gil_scoped_release release;
-        std::lock_guard<std::mutex> lock(engineMutex());
         za::Replayer replayer(t);
         for (std::size_t start = 0; start < rows.size(); start += kChunk) {
             const std::size_t end = std::min(rows.size(), start + kChunk);
@@ -222,7 +220,6 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
     za::CalibrationResult r;
     {
         py::gil_scoped_release release;
-        std::lock_guard<std::mutex> lock(engineMutex());
         r = za::calibrate(rows, options);
     }
     if (!r.ok) throw py::value_error(r.error);
@@ -275,7 +272,6 @@ void report(const std::vector<py::array> &columns, const py::object &runs, const
     std::string page, why;
     {
         py::gil_scoped_release release;
-        std::lock_guard<std::mutex> lock(engineMutex());
         za::SummaryBuilder summary(so);
         zenqauv::report::HtmlReport html;
         za::Replayer replayer(t);

@@ -209,8 +209,8 @@ def test_scoring_refuses_what_it_cannot_use(call, message):
 
 
 def test_threads_never_interleave_runs():
-    # Each call replays its log whole under the lock, its own tunings in
-    # force: four threads at once give what four calls in turn give.
+    # Each call owns its run state and its tunings: four threads replaying
+    # at once (no lock between them) give what four calls in turn give.
     from concurrent.futures import ThreadPoolExecutor
     jobs = [(field_log(30 + k, [k, k + 10], 600), {"slope": 0.5 + 0.2 * k}) for k in range(4)]
     alone = [zenqauv.replay(log, tunings=t) for log, t in jobs]
@@ -251,3 +251,40 @@ def test_sliced_frames_read_their_own_rows(view):
     want = zenqauv.replay(view(log).copy(), reference="ref")
     pd.testing.assert_frame_equal(got, want, check_exact=True)
     assert got["error"].isna().all()
+
+
+def test_phones_that_share_run_names_stay_apart():
+    # Two phones in one frame, both with run "a": two runs in the summary,
+    # its JSON and the hold-out, the same figures as the phones named apart.
+    one, two = field_log(50, ["a"], 300), field_log(51, ["a"], 200)
+    truth = {"slope": 0.9}
+    for log in (one, two):
+        log["ref"] = zenqauv.replay(log, tunings=truth)["uvIndex"] + 0.01
+    both = pd.concat([one.assign(source="phone1"), two.assign(source="phone2")], ignore_index=True)
+    apart = pd.concat([one.assign(run="a1"), two.assign(run="a2")], ignore_index=True)
+
+    s = zenqauv.summary(zenqauv.replay(both), "ref")
+    assert list(s.index) == ["a", "a", "overall"]
+    assert list(s["source"])[:2] == ["phone1", "phone2"]
+    assert list(s["rows"]) == [300, 200, 500]
+    expected = zenqauv.summary(zenqauv.replay(apart), "ref")
+    np.testing.assert_array_equal(s["rmse"].to_numpy(), expected["rmse"].to_numpy())
+    runs = zenqauv.summary(zenqauv.replay(both), "ref", as_json=True)["runs"]
+    assert [(r["source"], r["run"]) for r in runs] == [("phone1", "a"), ("phone2", "a")]
+
+    fit = zenqauv.calibrate(both, "ref", fit=["slope"])
+    fit_apart = zenqauv.calibrate(apart, "ref", fit=["slope"])
+    assert fit["fitted"] == fit_apart["fitted"]
+    assert fit["before"]["rmse"] == fit_apart["before"]["rmse"]
+    assert [(h["source"], h["run"]) for h in fit["holdout"]["runs"]] == [("phone1", "a"), ("phone2", "a")]
+    assert [h["rmse"] for h in fit["holdout"]["runs"]] == [h["rmse"] for h in fit_apart["holdout"]["runs"]]
+
+
+def test_a_list_of_frames_keeps_each_frames_runs():
+    # Frames replayed as a list are named by their place, as the command
+    # names each log: their runs do not merge in the summary of the result.
+    one, two = field_log(52, ["day1"], 120), field_log(53, ["day1"], 80)
+    joined = zenqauv.replay([one, two])
+    assert list(joined["source"].unique()) == [0, 1]
+    s = zenqauv.summary(joined.assign(ref=1.0), "ref")
+    assert list(s["rows"]) == [120, 80, 200]

@@ -161,9 +161,12 @@ def replay(df, tunings: Optional[Mapping[str, float]] = None,
     The run state is reset at the first row and wherever ``run`` (or
     ``source``, the phone or file a row comes from) changes from one row to
     the next, as the command does with several logs; a row that cannot be read
-    is not measured but keeps its place. The engine's state is process-wide,
-    so the whole log is replayed inside this one call under the package's
-    lock (the GIL released): threads cannot interleave runs.
+    is not measured but keeps its place. A list of frames without a
+    ``source`` column gets one (each frame's place in the list), so that
+    frames which share run names stay apart in `summary`, `calibrate` and
+    `report` of the result. The run state and the tunings belong to this
+    call alone: threads may replay other logs at the same time (the GIL is
+    released) and each gets what it would alone.
 
     For the command's exact results, numbers included, read the log with
     ``pd.read_csv(path, float_precision="round_trip")``; for its exact
@@ -172,7 +175,14 @@ def replay(df, tunings: Optional[Mapping[str, float]] = None,
     if isinstance(df, (list, tuple)):
         if not df:
             raise ValueError("df is an empty list: give at least one log")
-        return pd.concat([_replay(one, tunings, reference, None) for one in df])
+        out = [_replay(one, tunings, reference, None) for one in df]
+        if len(out) > 1 and not any(isinstance(one, pd.DataFrame) and "source" in one.columns
+                                    for one in df):
+            # As the command names each row's log: the frame's place in the
+            # list, so that its runs stay its own in `summary`, `calibrate`
+            # and `report` of the joined result.
+            out = [one.assign(source=k) for k, one in enumerate(out)]
+        return pd.concat(out)
     return _replay(df, tunings, reference, None)
 
 
@@ -182,17 +192,39 @@ def _log_arrays(df: pd.DataFrame, reference: str, needed=()):
     require_columns(df.columns, [reference], "the log (reference column)")
     columns = [_cells(df[c], c) for c in _core.LOG_COLUMNS]
     ref = _cells(df[reference], reference)
-    runs = run_keys(df["run"]) if "run" in df.columns else None
+    runs, _ = _runs_of(df)
     return columns, runs, ref
 
 
-def _run_labels(df: pd.DataFrame) -> dict:
-    if "run" not in df.columns:
-        return {}
-    codes, uniques = pd.factorize(df["run"], use_na_sentinel=True)
-    labels = {str(k): v for k, v in enumerate(uniques)}
-    labels["-1"] = None
-    return labels
+def _runs_of(df: pd.DataFrame):
+    """The run key of every row (its ``source`` and ``run``), as one integer
+    per row numbered in the order the keys first appear, and what each number
+    stands for: ``{"k": (source, run)}`` (None where the frame has no such
+    column, or the cell is missing)."""
+    keys = frame_keys(df)
+    if keys is None:
+        return None, {}
+    codes, _ = pd.factorize(keys)
+    first = np.unique(codes, return_index=True)[1]
+    run = df["run"].iloc[first].tolist() if "run" in df.columns else [None] * len(first)
+    source = df["source"].iloc[first].tolist() if "source" in df.columns else [None] * len(first)
+    missing = lambda v: None if v is None or (isinstance(v, float) and math.isnan(v)) else v
+    labels = {str(k): (missing(s), missing(r)) for k, (s, r) in enumerate(zip(source, run))}
+    return codes.astype(np.int64), labels
+
+
+def _label_fields(one: dict, labels: dict, has_source: bool) -> None:
+    """A JSON run (or hold-out fold, "first..last") of the core named by the
+    frame's own run value, and source when the frame has one."""
+    ends = [labels.get(part, (None, None)) for part in str(one["run"]).split("..")]
+    if len(ends) == 1:
+        one["run"] = ends[0][1]
+        if has_source:
+            one["source"] = ends[0][0]
+    else:
+        one["run"] = "..".join(str(e[1]) for e in ends)
+        if has_source:
+            one["source"] = "..".join(str(e[0]) for e in ends)
 
 
 def _metrics_frame(metrics: list, index, df: pd.DataFrame) -> pd.DataFrame:
@@ -258,7 +290,8 @@ def summary(result: pd.DataFrame, reference: str, min_reference: Optional[float]
             raise ValueError(f"min_reference {min_reference:g} is not within -1 to 40")
     per_run, overall, as_dict = _core.summary(columns, runs, ref, reference, index, len(result),
                                               elevation, min_reference)
-    labels = _run_labels(result)
+    _, labels = _runs_of(result)
+    has_source = "source" in result.columns
     if as_json:
         def relabel(metrics):
             for part in [metrics] + [metrics[k] for k in ("sunUp", "referenceAtLeast") if k in metrics]:
@@ -266,12 +299,14 @@ def summary(result: pd.DataFrame, reference: str, min_reference: Optional[float]
                 part["largestDifferenceLine"] = None if line is None else result.index[line - 1]
         relabel(as_dict["overall"])
         for one in as_dict["runs"]:
-            one["run"] = labels.get(one["run"], None)
+            _label_fields(one, labels, has_source)
             relabel(one)
         return as_dict
-    names = [labels.get(m.pop("run"), None) for m in per_run]
-    out = _metrics_frame(per_run + [overall], names + ["overall"], result)
+    keys = [labels.get(m.pop("run"), (None, None)) for m in per_run]
+    out = _metrics_frame(per_run + [overall], [k[1] for k in keys] + ["overall"], result)
     out.index.name = "run"
+    if has_source:
+        out.insert(0, "source", [k[0] for k in keys] + [None])
     return out
 
 
@@ -325,9 +360,9 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
     Notes
     -----
     The same fit as ``zenqauv calibrate`` (the same C++ code, NLopt with a few
-    seeded starts): every trial replays every run whole and in order. The
-    whole fit runs under the package's lock, the GIL released; the
-    environment is left as it was.
+    seeded starts): every trial replays every run whole and in order, with
+    the GIL released; runs are told apart by ``source`` and ``run``, as in
+    `summary`. Nothing process-wide is changed.
     """
     columns, runs, ref = _log_arrays(df, reference)
     if isinstance(fit, str):
@@ -358,9 +393,9 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
                         len(df), int(starts), int(seed), bool(force))
     for k in ("before", "after"):
         r[k] = _metrics_frame([r[k]], [k], df).iloc[0]
-    labels = _run_labels(df)
+    _, labels = _runs_of(df)
     for h in r["holdout"]["runs"]:
-        h["run"] = labels.get(h["run"], None)
+        _label_fields(h, labels, "source" in df.columns)
     return r
 
 
@@ -396,9 +431,11 @@ def report(df: pd.DataFrame, reference: str, path, tunings: Optional[Mapping[str
         min_reference = float(min_reference)
         if not -1.0 <= min_reference <= 40.0:
             raise ValueError(f"min_reference {min_reference:g} is not within -1 to 40")
+    _, labels = _runs_of(df)
     names = []
-    if "run" in df.columns:
-        _, uniques = pd.factorize(df["run"], use_na_sentinel=True)
-        names = [str(u) for u in uniques]
+    for k in range(len(labels)):
+        source, run = labels[str(k)]
+        run = "" if run is None else str(run)
+        names.append(run if source is None else f"{source}: {run}" if run else str(source))
     _core.report(columns, runs, ref, reference, _tuning_pairs(tunings), len(df), min_reference,
                  "pandas DataFrame", str(path), names)
