@@ -21,6 +21,9 @@ constexpr double kFirstCoveredJD = 2340000.5 + 10.0 / 1440.0;
 constexpr double kLastCoveredJD = 2560000.5;
 constexpr const char *kCoveredSpan = "1694-08-08T00:10Z to 2296-12-10T00:00Z";
 
+// The Julian date (UT) of 1970-01-01 00:00, from which log instants count.
+constexpr double kUnixEpochJD = 2440587.5;
+
 // True when the instant lies in the span; otherwise false and a message
 // naming the span.
 bool covered(double jd, std::string &why);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "analysis/limits.h"
 #include "analysis/number.h"
 
 namespace zenqauv::analysis {
@@ -141,6 +142,18 @@ void RowBuilder::finish(Row &row) const {
     row.zoneAdjust = I(kZoneAdjust);
     row.normalizeIndex = I(kNormalize);
     row.utSeconds = utSecondsOf(row);
+    // A place or an instant where the Sun cannot be placed: the engine would
+    // answer with the zeros of a Sun below the horizon, which a replay must
+    // not score as a measurement of no UV.
+    if (!(row.latitude >= kLatitudeMin && row.latitude <= kLatitudeMax)) {
+        row.error = "column latitude: " + shown(row.latitude) + " is outside " + shown(kLatitudeMin) +
+                    " to " + shown(kLatitudeMax);
+        return;
+    }
+    std::string why;
+    if (!covered(row.utSeconds / 86400.0 + kUnixEpochJD, why)) {
+        row.error = "the Sun cannot be placed: " + why;
+    }
 }
 
 }  // namespace zenqauv::analysis
