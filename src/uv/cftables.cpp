@@ -4,7 +4,8 @@
 //
 // Measured rows: every table's sea-level row (altitude 0 km), and the -0.5 km and
 // 5.0 km rows of the tables for ozone 100, 275 and 450 DU (tables 1, 8 and 15).
-// The remaining rows are filled by this rule:
+// The remaining rows, between the GENERATED markers, are written by
+// tools/gen/cftables.py (run by tools/gen/regenerate) by this rule:
 //
 //   1. For the other tables, the 5.0 km and -0.5 km rows are the sea-level row
 //      times the altitude gain (row / sea-level row, per zenith angle) of the two

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Tables and constants of the library's own atan2, exp, exp10 and tan.
 
-Usage: libm_tables.py BLOCK, BLOCK one of
+Usage: libm_tables.py [BLOCK], BLOCK one of
   atan            atan(i/128) for i = 0..128 as a head and a tail (the head
                   the nearest double, the tail the nearest double to the
                   rest), one {head, tail} a line (src/common/libm_atan2.cpp)
@@ -13,8 +13,9 @@ Usage: libm_tables.py BLOCK, BLOCK one of
                   a rounded tail; the same for log10(2)/128 and 128/log10(2);
                   ln 10 as a head and a tail
   exp-series      the Taylor coefficients 1/n!, n = 3..6, of e^r
-Prints the C++ lines of that block as the file holds them; tools/gen/regenerate
-runs it for the marked blocks. No module beyond the standard library.
+Prints the C++ lines of that block as the file holds them (with no BLOCK,
+every block under a comment naming it); tools/gen/regenerate runs it for the
+marked blocks. No module beyond the standard library.
 
 The kernels' intervals are so short, |r| <= ln 2 / 256 and |u| <= 1/256,
 that the series' next terms are far below an ulp. tan has no table of its
@@ -108,7 +109,14 @@ def block(name):
     return None
 
 
+BLOCKS = ("atan", "atan-series", "atan-constants", "exp2", "exp-constants", "exp-series")
+
+
 def main(argv):
+    if not argv:  # every block, each under a comment naming it
+        for name in BLOCKS:
+            print(f"// {name}\n" + "\n".join(block(name)))
+        return 0
     lines = block(argv[0]) if len(argv) == 1 else None
     if lines is None:
         sys.stderr.write("usage: libm_tables.py atan|atan-series|atan-constants|exp2|exp-constants|exp-series\n")
