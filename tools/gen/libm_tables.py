@@ -31,6 +31,8 @@ rounds correctly.
 import sys
 from decimal import Decimal as D, getcontext
 
+import _named_blocks
+
 getcontext().prec = 80
 
 
@@ -82,48 +84,30 @@ LN10 = D(10).ln()
 PI = 4 * atan(D(1))
 
 
-def block(name):
-    if name == "atan":
-        return pairs(atan(D(i) / 128) for i in range(129))
-    if name == "atan-series":
-        return [constant(f"kA{2 * n + 1}", float((-1) ** n * D(1) / (2 * n + 1))) for n in range(1, 5)]
-    if name == "atan-constants":
-        return heads_and_tails(("kPio2Hi", "kPio2Lo"), PI / 2) + [
-            constant("kPio4", float(PI / 4)), constant("k3Pio4", float(3 * PI / 4)),
-            constant("kPi", float(PI))]
-    if name == "exp2":
-        return pairs((LN2 * j / 128).exp() for j in range(128))
-    if name == "exp-constants":
-        step10 = LN2 / LN10 / 128
-        return ([constant("kInvStep", float(128 / LN2))] +
-                heads_and_tails(("kStep1", "kStep2"), LN2 / 128, 35) +
-                [constant("kInvStep10", float(1 / step10))] +
-                heads_and_tails(("kStep10_1", "kStep10_2"), step10, 35) +
-                heads_and_tails(("kLn10Hi", "kLn10Lo"), LN10))
-    if name == "exp-series":
-        out, fact = [], 2
-        for n in range(3, 7):
-            fact *= n
-            out.append(constant(f"kF{n}", float(D(1) / fact)))
-        return out
-    return None
+def exp_constants():
+    step10 = LN2 / LN10 / 128
+    return ([constant("kInvStep", float(128 / LN2))] +
+            heads_and_tails(("kStep1", "kStep2"), LN2 / 128, 35) +
+            [constant("kInvStep10", float(1 / step10))] +
+            heads_and_tails(("kStep10_1", "kStep10_2"), step10, 35) +
+            heads_and_tails(("kLn10Hi", "kLn10Lo"), LN10))
 
 
-BLOCKS = ("atan", "atan-series", "atan-constants", "exp2", "exp-constants", "exp-series")
+def factorial(n):
+    return n * factorial(n - 1) if n > 1 else 1
 
 
-def main(argv):
-    if not argv:  # every block, each under a comment naming it
-        for name in BLOCKS:
-            print(f"// {name}\n" + "\n".join(block(name)))
-        return 0
-    lines = block(argv[0]) if len(argv) == 1 else None
-    if lines is None:
-        sys.stderr.write("usage: libm_tables.py atan|atan-series|atan-constants|exp2|exp-constants|exp-series\n")
-        return 2
-    print("\n".join(lines))
-    return 0
+BLOCKS = {
+    "atan": lambda: pairs(atan(D(i) / 128) for i in range(129)),
+    "atan-series": lambda: [constant(f"kA{2 * n + 1}", float((-1) ** n * D(1) / (2 * n + 1)))
+                            for n in range(1, 5)],
+    "atan-constants": lambda: heads_and_tails(("kPio2Hi", "kPio2Lo"), PI / 2) + [
+        constant("kPio4", float(PI / 4)), constant("k3Pio4", float(3 * PI / 4)), constant("kPi", float(PI))],
+    "exp2": lambda: pairs((LN2 * j / 128).exp() for j in range(128)),
+    "exp-constants": exp_constants,
+    "exp-series": lambda: [constant(f"kF{n}", float(D(1) / factorial(n))) for n in range(3, 7)],
+}
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(_named_blocks.main(__file__, BLOCKS, sys.argv[1:]))

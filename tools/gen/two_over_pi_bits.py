@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Bits of 2/pi for the large-argument reduction, and pi/2 in parts.
 
-Usage: two_over_pi_bits.py BLOCK, BLOCK one of
+Usage: two_over_pi_bits.py [BLOCK], BLOCK one of
   words        2/pi, 64 bits to a word, most significant first (word 0 holds
                the bits of weight 2^-1 .. 2^-64), three words a line
                (src/common/trig_large.cpp)
@@ -11,8 +11,9 @@ Usage: two_over_pi_bits.py BLOCK, BLOCK one of
   tails        pi/2 less the first part, and less the first two, each
                rounded to a double (trig_kernel.h)
   two-over-pi  2/pi and pi/4 rounded to double (trig_kernel.h)
-Prints the C++ lines of that block as the file holds them; tools/gen/regenerate
-runs it for the marked blocks.
+Prints the C++ lines of that block as the file holds them (with no BLOCK,
+every block under a comment naming it); tools/gen/regenerate runs it for the
+marked blocks.
 
 Numerics: pi from Machin's formula pi = 16 atan(1/5) - 4 atan(1/239) in
 integer arithmetic with 64 guard bits beyond the 1280 bits printed; every
@@ -23,6 +24,8 @@ shows.
 """
 import sys
 from fractions import Fraction
+
+import _named_blocks
 
 WORDS = 20
 GUARD = 64
@@ -80,33 +83,18 @@ def constant(name, text):
     return f"constexpr double {name} = {text};"
 
 
-def block(name):
-    if name == "words":
-        w = words()
-        return ["    " + ", ".join(f"0x{x:016x}ULL" for x in w[i:i + 3]) + "," for i in range(0, WORDS, 3)]
-    if name == "pi-over-2":
-        hi = float(HALF_PI)
-        return [constant("kPio2Hi", float.hex(hi)), constant("kPio2Lo", float.hex(float(HALF_PI - Fraction(hi))))]
-    if name == "parts":
-        return [constant(f"kPio2_{i + 1}", short_hex(p)) for i, p in enumerate(parts())]
-    if name == "tails":
-        p = [Fraction(x) for x in parts()]
-        return [constant("kPio2_1Tail", float.hex(float(HALF_PI - p[0]))),
-                constant("kPio2_2Tail", float.hex(float(HALF_PI - p[0] - p[1])))]
-    if name == "two-over-pi":
-        return [constant("kTwoOverPi", float.hex(float(1 / HALF_PI))),
-                constant("kPio4", float.hex(float(HALF_PI / 2)))]
-    return None
-
-
-def main(argv):
-    lines = block(argv[0]) if len(argv) == 1 else None
-    if lines is None:
-        sys.stderr.write("usage: two_over_pi_bits.py words|pi-over-2|parts|tails|two-over-pi\n")
-        return 2
-    print("\n".join(lines))
-    return 0
+BLOCKS = {
+    "words": lambda: ["    " + ", ".join(f"0x{x:016x}ULL" for x in words()[i:i + 3]) + ","
+                      for i in range(0, WORDS, 3)],
+    "pi-over-2": lambda: [constant("kPio2Hi", float.hex(float(HALF_PI))),
+                          constant("kPio2Lo", float.hex(float(HALF_PI - Fraction(float(HALF_PI)))))],
+    "parts": lambda: [constant(f"kPio2_{i + 1}", short_hex(p)) for i, p in enumerate(parts())],
+    "tails": lambda: [constant("kPio2_1Tail", float.hex(float(HALF_PI - Fraction(parts()[0])))),
+                      constant("kPio2_2Tail", float.hex(float(HALF_PI - sum(map(Fraction, parts()[:2])))))],
+    "two-over-pi": lambda: [constant("kTwoOverPi", float.hex(float(1 / HALF_PI))),
+                            constant("kPio4", float.hex(float(HALF_PI / 2)))],
+}
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(_named_blocks.main(__file__, BLOCKS, sys.argv[1:]))
