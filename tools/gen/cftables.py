@@ -25,9 +25,12 @@ decimal digits), every step is IEEE double arithmetic in the order written
 here, gains first: s (g_a (1 - w) + g_b w) with g = row / sea level and w
 the fraction of the way from table a to table b; then s + (t - s) h / 5 for
 the altitude h (left to right). The rounding to three digits is Python's
-'%.3g', correctly rounded from the double. Ten values of the tables fall on
-a decimal tie (0.0004435 and the like, in exact arithmetic); the double
-arithmetic in this order puts each on the side the tables hold.
+'%.3g', correctly rounded from the double. In exact arithmetic 301 of the
+3816 values between sea level and 5 km fall exactly halfway between two
+three-digit values (a straight line through three-digit values in tenths:
+0.0004435 and the like); the double arithmetic in this order lands each a
+hair to one side and so reproduces every value of the tables, where a tie
+rule on exact decimals would not (half up misses 152, half to even 160).
 """
 import os
 import re
