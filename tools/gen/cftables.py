@@ -26,7 +26,7 @@ here, gains first: s (g_a (1 - w) + g_b w) with g = row / sea level and w
 the fraction of the way from table a to table b; then s + (t - s) h / 5 for
 the altitude h (left to right). The rounding to three digits is Python's
 '%.3g', correctly rounded from the double. In exact arithmetic 301 of the
-3816 values between sea level and 5 km fall exactly halfway between two
+3240 values from 0.5 to 4.5 km fall exactly halfway between two
 three-digit values (a straight line through three-digit values in tenths:
 0.0004435 and the like); the double arithmetic in this order lands each a
 hair to one side and so reproduces every value of the tables, where a tie
