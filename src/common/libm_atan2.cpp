@@ -45,6 +45,7 @@ struct Entry {
 
 // atan(i/128), i = 0..128, head and tail (tools/gen/libm_tables.py).
 constexpr Entry kAtan[129] = {
+    // BEGIN GENERATED: tools/gen/libm_tables.py atan
     {0x0.0p+0, 0x0.0p+0},
     {0x1.fffd555bbba97p-8, 0x1.68062351fbbe6p-63},
     {0x1.fff555bbb729bp-7, -0x1.220c39d4dff50p-61},
@@ -174,21 +175,26 @@ constexpr Entry kAtan[129] = {
     {0x1.8e17aa99cc05ep-1, -0x1.ec182ab042f61p-56},
     {0x1.901db3eeef187p-1, 0x1.68665e5603c8fp-55},
     {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
+    // END GENERATED: tools/gen/libm_tables.py atan
 };
 
 // The series of atan u - u: -1/3, 1/5, -1/7, 1/9 rounded to double.
+// BEGIN GENERATED: tools/gen/libm_tables.py atan-series
 constexpr double kA3 = -0x1.5555555555555p-2;
 constexpr double kA5 = 0x1.999999999999ap-3;
 constexpr double kA7 = -0x1.2492492492492p-3;
 constexpr double kA9 = 0x1.c71c71c71c71cp-4;
+// END GENERATED: tools/gen/libm_tables.py atan-series
 
 // 0, pi/2 and pi, heads and tails; pi/4, 3 pi/4, pi/2 and pi rounded.
+// BEGIN GENERATED: tools/gen/libm_tables.py atan-constants
 constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
 constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
-constexpr Entry kQuadrant[3] = {{0.0, 0.0}, {kPio2Hi, kPio2Lo}, {2.0 * kPio2Hi, 2.0 * kPio2Lo}};
 constexpr double kPio4 = 0x1.921fb54442d18p-1;
 constexpr double k3Pio4 = 0x1.2d97c7f3321d2p+1;
 constexpr double kPi = 0x1.921fb54442d18p+1;
+// END GENERATED: tools/gen/libm_tables.py atan-constants
+constexpr Entry kQuadrant[3] = {{0.0, 0.0}, {kPio2Hi, kPio2Lo}, {2.0 * kPio2Hi, 2.0 * kPio2Lo}};
 
 constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
 constexpr std::uint64_t kInfinity = 0x7ff0000000000000u;

@@ -40,6 +40,7 @@ struct Entry {
 
 // 2^(j/128), j = 0..127, head and tail (tools/gen/libm_tables.py).
 constexpr Entry kExp2[128] = {
+    // BEGIN GENERATED: tools/gen/libm_tables.py exp2
     {0x1.0000000000000p+0, 0x0.0p+0},
     {0x1.0163da9fb3335p+0, 0x1.b61299ab8cdb7p-54},
     {0x1.02c9a3e778061p+0, -0x1.19083535b085dp-56},
@@ -168,21 +169,29 @@ constexpr Entry kExp2[128] = {
     {0x1.f7bfdad9cbe14p+0, -0x1.dbb12d006350ap-54},
     {0x1.fa7c1819e90d8p+0, 0x1.74853f3a5931ep-55},
     {0x1.fd3c22b8f71f1p+0, 0x1.2eb74966579e7p-57},
+    // END GENERATED: tools/gen/libm_tables.py exp2
 };
 
-constexpr double kInvStep = 0x1.71547652b82fep+7;  // 128 / ln 2
-constexpr double kStep1 = 0x1.62e42fefc0000p-8;    // ln 2 / 128 = kStep1 + kStep2
+// kInvStep = 128 / ln 2, ln 2 / 128 = kStep1 + kStep2 (kStep1 of 35
+// significant bits); kInvStep10 = 128 / log10 2, log10 2 / 128 = kStep10_1 +
+// kStep10_2 likewise; ln 10 = kLn10Hi + kLn10Lo.
+// BEGIN GENERATED: tools/gen/libm_tables.py exp-constants
+constexpr double kInvStep = 0x1.71547652b82fep+7;
+constexpr double kStep1 = 0x1.62e42fefc0000p-8;
 constexpr double kStep2 = -0x1.c610ca86c3899p-44;
-constexpr double kInvStep10 = 0x1.a934f0979a371p+8;  // 128 / log10 2
-constexpr double kStep10_1 = 0x1.3441350a00000p-9;   // log10 2 / 128 = kStep10_1 + kStep10_2
+constexpr double kInvStep10 = 0x1.a934f0979a371p+8;
+constexpr double kStep10_1 = 0x1.3441350a00000p-9;
 constexpr double kStep10_2 = -0x1.0c0219dc1da99p-46;
-constexpr double kLn10Hi = 0x1.26bb1bbb55516p+1;  // ln 10 = kLn10Hi + kLn10Lo
+constexpr double kLn10Hi = 0x1.26bb1bbb55516p+1;
 constexpr double kLn10Lo = -0x1.f48ad494ea3e9p-53;
+// END GENERATED: tools/gen/libm_tables.py exp-constants
 // 1/n!, n = 3..6, rounded to double.
+// BEGIN GENERATED: tools/gen/libm_tables.py exp-series
 constexpr double kF3 = 0x1.5555555555555p-3;
 constexpr double kF4 = 0x1.5555555555555p-5;
 constexpr double kF5 = 0x1.1111111111111p-7;
 constexpr double kF6 = 0x1.6c16c16c16c17p-10;
+// END GENERATED: tools/gen/libm_tables.py exp-series
 
 double powerOfTwo(std::int64_t k) { return trig::fromBitsAs<double>(static_cast<std::uint64_t>(k + 1023) << 52); }
 

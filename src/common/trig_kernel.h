@@ -54,6 +54,7 @@ struct Reduced {
 
 // The accurate sine, for the head-and-tail form: sin x = x + x^3 (S1 + S2 z
 // + ... + S7 z^6), z = x^2, relative error 9.3e-20 (2^-63.2).
+// BEGIN GENERATED: tools/gen/trig_minimax.py sin 6 kS
 constexpr double kS1 = -0x1.5555555555555p-3;
 constexpr double kS2 = 0x1.1111111111068p-7;
 constexpr double kS3 = -0x1.a01a019ffe08bp-13;
@@ -61,51 +62,67 @@ constexpr double kS4 = 0x1.71de3a332c262p-19;
 constexpr double kS5 = -0x1.ae642b992b127p-26;
 constexpr double kS6 = 0x1.61093a09a1e95p-33;
 constexpr double kS7 = -0x1.9fb674133782dp-41;
+// END GENERATED: tools/gen/trig_minimax.py sin 6 kS
 // The short sine of the double results: sin x = x + x^3 (D1 + D2 z + ... +
 // D6 z^5), relative error 3.7e-18 (2^-57.9, about 0.03 ulp).
+// BEGIN GENERATED: tools/gen/trig_minimax.py sin 5 kD
 constexpr double kD1 = -0x1.5555555555548p-3;
 constexpr double kD2 = 0x1.111111110f730p-7;
 constexpr double kD3 = -0x1.a01a019be9217p-13;
 constexpr double kD4 = 0x1.71de35552b532p-19;
 constexpr double kD5 = -0x1.ae5e4b83e5ac2p-26;
 constexpr double kD6 = 0x1.5d8b559572c38p-33;
+// END GENERATED: tools/gen/trig_minimax.py sin 5 kD
 // cos x = 1 - z/2 + z^2 (C1 + C2 z + ... + C6 z^5), relative error 5.7e-20
 // (2^-64.0), in both the short and the accurate form.
+// BEGIN GENERATED: tools/gen/trig_minimax.py cos 5 kC
 constexpr double kC1 = 0x1.555555555554bp-5;
 constexpr double kC2 = -0x1.6c16c16c15015p-10;
 constexpr double kC3 = 0x1.a01a019c8f254p-16;
 constexpr double kC4 = -0x1.27e4f7f191489p-22;
 constexpr double kC5 = 0x1.1ee9dbcefb98cp-29;
 constexpr double kC6 = -0x1.8fa68486f687cp-37;
+// END GENERATED: tools/gen/trig_minimax.py cos 5 kC
 
 // The short evaluation for float arguments, |x| <= 0.7854 in double, needs
 // far less: sin x = x + x^3 (F1 + F2 z + F3 z^2 + F4 z^3), relative error
 // 5.2e-12 (2^-37.5); cos x = 1 - z/2 + z^2 (G1 + G2 z + G3 z^2 + G4 z^3),
-// relative error 1.2e-13 (from tools/gen/trig_minimax.py with TRIG_FLOAT=1).
+// relative error 1.2e-13 (tools/gen/trig_minimax.py sin 3 and cos 3).
+// BEGIN GENERATED: tools/gen/trig_minimax.py sin 3 kF
 constexpr double kF1 = -0x1.5555554c71c5ap-3;
 constexpr double kF2 = 0x1.1111086a5911ap-7;
 constexpr double kF3 = -0x1.a00f7f2217674p-13;
 constexpr double kF4 = 0x1.6cd1f118b8888p-19;
+// END GENERATED: tools/gen/trig_minimax.py sin 3 kF
+// BEGIN GENERATED: tools/gen/trig_minimax.py cos 3 kG
 constexpr double kG1 = 0x1.5555554ed97ebp-5;
 constexpr double kG2 = -0x1.6c16b82a0ebfdp-10;
 constexpr double kG3 = 0x1.a010decc3a5edp-16;
 constexpr double kG4 = -0x1.241e9b4d1411bp-22;
+// END GENERATED: tools/gen/trig_minimax.py cos 3 kG
 
 // pi/2 as three parts of 33 significant bits and a rounded fourth (together
 // 152 bits of pi/2, from tools/gen/two_over_pi_bits.py): q times each of the
 // first three is exact while q < 2^20.
+// BEGIN GENERATED: tools/gen/two_over_pi_bits.py parts
 constexpr double kPio2_1 = 0x1.921fb544p+0;
 constexpr double kPio2_2 = 0x1.0b4611a6p-34;
 constexpr double kPio2_3 = 0x1.3198a2ep-69;
 constexpr double kPio2_4 = 0x1.b839a252049c1p-104;
+// END GENERATED: tools/gen/two_over_pi_bits.py parts
 // pi/2 beyond the first part, rounded to double (for float arguments), and
 // beyond the first two parts (for the short reduction of doubles).
+// BEGIN GENERATED: tools/gen/two_over_pi_bits.py tails
 constexpr double kPio2_1Tail = 0x1.0b4611a626331p-34;
 constexpr double kPio2_2Tail = 0x1.3198a2e037073p-69;
+// END GENERATED: tools/gen/two_over_pi_bits.py tails
 static_assert(kPio2_2Tail > kPio2_3 && kPio2_2Tail - kPio2_3 < 0x1p-100,
               "the third part and the rounded tail agree to the fourth part");
+// 2/pi and pi/4 rounded to nearest (pi/4 thus rounded down).
+// BEGIN GENERATED: tools/gen/two_over_pi_bits.py two-over-pi
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-constexpr double kPio4 = 0x1.921fb54442d18p-1;  // pi/4 rounded down
+constexpr double kPio4 = 0x1.921fb54442d18p-1;
+// END GENERATED: tools/gen/two_over_pi_bits.py two-over-pi
 // Below this size the quotient is under 2^20 and the reduction above applies.
 constexpr double kMediumLimit = 0x1p+20;
 // Adding and taking away 1.5 2^52 rounds a double under 2^51 to an integer.

@@ -24,6 +24,7 @@ namespace {
 // 2/pi in binary, 64 bits to a word from the bit worth 2^-1 on (from
 // tools/gen/two_over_pi_bits.py, Machin's series in integer arithmetic).
 constexpr std::uint64_t kTwoOverPiBits[] = {
+    // BEGIN GENERATED: tools/gen/two_over_pi_bits.py words
     0xa2f9836e4e441529ULL, 0xfc2757d1f534ddc0ULL, 0xdb6295993c439041ULL,
     0xfe5163abdebbc561ULL, 0xb7246e3a424dd2e0ULL, 0x06492eea09d1921cULL,
     0xfe1deb1cb129a73eULL, 0xe88235f52ebb4484ULL, 0xe99c7026b45f7e41ULL,
@@ -31,12 +32,16 @@ constexpr std::uint64_t kTwoOverPiBits[] = {
     0xef2f118b5a0a6d1fULL, 0x6d367ecf27cb09b7ULL, 0x4f463f669e5fea2dULL,
     0x7527bac7ebe5f17bULL, 0x3d0739f78a5292eaULL, 0x6bfb5fb11f8d5d08ULL,
     0x56033046fc7b6babULL, 0xf0cfbc209af4361dULL,
+    // END GENERATED: tools/gen/two_over_pi_bits.py words
 };
 static_assert(sizeof(kTwoOverPiBits) / sizeof(kTwoOverPiBits[0]) == 20,
               "enough bits for the largest double, 2^1023, and a 192-bit window");
 
-constexpr double kPio2Hi = 0x1.921fb54442d18p+0;  // pi/2 = hi + lo
+// pi/2 = hi + lo.
+// BEGIN GENERATED: tools/gen/two_over_pi_bits.py pi-over-2
+constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
 constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
+// END GENERATED: tools/gen/two_over_pi_bits.py pi-over-2
 
 // The 64 bits of 2/pi from the one worth 2^-i on (zeros for i < 1).
 std::uint64_t window(int i) {

@@ -1,33 +1,37 @@
 #!/usr/bin/python3
 """Tables and constants of the library's own atan2, exp, exp10 and tan.
 
-Run: python3 tools/gen/libm_tables.py > /tmp/tables.txt (prints C++ initialisers,
-pasted into src/common/libm_atan2.cpp, src/common/libm_exp.cpp and
-src/common/libm.h; no argument, no module beyond the standard library).
+Usage: libm_tables.py [BLOCK], BLOCK one of
+  atan            atan(i/128) for i = 0..128 as a head and a tail (the head
+                  the nearest double, the tail the nearest double to the
+                  rest), one {head, tail} a line (src/common/libm_atan2.cpp)
+  atan-series     the coefficients (-1)^n / (2n + 1), n = 1..4, of atan u - u
+  atan-constants  pi/2 as a head and a tail, pi/4, 3 pi/4 and pi rounded
+  exp2            2^(j/128) for j = 0..127 as atan (src/common/libm_exp.cpp)
+  exp-constants   128 / ln 2; ln 2 / 128 as a head of 35 significant bits (so
+                  that its product with any integer below 2^18 is exact) and
+                  a rounded tail; the same for log10(2)/128 and 128/log10(2);
+                  ln 10 as a head and a tail
+  exp-series      the Taylor coefficients 1/n!, n = 3..6, of e^r
+Prints the C++ lines of that block as the file holds them (with no BLOCK,
+every block under a comment naming it); tools/gen/regenerate runs it for the
+marked blocks. No module beyond the standard library.
 
-Printed:
-  - atan(i/128) for i = 0..128 as a head and a tail (the head the nearest
-    double, the tail the nearest double to the rest);
-  - 2^(j/128) for j = 0..127 the same way;
-  - ln 2 / 128 in a head of 35 significant bits (so its product with any
-    integer below 2^18 is exact) and a rounded tail, and 128 / ln 2;
-  - ln 10 as a head and a tail, log10(2)/128 as ln 2/128 is, and
-    128/log10(2);
-  - pi/2 as a head and a tail, pi/4, 3 pi/4 and pi rounded;
-  - the Taylor coefficients 1/n! (exp) and (-1)^n / (2n + 1) (atan) rounded
-    to double (the kernels' intervals are so short, |r| <= ln 2 / 256 and
-    |u| <= 1/256, that the series' next term is far below an ulp).
-
-tan has no table of its own: it takes the reduction and the sine and cosine
-coefficients of the library's sines and cosines (tools/gen/trig_minimax.py,
+The kernels' intervals are so short, |r| <= ln 2 / 256 and |u| <= 1/256,
+that the series' next terms are far below an ulp. tan has no table of its
+own: it takes the reduction and the sine and cosine coefficients of the
+library's sines and cosines (tools/gen/trig_minimax.py,
 tools/gen/two_over_pi_bits.py).
 
-Everything is computed in 80-digit decimal arithmetic (Decimal's exp and ln
-are correctly rounded; atan from its series after halving the argument
-three times), then rounded to double by Python's float(), which rounds
-correctly.
+Numerics: everything is computed in 80-digit decimal arithmetic (Decimal's
+exp and ln are correctly rounded; atan from its series after halving the
+argument three times), then rounded to double by Python's float(), which
+rounds correctly.
 """
+import sys
 from decimal import Decimal as D, getcontext
+
+import _named_blocks
 
 getcontext().prec = 80
 
@@ -62,44 +66,48 @@ def head_bits(v, bits):
     return math.ldexp(float(scaled), ex - bits)
 
 
-def hexs(x):
-    return float.hex(x)
+def constant(name, x):
+    return f"constexpr double {name} = {float.hex(x)};"
 
 
-def main():
-    print("// atan(i/128), i = 0..128: head, tail")
-    for i in range(129):
-        hi, lo = split(atan(D(i) / 128))
-        print(f"    {{{hexs(hi)}, {hexs(lo)}}},")
-    ln2 = D(2).ln()
-    print("// 2^(j/128), j = 0..127: head, tail")
-    for j in range(128):
-        hi, lo = split((ln2 * j / 128).exp())
-        print(f"    {{{hexs(hi)}, {hexs(lo)}}},")
-    step = ln2 / 128
-    h1 = head_bits(step, 35)
-    h2 = float(step - D(h1))
-    print(f"// ln 2 / 128 = {hexs(h1)} + {hexs(h2)} (head of 35 bits)")
-    print(f"// 128 / ln 2 = {hexs(float(128 / ln2))}")
-    ln10 = D(10).ln()
-    hi, lo = split(ln10)
-    print(f"// ln 10 = {hexs(hi)} + {hexs(lo)}")
-    step10 = ln2 / ln10 / 128
-    h1 = head_bits(step10, 35)
-    h2 = float(step10 - D(h1))
-    print(f"// log10 2 / 128 = {hexs(h1)} + {hexs(h2)} (head of 35 bits)")
-    print(f"// 128 / log10 2 = {hexs(float(1 / step10))}")
-    pi = 4 * atan(D(1))
-    hi, lo = split(pi / 2)
-    print(f"// pi/2 = {hexs(hi)} + {hexs(lo)}, pi/4 = {hexs(float(pi / 4))}, "
-          f"3 pi/4 = {hexs(float(3 * pi / 4))}, pi = {hexs(float(pi))}")
-    fact = 1
-    for n in range(2, 8):
-        fact *= n
-        print(f"// 1/{n}! = {hexs(float(D(1) / fact))}")
-    for n in range(1, 6):
-        print(f"// {'-' if n % 2 else '+'}1/{2 * n + 1} = {hexs(float(D(1) / (2 * n + 1)))}")
+def pairs(values):
+    return ["    {%s, %s}," % tuple(float.hex(x) for x in split(v)) for v in values]
+
+
+def heads_and_tails(name, v, bits=None):
+    hi = head_bits(v, bits) if bits else float(v)
+    return [constant(name[0], hi), constant(name[1], float(v - D(hi)))]
+
+
+LN2 = D(2).ln()
+LN10 = D(10).ln()
+PI = 4 * atan(D(1))
+
+
+def exp_constants():
+    step10 = LN2 / LN10 / 128
+    return ([constant("kInvStep", float(128 / LN2))] +
+            heads_and_tails(("kStep1", "kStep2"), LN2 / 128, 35) +
+            [constant("kInvStep10", float(1 / step10))] +
+            heads_and_tails(("kStep10_1", "kStep10_2"), step10, 35) +
+            heads_and_tails(("kLn10Hi", "kLn10Lo"), LN10))
+
+
+def factorial(n):
+    return n * factorial(n - 1) if n > 1 else 1
+
+
+BLOCKS = {
+    "atan": lambda: pairs(atan(D(i) / 128) for i in range(129)),
+    "atan-series": lambda: [constant(f"kA{2 * n + 1}", float((-1) ** n * D(1) / (2 * n + 1)))
+                            for n in range(1, 5)],
+    "atan-constants": lambda: heads_and_tails(("kPio2Hi", "kPio2Lo"), PI / 2) + [
+        constant("kPio4", float(PI / 4)), constant("k3Pio4", float(3 * PI / 4)), constant("kPi", float(PI))],
+    "exp2": lambda: pairs((LN2 * j / 128).exp() for j in range(128)),
+    "exp-constants": exp_constants,
+    "exp-series": lambda: [constant(f"kF{n}", float(D(1) / factorial(n))) for n in range(3, 7)],
+}
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(_named_blocks.main(__file__, BLOCKS, sys.argv[1:]))

@@ -1,28 +1,32 @@
 #!/usr/bin/python3
 """Minimax coefficients of the sine and cosine kernels on |x| <= pi/4.
 
-sin x = x + x^3 (D1 + D2 z + ... + D6 z^5)        z = x^2
-cos x = 1 - z/2 + z^2 (C1 + C2 z + ... + C6 z^5)
+sin x = x + x^3 (P1 + P2 z + ... + P(n+1) z^n)        z = x^2
+cos x = 1 - z/2 + z^2 (P1 + P2 z + ... + P(n+1) z^n)
 
-By default the double kernels' (degree 5 in z for both); TRIG_DEGREES=6,5
-gives the accurate head-and-tail sine S1..S7, TRIG_FLOAT=1 the short float
-evaluation's.
+Usage: trig_minimax.py sin|cos DEGREE PREFIX
+  DEGREE is n, the polynomial's degree in z: 5 for the double kernels (the
+  short sine D1..D6 and the cosine C1..C6), 6 for the accurate head-and-tail
+  sine S1..S7, 3 for the short evaluation of float arguments (F1..F4,
+  G1..G4). Prints one C++ constant a line, PREFIX1 = P1 and so on, as
+  src/common/trig_kernel.h holds them, and the errors on standard error.
+  tools/gen/regenerate runs it for the marked blocks of that file.
 
 Each polynomial minimises the relative error of the whole sine or cosine
 (Remez exchange in 60-digit decimal arithmetic, the functions from their
 Taylor series), then the coefficients are rounded to the nearest double and
-the error of the rounded set is measured again. Prints C++ initialisers.
+the error of the rounded set is measured again.
+
+Numerics: the target and weight at each point of the 3000-point search grid
+do not depend on the coefficients, so each is computed once and kept (the
+same 60-digit values, hence the same coefficients: under a second for each
+of the five polynomials, where computing them anew took 18 to 30 seconds).
 """
+import sys
 from decimal import Decimal as D, getcontext
 
 getcontext().prec = 60
-DEGREES = {"sin": 5, "cos": 5}  # polynomial degree in z (the double kernels)
-import os
-if os.environ.get("TRIG_FLOAT"):  # the short evaluation of float arguments
-    DEGREES = {"sin": 3, "cos": 3}
-if os.environ.get("TRIG_DEGREES"):  # "sin,cos", to try other lengths
-    DEGREES = dict(zip(("sin", "cos"), map(int, os.environ["TRIG_DEGREES"].split(","))))
-DEG = 5
+DEG = 5  # the polynomial's degree in z, set from the command line
 B = D("0.7854") ** 2  # just over (pi/4)^2: the reduction can overshoot by an ulp
 
 
@@ -59,10 +63,22 @@ def cos_(x):
     return 1 - x * x / 2 + (x * x) ** 2 * series(x * x, 2, 0)
 
 
+def memo(fn):
+    # fn(z) for a Decimal z, computed once per z (same context, same value)
+    seen = {}
+
+    def kept(z):
+        if z not in seen:
+            seen[z] = fn(z)
+        return seen[z]
+    return kept
+
+
 KINDS = {
     # target f(z), weight w(z): relative error = w (P - f)
-    "sin": (lambda z: series(z, 1, 1), lambda z: (sqrt(z) ** 3 / sin_(sqrt(z))) if z > 0 else D(0)),
-    "cos": (lambda z: series(z, 2, 0), lambda z: z * z / cos_(sqrt(z))),
+    "sin": (memo(lambda z: series(z, 1, 1)),
+            memo(lambda z: (sqrt(z) ** 3 / sin_(sqrt(z))) if z > 0 else D(0))),
+    "cos": (memo(lambda z: series(z, 2, 0)), memo(lambda z: z * z / cos_(sqrt(z)))),
 }
 
 
@@ -131,24 +147,27 @@ def remez(kind, fixed):
     return c, emax
 
 
-def main():
-    import struct
+def main(argv):
     global DEG
-    for kind in ("sin", "cos"):
-        DEG = DEGREES[kind]
-        c, emax = remez(kind, [])
-        # Round one coefficient at a time, re-fitting the later ones to
-        # absorb the rounding of those before them.
-        rounded = []
-        for i in range(DEG + 1):
-            ci, _ = remez(kind, [D(x) for x in rounded]) if i else (c, emax)
-            rounded.append(float(ci[i]))
-        _, er = extrema(kind, [D(x) for x in rounded])
-        print(f"// {kind}: minimax relative error {float(emax):.3e} "
-              f"(2^{float(emax.ln() / D(2).ln()):.2f}), with double coefficients {float(er):.3e}")
-        for i, x in enumerate(rounded):
-            print(f"    {float.hex(x)},  // {x!r}")
+    if len(argv) != 3 or argv[0] not in KINDS or not argv[1].isdigit():
+        sys.stderr.write("usage: trig_minimax.py sin|cos DEGREE PREFIX\n")
+        return 2
+    kind, DEG, prefix = argv[0], int(argv[1]), argv[2]
+    c, emax = remez(kind, [])
+    # Round one coefficient at a time, re-fitting the later ones to
+    # absorb the rounding of those before them.
+    rounded = []
+    for i in range(DEG + 1):
+        ci, _ = remez(kind, [D(x) for x in rounded]) if i else (c, emax)
+        rounded.append(float(ci[i]))
+    _, er = extrema(kind, [D(x) for x in rounded])
+    sys.stderr.write(f"{kind} degree {DEG}: minimax relative error {float(emax):.3e} "
+                     f"(2^{float(emax.ln() / D(2).ln()):.2f}), with double coefficients "
+                     f"{float(er):.3e}\n")
+    for i, x in enumerate(rounded):
+        print(f"constexpr double {prefix}{i + 1} = {float.hex(x)};")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))
