@@ -230,7 +230,8 @@ long long binOf(double v, double width) {
 struct SummaryBuilder::Impl {
     SummaryOptions options;
     std::vector<RunMetrics> finished;
-    std::vector<Sums> finishedSums;
+    std::function<void(const RunMetrics &)> sink;
+    Sums allSums;  // the runs' sums merged in the order the runs end
     Detail all;
     bool started = false;
     RunKey run;
@@ -239,9 +240,14 @@ struct SummaryBuilder::Impl {
 
     void close() {
         if (!started) return;
-        finished.push_back({run, track.sums.metrics(), detail.breakdown(options)});
-        finishedSums.push_back(track.sums);
+        RunMetrics metrics{run, track.sums.metrics(), detail.breakdown(options)};
+        allSums.merge(track.sums);
         all.merge(detail);
+        if (sink) {
+            sink(metrics);
+        } else {
+            finished.push_back(std::move(metrics));
+        }
     }
 };
 
@@ -289,25 +295,27 @@ void SummaryBuilder::add(const Row &row, bool computed, const UVAlgResult &resul
     if (std::isfinite(row.temperature)) x.temperature[binOf(row.temperature, kTemperatureBinC)].add(d);
 }
 
+void SummaryBuilder::onRunEnd(std::function<void(const RunMetrics &)> sink) {
+    impl_->sink = std::move(sink);
+}
+
 Summary SummaryBuilder::finish() {
     Impl &m = *impl_;
     m.close();
     m.started = false;
     Summary out;
     out.runs = std::move(m.finished);
-    Sums all;
-    for (const Sums &s : m.finishedSums) all.merge(s);
-    out.overall = all.metrics();
+    out.overall = m.allSums.metrics();
     out.overallDetail = m.all.breakdown(m.options);
     m.finished.clear();
-    m.finishedSums.clear();
+    m.allSums = Sums{};
     m.all = Detail{};
     return out;
 }
 
 bool severalSources(const std::vector<RunKey> &keys) {
     for (const RunKey &k : keys) {
-        if (k.log != keys.front().log || k.source != keys.front().source) return true;
+        if (!k.source.empty() || k.log != keys.front().log) return true;
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #define ZENQAUV_ANALYSIS_SCORING_H
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,8 +87,8 @@ struct RunMetrics {
 
 struct Summary {
     std::vector<RunMetrics> runs;  // in the order the runs start
-    // More than one place the runs come from (several logs, or several
-    // values of a source column): a run is then named by its source too.
+    // Runs from more than one log, or from a log with a source column: a
+    // run is then named by its source too.
     bool severalSources() const;
     Metrics overall;
     Breakdown overallDetail;
@@ -109,6 +110,9 @@ public:
     void add(const Row &row, bool computed, double engineIndex);
     // The row with its whole result record (index and the Sun's elevation).
     void add(const Row &row, bool computed, const UVAlgResult &result);
+    // Each run handed on as it ends instead of kept: Summary::runs then stays
+    // empty, and memory stays bounded whatever the number of runs.
+    void onRunEnd(std::function<void(const RunMetrics &)> sink);
     Summary finish();
 
 private:
@@ -117,7 +121,7 @@ private:
 };
 
 // Whether the runs of a summary (or of any list of keys) come from more than
-// one log or source.
+// one log, or name a source.
 bool severalSources(const std::vector<RunKey> &keys);
 
 // The summary of replayed rows (engineIndex[i] and computed[i] for rows[i]).

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <sstream>
 
 #include "analysis/number.h"
 #include "report/run_name.h"
@@ -162,21 +163,137 @@ void writeBreakdownTable(const Breakdown &b, std::ostream &err) {
     }
 }
 
-void writeSummaryTable(const Summary &s, const std::string &reference, std::ostream &err) {
+namespace {
+
+const char *const kTableHeadFormat = "%-12s %7s %7s %7s %6s %6s %-20s %6s %6s %6s %8s %8s\n";
+
+void tableHead(const std::string &reference, std::ostream &err) {
     err << "Engine against the reference '" << utf8Escaped(reference)
         << "' (difference = engine - reference, UV index; dose in SED):\n";
     char head[256];
-    std::snprintf(head, sizeof head, "%-12s %7s %7s %7s %6s %6s %-20s %6s %6s %6s %8s %8s\n", "run",
-                  "rows", "scored", "bias", "MAE", "RMSE", "largest", "+-0.5", "+-1", "categ",
-                  "dose eng", "dose ref");
+    std::snprintf(head, sizeof head, kTableHeadFormat, "run", "rows", "scored", "bias", "MAE", "RMSE",
+                  "largest", "+-0.5", "+-1", "categ", "dose eng", "dose ref");
     err << head;
-    const bool sources = s.severalSources();
-    for (const RunMetrics &r : s.runs) tableRow(err, utf8Escaped(runName(r.run, sources)), r.metrics);
-    if (s.runs.size() != 1) tableRow(err, "overall", s.overall);
-    err << "With the Sun above the horizon:\n";
-    for (const RunMetrics &r : s.runs) tableRow(err, utf8Escaped(runName(r.run, sources)), r.detail.sunUp);
-    if (s.runs.size() != 1) tableRow(err, "overall", s.overallDetail.sunUp);
-    writeBreakdownTable(s.overallDetail, err);
+}
+
+// The figures of a summary but its runs, in the order of the JSON.
+nlohmann::ordered_json summaryHead(const Summary &s, const std::string &reference) {
+    nlohmann::ordered_json j;
+    j["reference"] = utf8Escaped(reference);
+    j["difference"] = "engine - reference, UV index";
+    j["doseUnit"] = "SED (100 J/m2 erythemally weighted; UV index 1 = 0.025 W/m2)";
+    j["covers"] = "the top-level figures of each run and overall: every scored row; sunUp: the Sun's "
+                  "refracted elevation above 0 deg; referenceAtLeast: reference >= minReference; "
+                  "the bins, categories and quantiles: every scored row";
+    nlohmann::ordered_json overall = metricsJson(s.overall);
+    addBreakdown(overall, s.overallDetail);
+    j["overall"] = overall;
+    return j;
+}
+
+nlohmann::ordered_json runJson(const RunMetrics &r, bool withSource) {
+    nlohmann::ordered_json one;
+    addRunFields(one, r.run, withSource);
+    const nlohmann::ordered_json metrics = metricsJson(r.metrics);
+    for (auto &kv : metrics.items()) one[kv.key()] = kv.value();
+    addBreakdown(one, r.detail);
+    return one;
+}
+
+// An unnamed temporary file that text is spooled to and copied back from.
+struct Spool {
+    std::FILE *file = std::tmpfile();
+    bool failed = file == nullptr;
+    ~Spool() {
+        if (file != nullptr) std::fclose(file);
+    }
+    void write(const std::string &text) {
+        if (failed) return;
+        failed = std::fwrite(text.data(), 1, text.size(), file) != text.size();
+    }
+    bool copyTo(std::ostream &out) {
+        if (failed || std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
+        char buf[1 << 16];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) out.write(buf, static_cast<std::streamsize>(n));
+        return !std::ferror(file);
+    }
+};
+
+}  // namespace
+
+struct SummaryWriter::Impl {
+    bool withSource, json;
+    size_t runs = 0;
+    Spool all, sunUp, runJson;
+};
+
+SummaryWriter::SummaryWriter(bool withSource, bool json) : impl_(new Impl{withSource, json, 0, {}, {}, {}}) {}
+SummaryWriter::~SummaryWriter() { delete impl_; }
+
+void SummaryWriter::add(const RunMetrics &r) {
+    Impl &m = *impl_;
+    const std::string name = utf8Escaped(runName(r.run, m.withSource));
+    std::ostringstream a, b;
+    tableRow(a, name, r.metrics);
+    tableRow(b, name, r.detail.sunUp);
+    m.all.write(a.str());
+    m.sunUp.write(b.str());
+    if (m.json) {
+        // An element of the "runs" array as dump(2) of the whole writes it:
+        // each line four spaces in.
+        const std::string text = runJson(r, m.withSource).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        std::string indented = m.runs == 0 ? "\n" : ",\n";
+        size_t from = 0;
+        while (from <= text.size()) {
+            const size_t end = text.find('\n', from);
+            const size_t stop = end == std::string::npos ? text.size() : end;
+            indented += "    " + text.substr(from, stop - from);
+            if (end == std::string::npos) break;
+            indented += "\n";
+            from = end + 1;
+        }
+        m.runJson.write(indented);
+    }
+    ++m.runs;
+}
+
+bool SummaryWriter::finish(const Summary &s, const std::string &reference, const Provenance *provenance,
+                           std::ostream &table, std::ostream *json, std::string &why) {
+    Impl &m = *impl_;
+    why = "cannot spool the summary to a temporary file";
+    tableHead(reference, table);
+    if (!m.all.copyTo(table)) return false;
+    if (m.runs != 1) tableRow(table, "overall", s.overall);
+    table << "With the Sun above the horizon:\n";
+    if (!m.sunUp.copyTo(table)) return false;
+    if (m.runs != 1) tableRow(table, "overall", s.overallDetail.sunUp);
+    writeBreakdownTable(s.overallDetail, table);
+    if (json == nullptr) return true;
+
+    nlohmann::ordered_json j;
+    if (provenance != nullptr) j["provenance"] = provenanceJson(*provenance);
+    const nlohmann::ordered_json head = summaryHead(s, reference);
+    for (auto &kv : head.items()) j[kv.key()] = kv.value();
+    j["runs"] = nlohmann::ordered_json::array();
+    std::string text = j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (m.runs == 0) {
+        *json << text << "\n";
+        return true;
+    }
+    // The text ends in "[]\n}": the runs go between the brackets.
+    const size_t open = text.rfind("[]");
+    *json << text.substr(0, open + 1);
+    if (!m.runJson.copyTo(*json)) return false;
+    *json << "\n  ]\n}\n";
+    return true;  // a failed write shows in the stream, which its owner checks
+}
+
+void writeSummaryTable(const Summary &s, const std::string &reference, std::ostream &err) {
+    SummaryWriter w(s.severalSources(), false);
+    for (const RunMetrics &r : s.runs) w.add(r);
+    std::string why;
+    if (!w.finish(s, reference, nullptr, err, nullptr, why)) err << why << "\n";
 }
 
 nlohmann::ordered_json summaryJson(const Summary &s, const Provenance &p) {
@@ -188,26 +305,10 @@ nlohmann::ordered_json summaryJson(const Summary &s, const Provenance &p) {
 }
 
 nlohmann::ordered_json summaryJson(const Summary &s, const std::string &reference) {
-    nlohmann::ordered_json j;
-    j["reference"] = utf8Escaped(reference);
-    j["difference"] = "engine - reference, UV index";
-    j["doseUnit"] = "SED (100 J/m2 erythemally weighted; UV index 1 = 0.025 W/m2)";
-    j["covers"] = "the top-level figures of each run and overall: every scored row; sunUp: the Sun's "
-                  "refracted elevation above 0 deg; referenceAtLeast: reference >= minReference; "
-                  "the bins, categories and quantiles: every scored row";
-    nlohmann::ordered_json overall = metricsJson(s.overall);
-    addBreakdown(overall, s.overallDetail);
-    j["overall"] = overall;
+    nlohmann::ordered_json j = summaryHead(s, reference);
     nlohmann::ordered_json runs = nlohmann::ordered_json::array();
     const bool sources = s.severalSources();
-    for (const RunMetrics &r : s.runs) {
-        nlohmann::ordered_json one;
-        addRunFields(one, r.run, sources);
-        const nlohmann::ordered_json metrics = metricsJson(r.metrics);
-        for (auto &kv : metrics.items()) one[kv.key()] = kv.value();
-        addBreakdown(one, r.detail);
-        runs.push_back(one);
-    }
+    for (const RunMetrics &r : s.runs) runs.push_back(runJson(r, sources));
     j["runs"] = runs;
     return j;
 }

@@ -166,14 +166,23 @@ struct Pass {
         so.minReference = o.minReference;
         return so;
     }
+    SummaryWriter summaryText;
+
+    static bool namedBySource(const std::vector<std::string> &header, bool severalLogs) {
+        return severalLogs || std::count(header.begin(), header.end(), std::string(kSourceColumnName)) > 0;
+    }
     Pass(const ReplayOptions &options, const Tunings &tunings, const std::vector<std::string> &header,
          bool severalLogs)
         : o(options),
           replayer(tunings),
           writer(o.format == "jsonl" ? RowFormat::JsonLines : RowFormat::Csv, header, severalLogs,
                  !o.reference.empty()),
-          summary(summaryOptions(o)) {
+          summary(summaryOptions(o)),
+          summaryText(namedBySource(header, severalLogs), !o.summary.empty()) {
         text = writer.head();
+        // Runs go to the summary's text as they end: memory stays bounded
+        // however many runs the logs hold.
+        summary.onRunEnd([this](const RunMetrics &r) { summaryText.add(r); });
     }
 
     // One log through the engine into the output; false when writing failed.
@@ -223,14 +232,17 @@ struct Pass {
     // The table on stderr, the summary JSON and the chart, when scoring.
     bool score(const Logs &logs, const Tunings &tunings, Targets &targets, std::ostream &err) {
         const Summary s = summary.finish();
-        writeSummaryTable(s, o.reference, err);
-        if (targets.summary != nullptr) {
-            const Provenance p = makeProvenance(logs.paths, o.reference, tunings, o.commandLine);
-            targets.summary->stream() << summaryJson(s, p).dump(2) << "\n";
+        Provenance p;
+        if (targets.summary != nullptr) p = makeProvenance(logs.paths, o.reference, tunings, o.commandLine);
+        std::string why;
+        if (!summaryText.finish(s, o.reference, &p, err,
+                                targets.summary != nullptr ? &targets.summary->stream() : nullptr, why)) {
+            err << kMe << "--summary: " << why << "\n";
+            return false;
         }
         if (targets.plot == nullptr) return true;
         plot.setCaption(referenceChartCaption(tunings, s));
-        std::string bytes, why;
+        std::string bytes;
         if (!plot.draw(o.plot, o.reference, bytes, why)) {
             err << kMe << "--plot: " << why << "\n";
             return false;

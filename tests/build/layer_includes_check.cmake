@@ -3,7 +3,9 @@
 # engine's one internal header (as "zenqauv_engine.h") and the public header
 # (as "zenqauv/zenqauv.h"). And the layers point down: analysis/ includes no
 # report/ or apps/ header, report/ no apps/ header, python/ no apps/ header
-# and of report/ only the pages (no charts).
+# and of report/ only the pages (no charts). No front-end calls the exported
+# entry points that drive the library's own run state (initAlgorithm,
+# uv_reset_state, runUVAlgorithm, uv_alg): a front-end owns its run state.
 # Given: SOURCE_DIR.
 cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE internal RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h)
@@ -11,6 +13,11 @@ set(failures "")
 foreach(layer analysis report apps python)
   file(GLOB_RECURSE files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
   foreach(f IN LISTS files)
+    file(STRINGS ${f} calls REGEX "(initAlgorithm|uv_reset_state|runUVAlgorithm|uv_alg)[ \t]*\\(")
+    foreach(line IN LISTS calls)
+      file(RELATIVE_PATH shown ${SOURCE_DIR} ${f})
+      list(APPEND failures "${shown}: calls the library's own run state: ${line}")
+    endforeach()
     file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" inc "${line}")

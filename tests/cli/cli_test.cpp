@@ -479,3 +479,45 @@ TEST(CliStreams, MillionRowReplayStaysUnder64MB) {
     EXPECT_LT(usage.ru_maxrss, 64L * 1024);  // kilobytes
 #endif
 }
+
+// The summary of a scored replay holds no run in memory: the peak of a log
+// cut into 30,000 runs stays within a few megabytes of the same rows in 10
+// runs (each run's table rows and JSON are spooled as the run ends).
+TEST(CliStreams, SummaryMemoryDoesNotGrowWithRuns) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not meaningful with AddressSanitizer's quarantine";
+#else
+    const auto peakKb = [](int runs) {
+        const std::string summary = tempPath(".json");
+        const std::string command = std::string(ZENQAUV_COMMAND) +
+                                    " replay - --reference ref --summary " + summary + " --output /dev/null 2>/dev/null";
+        std::FILE *pipe = popen(command.c_str(), "w");
+        if (pipe == nullptr) return -1L;
+        std::fprintf(pipe, "run,ref,uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,"
+                           "temperature,latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n");
+        const int rows = 300000, perRun = rows / runs;
+        for (int i = 0; i < rows; ++i) {
+            std::fprintf(pipe, "r%d,%.1f,%d,%d,5000,2024,6,%d,%d,%d,0,25.5,45.0,7.0,2.0,0,0\n", i / perRun,
+                         (i % 97) / 10.0, 1500 + i % 900, 800000 - i % 5000, 1 + i / 1440 % 28, i / 60 % 24,
+                         i % 60);
+        }
+        const int raw = pclose(pipe);
+        std::ifstream json(summary);
+        std::string first;
+        std::getline(json, first);
+        std::remove(summary.c_str());
+        if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0 || first != "{") return -1L;
+        // The largest peak of the children waited for so far: with the few
+        // runs measured first, the second figure is at least the many runs'.
+        struct rusage usage {};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return static_cast<long>(usage.ru_maxrss);
+    };
+    const long few = peakKb(10);
+    const long many = peakKb(30000);
+    ASSERT_GT(few, 0);
+    ASSERT_GT(many, 0);
+    std::printf("peak resident memory: %.1f MB with 10 runs, %.1f MB with 30,000\n", few / 1024.0, many / 1024.0);
+    EXPECT_LT(many, few + 8L * 1024) << "kilobytes";
+#endif
+}
