@@ -34,56 +34,8 @@ int exposureCategory(double uvIndex) {
 
 namespace {
 
-struct Sums {
-    size_t rows = 0, scored = 0, within05 = 0, within1 = 0, same = 0;
-    double sum = 0.0, sumAbs = 0.0, sumSq = 0.0, maxDiff = 0.0;
-    size_t maxLine = 0;
-    double doseEngine = 0.0, doseReference = 0.0;  // J/m2
-
-    void merge(const Sums &o) {
-        rows += o.rows;
-        scored += o.scored;
-        within05 += o.within05;
-        within1 += o.within1;
-        same += o.same;
-        sum += o.sum;
-        sumAbs += o.sumAbs;
-        sumSq += o.sumSq;
-        if (o.scored > 0 && (maxLine == 0 || std::fabs(o.maxDiff) > std::fabs(maxDiff))) {
-            maxDiff = o.maxDiff;
-            maxLine = o.maxLine;
-        }
-        doseEngine += o.doseEngine;
-        doseReference += o.doseReference;
-    }
-
-    Metrics metrics() const {
-        Metrics m;
-        m.rows = rows;
-        m.scored = scored;
-        if (scored > 0) {
-            const double n = static_cast<double>(scored);
-            m.bias = sum / n;
-            m.mae = sumAbs / n;
-            m.rmse = std::sqrt(sumSq / n);
-            m.maxDifference = maxDiff;
-            m.maxLine = maxLine;
-            m.within05 = static_cast<double>(within05) / n;
-            m.within1 = static_cast<double>(within1) / n;
-            m.sameCategory = static_cast<double>(same) / n;
-        }
-        m.doseEngine = doseEngine / kJoulesPerSed;
-        m.doseReference = doseReference / kJoulesPerSed;
-        return m;
-    }
-};
-
-}  // namespace
-
-const char *const kCategoryNames[5] = {"low", "moderate", "high", "veryHigh", "extreme"};
-
-namespace {
-
+// The differences of a group of scored rows: their count and their sums,
+// plain, absolute and squared, added in row order.
 struct Moments {
     size_t n = 0;
     double sum = 0.0, sumAbs = 0.0, sumSq = 0.0;
@@ -112,6 +64,59 @@ struct Moments {
     }
 };
 
+// The plain metrics' sums: the moments, the largest difference, the shares
+// within a bound and the doses.
+struct Sums {
+    size_t rows = 0, within05 = 0, within1 = 0, same = 0;
+    Moments differences;  // the scored rows
+    double maxDiff = 0.0;
+    size_t maxLine = 0;
+    double doseEngine = 0.0, doseReference = 0.0;  // J/m2
+
+    size_t scored() const { return differences.n; }
+
+    void merge(const Sums &o) {
+        rows += o.rows;
+        differences.merge(o.differences);
+        within05 += o.within05;
+        within1 += o.within1;
+        same += o.same;
+        if (o.scored() > 0 && (maxLine == 0 || std::fabs(o.maxDiff) > std::fabs(maxDiff))) {
+            maxDiff = o.maxDiff;
+            maxLine = o.maxLine;
+        }
+        doseEngine += o.doseEngine;
+        doseReference += o.doseReference;
+    }
+
+    Metrics metrics() const {
+        Metrics m;
+        m.rows = rows;
+        m.scored = scored();
+        if (m.scored > 0) {
+            const ErrorStats e = differences.stats();
+            const double n = static_cast<double>(m.scored);
+            m.bias = e.bias;
+            m.mae = e.mae;
+            m.rmse = e.rmse;
+            m.maxDifference = maxDiff;
+            m.maxLine = maxLine;
+            m.within05 = static_cast<double>(within05) / n;
+            m.within1 = static_cast<double>(within1) / n;
+            m.sameCategory = static_cast<double>(same) / n;
+        }
+        m.doseEngine = doseEngine / kJoulesPerSed;
+        m.doseReference = doseReference / kJoulesPerSed;
+        return m;
+    }
+};
+
+}  // namespace
+
+const char *const kCategoryNames[5] = {"low", "moderate", "high", "veryHigh", "extreme"};
+
+namespace {
+
 // One group of rows scored as the plain metrics are, dose included.
 struct Track {
     Sums sums;
@@ -121,11 +126,8 @@ struct Track {
     void add(const Row &row, double engineIndex) {
         Sums &s = sums;
         const double d = engineIndex - row.reference;
-        ++s.scored;
-        s.sum += d;
-        s.sumAbs += std::fabs(d);
-        s.sumSq += d * d;
-        if (s.scored == 1 || std::fabs(d) > std::fabs(s.maxDiff)) {
+        s.differences.add(d);
+        if (s.scored() == 1 || std::fabs(d) > std::fabs(s.maxDiff)) {
             s.maxDiff = d;
             s.maxLine = row.line;
         }
@@ -203,11 +205,11 @@ struct Detail {
     Breakdown breakdown(const SummaryOptions &o) const {
         Breakdown b;
         b.sunUp = sunUp.sums.metrics();
-        b.sunUp.rows = sunUp.sums.scored;
+        b.sunUp.rows = sunUp.sums.scored();
         b.haveMinReference = o.haveMinReference;
         b.minReference = o.minReference;
         b.referenceAtLeast = atLeast.sums.metrics();
-        b.referenceAtLeast.rows = atLeast.sums.scored;
+        b.referenceAtLeast.rows = atLeast.sums.scored();
         for (int i = 0; i < 5; ++i) b.byReferenceCategory[i] = category[i].stats();
         b.bySunElevation = bins(elevation, kElevationBinDeg);
         b.bySensorTemperature = bins(temperature, kTemperatureBinC);
