@@ -11,6 +11,11 @@ solar_position(time, latitude, longitude, altitude=0, pressure=None, temperature
     distance and topocentric place for a series of instants, as a DataFrame
     with the column names solar-position users know (``apparent_elevation``,
     ``elevation``, ``apparent_zenith``, ``zenith``, ``azimuth``).
+get_solarposition(time, latitude, longitude, altitude=None, pressure=None, method='nrel_numpy', temperature=12, **kwargs)
+    pvlib's call (``pvlib.solarposition.get_solarposition``) with its
+    defaults and columns, computed by this library on its accurate road:
+    the Sun at TT = UT + delta-T, refracted in the air given. Code written
+    for pvlib runs unchanged with ``from zenqauv import get_solarposition``.
 replay(df, tunings=None, reference=None)
     A field log (a DataFrame with the columns ``zenqauv replay`` reads)
     through the UV engine, run by run and in order, with the 13 fields of the
@@ -59,8 +64,9 @@ Examples
 from ._core import LOG_COLUMNS, RECORD_FIELDS, VERSION
 from .replay import TUNING_NAMES, calibrate, replay, report, summary
 from .solar import solar_position
+from .pvlib_compat import get_solarposition
 
-__all__ = ["solar_position", "replay", "summary", "calibrate", "report", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
+__all__ = ["solar_position", "get_solarposition", "replay", "summary", "calibrate", "report", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
 __version__ = VERSION  # the project version the module was built from
 
 
