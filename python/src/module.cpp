@@ -41,6 +41,7 @@
 #include "frame_rows.h"
 #include "solar_position.h"
 #include "pvlib_position.h"
+#include "day_events.h"
 
 namespace py = pybind11;
 namespace za = zenqauv::analysis;
@@ -387,4 +388,5 @@ PYBIND11_MODULE(_core, m) {
           py::arg("longitude"), py::arg("mode"), py::arg("delta_t"),
           "Sun's place per instant; returns (values n x 9, first failed index or -1).");
     zqpy::registerPvlibPosition(m);
+    zqpy::registerDayEvents(m);
 }
