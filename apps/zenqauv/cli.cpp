@@ -149,7 +149,7 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
                        "or none (TT taken as UT, the library's road); the points stay on the "
                        "library's road, as in a measurement");
     dayCmd->add_option("--precision", d.precision,
-                       "decimals of the second in times, 0 to 6 (the events are good to about 0.7 s)");
+                       "decimals of the second in times, 0 to 6 (the events agree with PyEphem to 0.4 s where the Sun's elevation changes faster than 1\"/s)");
     dayCmd->add_option("--step", d.stepMinutes, "minutes between points (default 10)")
         ->check(realIn(0.1, 1440.0, refused));
     dayCmd->add_option("--plot", d.plot, "also draw a chart into FILE.png or FILE.svg");
