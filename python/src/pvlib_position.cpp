@@ -35,26 +35,24 @@ py::tuple solarPositionInAir(const py::array_t<int64_t, py::array::c_style | py:
                              const Doubles &lat, const Doubles &lon, int mode, const Doubles &dt,
                              const Doubles &pressure, const Doubles &temperature) {
     const std::size_t n = static_cast<std::size_t>(ns.size());
-    auto step = [n](const py::array &a, const char *what) -> std::size_t {
-        if (a.size() == 1) return 0;
-        if (static_cast<std::size_t>(a.size()) == n) return 1;
-        throw py::value_error(std::string(what) + " must be one value or one per time");
+    const auto stride = [n](const py::array &a, const char *what) {
+        return strideOf(static_cast<std::size_t>(a.size()), n, what);
     };
-    const std::size_t latStep = step(lat, "latitude");
-    const std::size_t lonStep = step(lon, "longitude");
     if (mode < 0 || mode > 2) throw py::value_error("unknown delta-T mode");
     const DeltaTMode m = static_cast<DeltaTMode>(mode);
-    const std::size_t dtStep = m == DeltaTMode::kGiven ? step(dt, "delta_t") : 0;
-    const Atmosphere air{pressure.data(), step(pressure, "pressure"), temperature.data(),
-                         step(temperature, "temperature")};
+    const Atmosphere air{pressure.data(), stride(pressure, "pressure"), temperature.data(),
+                         stride(temperature, "temperature")};
+    const double *deltaT = dt.size() > 0 ? dt.data() : nullptr;
+    const std::size_t deltaTStride = m == DeltaTMode::kGiven ? stride(dt, "delta_t") : 0;
+    const std::size_t latStride = stride(lat, "latitude"), lonStride = stride(lon, "longitude");
     py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kSolarColumns)});
     double *data = out.mutable_data();
     std::ptrdiff_t failed;
     {
         py::gil_scoped_release release;
         std::lock_guard<std::mutex> lock(engineMutex());
-        failed = solarPositions(ns.data(), n, lat.data(), latStep, lon.data(), lonStep, m,
-                                dt.size() > 0 ? dt.data() : nullptr, dtStep, data, &air);
+        failed = solarPositions(ns.data(), n, lat.data(), latStride, lon.data(), lonStride, m, deltaT,
+                                deltaTStride, data, &air);
     }
     return py::make_tuple(out, failed);
 }

@@ -31,6 +31,7 @@
 #include "solar_position.h"
 
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "analysis/delta_t.h"
@@ -104,6 +105,12 @@ private:
 constexpr double kLeastPressure = 1.0;
 
 }  // namespace
+
+std::size_t strideOf(std::size_t size, std::size_t n, const char *what) {
+    if (size == 1) return 0;
+    if (size == n) return 1;
+    throw std::invalid_argument(std::string(what) + " must be one value or one per time");
+}
 
 std::ptrdiff_t solarPositions(const int64_t *ns, std::size_t n, const double *lat, std::size_t latStep,
                               const double *lon, std::size_t lonStep, DeltaTMode mode,

@@ -25,6 +25,11 @@ constexpr const char *kSolarColumnNames[] = {
 static_assert(sizeof kSolarColumnNames / sizeof kSolarColumnNames[0] == kSolarColumns,
               "one name per column");
 
+// The stride of an input of size values over n instants: 0 for one value
+// (shared by all), 1 for one per instant; otherwise std::invalid_argument
+// (a ValueError in Python) naming what.
+std::size_t strideOf(std::size_t size, std::size_t n, const char *what);
+
 // Given: n instants as nanoseconds since 1970-01-01T00:00 UTC (INT64_MIN for
 // a missing time, which gives a row of NaN); latitude and longitude in
 // degrees, each either one value (a stride of 0) or n values (a stride of 1); for kGiven
