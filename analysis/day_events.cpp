@@ -7,14 +7,23 @@
 // noon), the highest elevation and the peak clear-sky UV index, as UT Julian
 // dates.
 // The day runs from its start to the next day's start in UT, 24 hours with a
-// fixed offset and 23 or 25 on the days the clocks change; the Sun is taken
-// on the library's civil road with the local date and the offset in force at
-// the day's start, the hour running on past 24 on a 25-hour day.
+// fixed offset and 23 or 25 on the days the clocks change. The Sun is taken
+// either on the accurate road (the body at TT = UT + delta-T, the Earth's
+// rotation at UT: sunPlaceTT, as `zenqauv sun --delta-t` gives it) or on the
+// library's civil road with the local date and the offset in force at the
+// day's start, the hour running on past 24 on a 25-hour day (sunpos_, the
+// civil time taken as TT: 1 to 3" off the sky in the 2020s).
 // Numerics: the geometric elevation is sampled on a 15-minute grid of the
 // day, and the Sun's highest and lowest elevations between samples (found by
 // golden sections) join the grid, so the elevation is monotonic between
 // neighbours and every crossing, a grazing one too, lies between two whose
-// sides differ; it is found there by regula falsi to 4 ms. The transit is
+// sides differ; it is found there by regula falsi until the geometric
+// elevation meets its target to 0.005" (kCrossingTolerance), however slowly
+// the elevation changes there: a time tolerance alone (4 ms) leaves the
+// elevation of a grazing crossing tens of arcseconds from the target only
+// where the rate is far below 1"/s, but it is the elevation that the event
+// is defined by. The rate of change of the elevation at each crossing comes
+// from a central difference over +-1 s. The transit is
 // the zero of the local hour angle, wrapped to -180..180 degrees, by Newton
 // steps; the highest elevation is searched by golden sections within an
 // hour of the transit.
@@ -30,6 +39,7 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/delta_t.h"
 #include "analysis/time.h"
 #include "analysis/sun_place.h"
 
@@ -48,11 +58,20 @@ constexpr double kGridHours = 15.0 / 60.0;  // the 15-minute grid
 struct Day {
     double latitude, longitude, zone;
     int32_t year, month, day;
+    EventSun sun;
 
+    double deltaT(double jdUT) const {
+        return sun.road == EventRoad::DeltaTModel ? deltaTSeconds(jdUT) : sun.deltaT;
+    }
     SunPlace at(double hour) const {
+        if (sun.road != EventRoad::Civil) {
+            const double jdUT = jd(hour);
+            return sunPlaceTT(latitude, longitude, jdUT, deltaT(jdUT));
+        }
         return sunPlaceCivil(latitude, longitude, year, month, day, hour, zone);
     }
     SunPlace geometric(double hour) const {
+        if (sun.road != EventRoad::Civil) return at(hour);
         return sunPlaceCivilGeometric(latitude, longitude, year, month, day, hour, zone);
     }
     double jd(double hour) const { return julianDate(year, month, day, hour) - zone / 24.0; }
@@ -67,45 +86,59 @@ struct Day {
     }
 };
 
-// The zero of f between a and b, where it changes sign, by regula falsi
-// with the Illinois modification (the retained end's value halved when it
-// is kept twice), to 1e-6 h (4 ms); a handful of evaluations where
-// bisection needs thirty.
+// The zero of f (an elevation less its target, degrees) between a and b,
+// where it changes sign, by regula falsi with the Illinois modification (the
+// retained end's value halved when it is kept twice), until |f| is within
+// kCrossingTolerance; a handful of evaluations where bisection needs thirty.
+// Should the bracket shrink below 1e-11 h (40 ns) first, the end nearer the
+// target is returned.
 template <class F>
 double bisect(const F &f, double a, double b) {
     double fa = f(a), fb = f(b);
+    double nearA = fa, nearB = fb;  // the true values at the ends, never halved
     int side = 0;
-    for (int i = 0; i < 60 && b - a > 1e-6; ++i) {
+    for (int i = 0; i < 200 && b - a > 1e-11; ++i) {
         const double m = fa == fb ? 0.5 * (a + b) : std::clamp(b - fb * (b - a) / (fb - fa), a, b);
         const double fm = f(m);
-        if (fm == 0.0) return m;
+        if (std::fabs(fm) <= kCrossingTolerance) return m;
         if ((fm < 0.0) == (fa < 0.0)) {
             a = m;
-            fa = fm;
+            fa = nearA = fm;
             if (side == -1) fb *= 0.5;
             side = -1;
         } else {
             b = m;
-            fb = fm;
+            fb = nearB = fm;
             if (side == 1) fa *= 0.5;
             side = 1;
         }
     }
-    return 0.5 * (a + b);
+    return std::fabs(nearA) <= std::fabs(nearB) ? a : b;
+}
+
+// The rate of change of the geometric elevation at hour, arcseconds per
+// second: a central difference over +-1 s, whose error (the third
+// derivative, about 1e-8"/s at most) is far below any rate that matters.
+double elevationRate(const Day &d, double hour) {
+    constexpr double kSecond = 1.0 / 3600.0;
+    return (d.geometric(hour + kSecond).geometricElevation - d.geometric(hour - kSecond).geometricElevation) *
+           3600.0 / 2.0;
 }
 
 Crossings crossings(const Day &d, const std::vector<double> &hours,
                     const std::vector<double> &elevation, double level) {
-    Crossings c{{false, 0.0}, {false, 0.0}, elevation[0] >= level, {}, {}};
+    Crossings c{{false, 0.0}, {false, 0.0}, elevation[0] >= level, {}, {}, {}, {}};
     const auto f = [&](double hour) { return d.geometric(hour).geometricElevation - level; };
     const size_t steps = hours.size() - 1;
     for (size_t i = 0; i < steps; ++i) {
         const bool below0 = elevation[i] < level, below1 = elevation[i + 1] < level;
         if (below0 == below1) continue;
-        const double jd = d.jd(bisect(f, hours[i], hours[i + 1]));
+        const double hour = bisect(f, hours[i], hours[i + 1]);
+        const double jd = d.jd(hour);
         Event &e = below0 ? c.up : c.down;
         if (!e.found) e = {true, jd};
         (below0 ? c.ups : c.downs).push_back(jd);
+        (below0 ? c.upRates : c.downRates).push_back(elevationRate(d, hour));
     }
     const bool none = c.ups.empty() && c.downs.empty();
     const NoCrossing allDay = c.aboveAllDay ? NoCrossing::AboveAllDay : NoCrossing::BelowAllDay;
@@ -117,16 +150,16 @@ Crossings crossings(const Day &d, const std::vector<double> &hours,
 }  // namespace
 
 DayEvents findDayEvents(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
-                        double zone, double ozoneDU) {
+                        double zone, double ozoneDU, const EventSun &sun) {
     const double jdStart = julianDate(year, month, day, 0.0) - zone / 24.0;
-    return findDayEvents(latitude, longitude, year, month, day, jdStart, jdStart + 1.0, ozoneDU);
+    return findDayEvents(latitude, longitude, year, month, day, jdStart, jdStart + 1.0, ozoneDU, sun);
 }
 
 DayEvents findDayEvents(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
-                        double jdStart, double jdEnd, double ozoneDU) {
+                        double jdStart, double jdEnd, double ozoneDU, const EventSun &sun) {
     // The offset that puts local midnight of the date at jdStart.
     const double zone = (julianDate(year, month, day, 0.0) - jdStart) * 24.0;
-    const Day d{latitude, longitude, zone, year, month, day};
+    const Day d{latitude, longitude, zone, year, month, day, sun};
     const double span = (jdEnd - jdStart) * 24.0;
     const int kSteps = std::max(1, static_cast<int>(std::ceil(span / kGridHours - 1e-9)));
     const double kStepHours = span / kSteps;

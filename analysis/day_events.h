@@ -4,6 +4,7 @@
 #define ZENQAUV_ANALYSIS_EVENTS_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zenqauv::analysis {
@@ -19,6 +20,21 @@ constexpr double kAstronomicalTwilight = -18.0;
 // The clear-sky UV index of a Sun at this refracted elevation (degrees)
 // under this total ozone (DU); 0 below the horizon.
 double clearSkyIndex(double elevationDeg, double ozoneDU);
+
+// Which Sun the events are found on.
+enum class EventRoad {
+    Civil,         // the library's own road (sunpos_): the civil time taken as TT
+    DeltaTGiven,   // the body at TT = UT + the given delta-T, the Earth's rotation at UT
+    DeltaTModel,   // ... with the delta-T of the model at each instant (deltaTSeconds)
+};
+struct EventSun {
+    EventRoad road = EventRoad::DeltaTModel;
+    double deltaT = 0.0;  // seconds, for DeltaTGiven
+};
+
+// How closely a crossing's geometric elevation meets its target, degrees
+// (0.005"): ten times closer than the 0.05" promised.
+constexpr double kCrossingTolerance = 0.005 / 3600.0;
 
 // A time of the day, when the event happens in it.
 struct Event {
@@ -40,10 +56,16 @@ enum class NoCrossing {
 // headline events); ups and downs hold every one, in time order, as UT
 // Julian dates: near the poles a local day can hold two sunsets, the
 // previous evening's just after midnight and the day's own before the next.
+// upRates and downRates hold, beside each, the rate of change of the Sun's
+// geometric elevation there, arcseconds per second of time (positive
+// rising): an error of 1" in the Sun's place moves the instant by 1 / |rate|
+// seconds, so where the Sun grazes the elevation the instant is poorly
+// determined even though the elevation there is met to kCrossingTolerance.
 struct Crossings {
     Event up, down;
     bool aboveAllDay;  // when neither happens: whether the Sun stays above
     std::vector<double> ups, downs;
+    std::vector<double> upRates, downRates;
     NoCrossing whyNoUp = NoCrossing::None, whyNoDown = NoCrossing::None;
 };
 
@@ -55,15 +77,33 @@ struct DayEvents {
 };
 
 // The events of the local day date at zone hours from UT (00:00 to 24:00
-// local), found on the library's own geometric elevation (sunpos_) by
-// bracketing on a 5-minute grid and bisection to well under a second.
+// local), found on the geometric elevation of the Sun chosen (by default
+// the accurate one, with the model's delta-T) by bracketing on a grid and
+// regula falsi until the elevation meets its target to kCrossingTolerance.
 DayEvents findDayEvents(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
-                        double zone, double ozoneDU);
+                        double zone, double ozoneDU, const EventSun &sun = EventSun());
 
 // The same for a local day from the UT Julian date jdStart to jdEnd (23 or
 // 25 hours on the days the clocks change; see Zone::daySpan).
 DayEvents findDayEvents(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
-                        double jdStart, double jdEnd, double ozoneDU);
+                        double jdStart, double jdEnd, double ozoneDU, const EventSun &sun = EventSun());
+
+class Zone;
+
+// A local day in a zone with its events: the day's span in UT (23 or 25
+// hours on the days the clocks change), the climatology's total ozone of
+// the date (DU) at the latitude, and the events on the Sun chosen.
+struct LocalDay {
+    int32_t year, month, day;
+    double jdStart, jdEnd;
+    double ozoneDU;
+    DayEvents events;
+};
+
+// Given a place (degrees), a zone and a local date: the day, or false with
+// why when the zone cannot place the date or the day leaves the Sun series.
+bool findLocalDay(double latitude, double longitude, const Zone &zone, int32_t year, int32_t month,
+                  int32_t day, const EventSun &sun, LocalDay &out, std::string &why);
 
 }  // namespace zenqauv::analysis
 

@@ -8,6 +8,9 @@ namespace zenqauv::analysis {
 constexpr const char *kDeltaTModel =
     "Espenak and Meeus (2006): observed to 2005, extrapolated after";
 
+// The road without delta-T, as the command names it.
+constexpr const char *kDeltaTNone = "none: TT taken as UT (the library's road, as in a measurement)";
+
 // The largest size of a delta-T the command and the package take, seconds:
 // a day, far beyond any value of the model over the Sun series' span.
 constexpr double kDeltaTLimit = 86400.0;

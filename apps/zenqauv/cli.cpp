@@ -144,14 +144,21 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     dayCmd->add_option("--zone", d.zone,
                        "zone of local time: a tz name (Europe/London, UTC) or an offset from UT "
                        "(+02:00, +5:30, Z; default +00:00)");
+    dayCmd->add_option("--delta-t", d.deltaT,
+                       "TT - UT of the events' Sun: auto (the default, Espenak and Meeus 2006), seconds, "
+                       "or none (TT taken as UT, the library's road); the points stay on the "
+                       "library's road, as in a measurement");
     dayCmd->add_option("--precision", d.precision,
-                       "decimals of the second in times, 0 to 6 (the events are good to about 0.7 s)");
+                       "decimals of the second in times, 0 to 6 (the events agree with PyEphem to 0.4 s where the Sun's elevation changes faster than 1\"/s)");
     dayCmd->add_option("--step", d.stepMinutes, "minutes between points (default 10)")
         ->check(realIn(0.1, 1440.0, refused));
     dayCmd->add_option("--plot", d.plot, "also draw a chart into FILE.png or FILE.svg");
     CLI::Option *dayJson = dayCmd->add_flag("--json", d.json, "print the events and the points as JSON");
     dayCmd->add_flag("--csv", d.csv, "print the points only, as CSV")->excludes(dayJson);
-    addTuningOptions(dayCmd, d.tunings);
+    // Tuning values change nothing in day: taken (hidden from --help) only to
+    // be refused with a word why, rather than as an unknown option.
+    dayCmd->add_option("--set", d.tunings.sets)->group("");
+    dayCmd->add_option("--tuning", d.tunings.file)->group("");
     dayCmd->footer("Example:\n  zenqauv day --lat 45 --lon 7 --date 2024-06-15 --zone +02:00 --step 5 --plot day.svg\n"
                    "  zenqauv day --lat 51.5074 --lon -0.1278 --zone Europe/London --from 2025-01-01 "
                    "--to 2025-12-31 --json");

@@ -56,6 +56,7 @@ struct DayOptions {
     double latitude = 0.0, longitude = 0.0;
     std::string date, zone = "+00:00", plot;
     std::string from, to;  // an almanac over these dates, both included
+    std::string deltaT = "auto";  // the events' Sun: auto, seconds, or none (the library's road)
     int precision = 0;     // decimals of the second in printed times
     double stepMinutes = 10.0;
     bool json = false, csv = false;

@@ -22,7 +22,9 @@
 #include "analysis/sun_place.h"
 #include "analysis/day_events.h"
 #include "apps/zenqauv/commands.h"
+#include "analysis/delta_t.h"
 #include "report/day_chart.h"
+#include "report/day_json.h"
 #include "report/output_file.h"
 #include "zenqauv_engine.h"
 
@@ -31,52 +33,6 @@ using namespace zenqauv::report;
 
 namespace zenqauv::cli {
 namespace {
-
-// One event of the day: a crossing of an elevation (up or down), or noon.
-struct EventRow {
-    const char *name;
-    const Crossings *band;  // nullptr for noon
-    bool up;
-    const char *meaning;
-    const char *level;      // the elevation, as the words give it
-    double elevation;
-};
-
-std::vector<EventRow> eventRows(const DayEvents &ev) {
-    return {
-        {"astronomicalDawn", &ev.astronomical, true, "Sun's centre rising through -18 deg", "-18", -18.0},
-        {"nauticalDawn", &ev.nautical, true, "rising through -12 deg", "-12", -12.0},
-        {"civilDawn", &ev.civil, true, "rising through -6 deg", "-6", -6.0},
-        {"sunrise", &ev.riseSet, true, "rising through -0.8333 deg (34' refraction, 16' semidiameter)",
-         "-0.8333", kRiseSetElevation},
-        {"solarNoon", nullptr, true, "on the meridian", "", 0.0},
-        {"sunset", &ev.riseSet, false, "setting through -0.8333 deg", "-0.8333", kRiseSetElevation},
-        {"civilDusk", &ev.civil, false, "setting through -6 deg", "-6", -6.0},
-        {"nauticalDusk", &ev.nautical, false, "setting through -12 deg", "-12", -12.0},
-        {"astronomicalDusk", &ev.astronomical, false, "setting through -18 deg", "-18", -18.0},
-    };
-}
-
-// Every time of the event in the day, UT Julian dates.
-std::vector<double> timesOf(const EventRow &r, const DayEvents &ev) {
-    if (r.band == nullptr) return ev.solarNoon.found ? std::vector<double>{ev.solarNoon.jdUT} : std::vector<double>{};
-    return r.up ? r.band->ups : r.band->downs;
-}
-
-NoCrossing whyNone(const EventRow &r) {
-    return r.band == nullptr ? NoCrossing::None : r.up ? r.band->whyNoUp : r.band->whyNoDown;
-}
-
-const char *reasonName(NoCrossing n) {
-    switch (n) {
-        case NoCrossing::AboveAllDay: return "aboveAllDay";
-        case NoCrossing::BelowAllDay: return "belowAllDay";
-        case NoCrossing::StartsAbove: return "startsAbove";
-        case NoCrossing::EndsAbove: return "endsAbove";
-        case NoCrossing::None: break;
-    }
-    return "noTransit";
-}
 
 // Words for a missing event: above or below which elevation, and when.
 std::string reasonWords(const EventRow &r) {
@@ -97,64 +53,11 @@ std::string reasonWords(const EventRow &r) {
     return "the Sun does not cross the meridian above the horizon's side this day";
 }
 
-const char *daylightOf(const Crossings &c) {
-    if (!c.ups.empty() || !c.downs.empty()) return "day and night";
-    return c.aboveAllDay ? "polar day" : "polar night";
-}
-
-// The events as JSON: each headline event (the first of its kind in the day)
-// as a time or null, with "<name>None": {"reason", "elevation"} beside a
-// null, and "crossings" holding every time of each kind.
-nlohmann::ordered_json eventsJson(const DayEvents &ev, const Zone &zone, int decimals) {
-    const auto iso = [&](double jd) { return isoTime(jd, zone.offsetAt(jd), decimals); };
-    nlohmann::ordered_json e, all;
-    for (const EventRow &r : eventRows(ev)) {
-        const std::vector<double> times = timesOf(r, ev);
-        e[r.name] = times.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(iso(times[0]));
-        if (times.empty()) {
-            nlohmann::ordered_json why;
-            why["reason"] = reasonName(whyNone(r));
-            if (r.band != nullptr) why["elevation"] = r.elevation;
-            e[std::string(r.name) + "None"] = why;
-        }
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (double t : times) list.push_back(iso(t));
-        all[r.name] = list;
-    }
-    e["highestElevation"] = ev.highestElevation;
-    e["highestElevationTime"] = iso(ev.highestJdUT);
-    e["peakClearSkyIndex"] = ev.peakClearSkyIndex;
-    e["peakClearSkyIndexTime"] = iso(ev.peakJdUT);
-    e["daylight"] = daylightOf(ev.riseSet);
-    e["crossings"] = all;
-    return e;
-}
-
-// A day's head in JSON: the date, zone, place, ozone and events.
-nlohmann::ordered_json dayJson(const std::string &date, const Zone &zone, const DayOptions &o,
-                               double ozoneDU, const DayEvents &ev, int decimals) {
-    nlohmann::ordered_json j;
-    j["date"] = date;
-    j["zone"] = zone.name();
-    j["latitude"] = o.latitude;
-    j["longitude"] = o.longitude;
-    j["ozone"] = ozoneDU;
-    j["events"] = eventsJson(ev, zone, decimals);
-    return j;
-}
-
 // 51.5074 N, 0.1278 W.
 std::string placeText(double latitude, double longitude) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.4f %c, %.4f %c", std::fabs(latitude), latitude < 0.0 ? 'S' : 'N',
                   std::fabs(longitude), longitude < 0.0 ? 'W' : 'E');
-    return buf;
-}
-
-// YYYY-MM-DD of a date.
-std::string dateText(int32_t year, int32_t month, int32_t day) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
     return buf;
 }
 
@@ -203,7 +106,8 @@ void almanacCsvRow(const std::string &date, const Zone &zone, const DayEvents &e
         << number(ev.peakClearSkyIndex) << "," << daylightOf(ev.riseSet) << "\n";
 }
 
-int almanac(const DayOptions &o, const Zone &zone, std::ostream &out, std::ostream &err) {
+int almanac(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ostream &out,
+            std::ostream &err) {
     int32_t y0, m0, d0, y1, m1, d1;
     std::string why;
     if (!readDate(o.from, zone, y0, m0, d0, why)) {
@@ -233,21 +137,16 @@ int almanac(const DayOptions &o, const Zone &zone, std::ostream &out, std::ostre
     if (!o.json) almanacCsvHeader(out);
     for (int64_t n = first; n <= last && out; ++n) {
         const CivilDate c = civilFromDays(n);
-        const int32_t year = static_cast<int32_t>(c.year);
-        double jdStart, jdEnd;
-        if (!zone.daySpan(year, c.month, c.day, jdStart, jdEnd, why)) {
+        LocalDay day;
+        if (!findLocalDay(o.latitude, o.longitude, zone, static_cast<int32_t>(c.year), c.month, c.day, sun,
+                          day, why)) {
             err << "zenqauv day: " << why << "\n";
             return kBadInput;
         }
-        const double ozoneDU =
-            static_cast<double>(zenqauv::climatologyOzone(o.latitude, c.month, c.day, nullptr, nullptr));
-        const DayEvents ev =
-            findDayEvents(o.latitude, o.longitude, year, c.month, c.day, jdStart, jdEnd, ozoneDU);
-        const std::string date = dateText(year, c.month, c.day);
         if (o.json) {
-            out << dayJson(date, zone, o, ozoneDU, ev, o.precision).dump() << "\n";
+            out << dayJson(day, zone, o.latitude, o.longitude, sun, o.precision).dump() << "\n";
         } else {
-            almanacCsvRow(date, zone, ev, o.precision, out);
+            almanacCsvRow(dateText(day.year, day.month, day.day), zone, day.events, o.precision, out);
         }
     }
     return kOk;  // a failed write is reported when the output is closed
@@ -259,10 +158,24 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
     int32_t year, month, dayOfMonth;
     std::string why;
     Zone zone;
-    Tunings tunings;
-    if (!resolveTunings(o.tunings, tunings, why)) {
-        err << "zenqauv day: " << why << "\n";
-        return kBadInput;
+    // The day's Sun and its clear-sky UV index do not go through the UV
+    // engine, so tuning values would change nothing: they are refused rather
+    // than silently ignored.
+    if (!o.tunings.file.empty() || !o.tunings.sets.empty()) {
+        err << "zenqauv day: --" << (o.tunings.file.empty() ? "set" : "tuning")
+            << ": day takes no tuning values (the Sun's day and the clear-sky UV index do not depend on "
+               "them); use them with measure, replay, calibrate or report\n";
+        return kUsage;
+    }
+    EventSun sun;
+    if (o.deltaT == "none") {
+        sun.road = EventRoad::Civil;
+    } else if (o.deltaT != "auto") {
+        sun.road = EventRoad::DeltaTGiven;
+        if (!readReal(o.deltaT, -kDeltaTLimit, kDeltaTLimit, sun.deltaT, why)) {
+            err << "zenqauv day: --delta-t: " << why << " seconds, auto or none\n";
+            return kBadInput;
+        }
     }
     if (!Zone::parse(o.zone, zone, why)) {
         err << "zenqauv day: --zone: " << why << "\n";
@@ -281,7 +194,7 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
         err << "zenqauv day: give --date (or --from and --to)\n";
         return kBadInput;
     }
-    if (range) return almanac(o, zone, out, err);
+    if (range) return almanac(o, zone, sun, out, err);
     if (!readDate(o.date, zone, year, month, dayOfMonth, why)) {
         err << "zenqauv day: --date: " << why << "\n";
         return kBadInput;
@@ -297,28 +210,27 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
     }
     // The chart's target is checked (and its temporary file made) before the work.
     Outputs outputs;
-    outputs.input(o.tunings.file);
     Output *plotFile = nullptr;
     if (!o.plot.empty() && (plotFile = outputs.add(o.plot, "--plot", out, why)) == nullptr) {
         err << "zenqauv day: --plot: " << why << "\n";
         return kBadInput;
     }
-    double jdStart, jdEnd;
-    if (!zone.daySpan(year, month, dayOfMonth, jdStart, jdEnd, why) || !covered(jdStart, why) ||
-        !covered(jdEnd, why)) {
+    LocalDay localDay;
+    if (!findLocalDay(o.latitude, o.longitude, zone, year, month, dayOfMonth, sun, localDay, why)) {
         err << "zenqauv day: --date: " << why << "\n";
         return kBadInput;
     }
+    const double jdStart = localDay.jdStart, jdEnd = localDay.jdEnd;
+    const DayEvents &ev = localDay.events;
     const std::string date = dateText(year, month, dayOfMonth);
     const int decimals = o.precision;
     const auto iso = [&](double jd) { return isoTime(jd, zone.offsetAt(jd), decimals); };
 
     const float ozone = zenqauv::climatologyOzone(o.latitude, month, dayOfMonth, nullptr, nullptr);
-    const double ozoneDU = static_cast<double>(ozone);
-    const DayEvents ev =
-        findDayEvents(o.latitude, o.longitude, year, month, dayOfMonth, jdStart, jdEnd, ozoneDU);
+    const double ozoneDU = localDay.ozoneDU;
 
     // Points every step from the day's start to its end, on the civil road
+    // (the Sun as a measurement takes it, so the UV curve is the engine's)
     // with the offset of the day's start (the hour runs past 24 on a 25-hour
     // day); each is printed with the offset in force at its instant.
     const double zoneAtStart = (julianDate(year, month, dayOfMonth, 0.0) - jdStart) * 24.0;
@@ -343,7 +255,7 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
         zone.fixed() ? "UT" + (zone.offsetAt(jdStart) == 0.0 ? std::string() : zone.name()) : zone.name();
 
     if (o.json) {
-        nlohmann::ordered_json j = dayJson(date, zone, o, ozoneDU, ev, decimals);
+        nlohmann::ordered_json j = dayJson(localDay, zone, o.latitude, o.longitude, sun, decimals);
         nlohmann::ordered_json pts = nlohmann::ordered_json::array();
         for (const DayPoint &q : points) {
             nlohmann::ordered_json p;

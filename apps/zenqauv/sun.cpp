@@ -36,7 +36,7 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
     }
     const double jdUT = utJulianDate(t);
     double deltaT = 0.0;
-    std::string source = "none: TT taken as UT (the library's road, as in a measurement)";
+    std::string source = kDeltaTNone;
     if (o.deltaT == "auto") {
         deltaT = deltaTSeconds(jdUT);
         source = kDeltaTModel;

@@ -41,6 +41,8 @@
 #include "report/scoring_text.h"
 #include "frame_rows.h"
 #include "solar_position.h"
+#include "pvlib_position.h"
+#include "day_events.h"
 
 namespace py = pybind11;
 namespace za = zenqauv::analysis;
@@ -381,4 +383,6 @@ PYBIND11_MODULE(_core, m) {
     m.def("solar_position", &zqpy::solarPosition, py::arg("ns"), py::arg("latitude"),
           py::arg("longitude"), py::arg("mode"), py::arg("delta_t"),
           "Sun's place per instant; returns (values n x 9, first failed index or -1).");
+    zqpy::registerPvlibPosition(m);
+    zqpy::registerDayEvents(m);
 }

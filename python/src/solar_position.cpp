@@ -20,17 +20,25 @@
 // is evaluated at the same UT Julian date, as `zenqauv sun --delta-t auto`
 // does.
 //
+// With an atmosphere the stored pressure and temperature of refdat_ are set
+// before each place and the unset values (-999, the standard atmosphere from
+// the observer's height) put back at the end, whatever happens between, so
+// that the phone's road (sunpos_ in a replay, or the road above without an
+// atmosphere) never sees them.
+//
 // Numerics: all 64-bit. The elevation is 90 - zenith distance, as sunpos_
 // forms it; the zenith columns are then 90 - elevation.
 #include "solar_position.h"
 
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "analysis/delta_t.h"
 #include "analysis/limits.h"
 #include "analysis/sun_place.h"
 #include "analysis/time.h"
+#include "zenqauv/zenqauv.h"
 
 namespace zqpy {
 namespace {
@@ -64,14 +72,54 @@ Civil civilFromNanos(int64_t ns) {
     return c;
 }
 
+// The stored atmosphere of refdat_, set for a series and put back to the
+// unset values (the standard atmosphere) when the series ends.
+class StoredAtmosphere {
+public:
+    StoredAtmosphere() = default;
+    StoredAtmosphere(const StoredAtmosphere &) = delete;
+    StoredAtmosphere &operator=(const StoredAtmosphere &) = delete;
+    ~StoredAtmosphere() {
+        if (set_) store(kUnset, kUnset);
+    }
+    void set(double millibars, double celsius) {
+        if (set_ && millibars == millibars_ && celsius == celsius_) return;
+        store(millibars, celsius);
+        set_ = true;
+        millibars_ = millibars;
+        celsius_ = celsius;
+    }
+
+private:
+    static constexpr double kUnset = -999.0;
+    static void store(double millibars, double celsius) {
+        const double unset = kUnset;
+        refdat_(&millibars, &celsius, &unset, &unset);
+    }
+    bool set_ = false;
+    double millibars_ = 0.0, celsius_ = 0.0;
+};
+
+// refrac_ takes a pressure below 1 mbar as unset and falls back to the
+// standard atmosphere; here it means no air at all.
+constexpr double kLeastPressure = 1.0;
+
 }  // namespace
+
+std::size_t strideOf(std::size_t size, std::size_t n, const char *what) {
+    if (size == 1) return 0;
+    if (size == n) return 1;
+    throw std::invalid_argument(std::string(what) + " must be one value or one per time");
+}
 
 std::ptrdiff_t solarPositions(const int64_t *ns, std::size_t n, const double *lat, std::size_t latStep,
                               const double *lon, std::size_t lonStep, DeltaTMode mode,
-                              const double *deltaT, std::size_t deltaTStep, double *out) {
+                              const double *deltaT, std::size_t deltaTStep, double *out,
+                              const Atmosphere *air) {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     std::ptrdiff_t failed = -1;
     std::string why;
+    StoredAtmosphere stored;
     for (std::size_t i = 0; i < n; ++i) {
         double *row = out + i * kSolarColumns;
         if (ns[i] == std::numeric_limits<int64_t>::min()) {
@@ -84,6 +132,12 @@ std::ptrdiff_t solarPositions(const int64_t *ns, std::size_t n, const double *la
         const double jdUT = zenqauv::analysis::julianDate(c.year, c.month, c.day, c.hour);
         zenqauv::analysis::SunPlace p{};
         double dt = 0.0;
+        bool airless = false;
+        if (air != nullptr) {
+            const double millibars = air->pressure[i * air->pressureStep];
+            airless = !(millibars >= kLeastPressure);
+            if (!airless) stored.set(millibars, air->temperature[i * air->temperatureStep]);
+        }
         if (mode == DeltaTMode::kNone) {
             p = zenqauv::analysis::sunPlaceCivil(glat, glon, c.year, c.month, c.day, c.hour, 0.0);
         } else {
@@ -94,6 +148,11 @@ std::ptrdiff_t solarPositions(const int64_t *ns, std::size_t n, const double *la
         const bool outside = !zenqauv::analysis::covered(jdUT, why) || !zenqauv::analysis::covered(jdUT + dt / 86400.0, why) ||
                              p.distance == 0.0;
         if (outside && failed < 0) failed = static_cast<std::ptrdiff_t>(i);
+        if (airless) {
+            p.elevation = p.geometricElevation;
+            p.rightAscension = p.geometricRightAscension;
+            p.declination = p.geometricDeclination;
+        }
         row[kApparentElevation] = p.elevation;
         row[kElevation] = p.geometricElevation;
         row[kApparentZenith] = 90.0 - p.elevation;

@@ -11,6 +11,19 @@ solar_position(time, latitude, longitude, altitude=0, pressure=None, temperature
     distance and topocentric place for a series of instants, as a DataFrame
     with the column names solar-position users know (``apparent_elevation``,
     ``elevation``, ``apparent_zenith``, ``zenith``, ``azimuth``).
+get_solarposition(time, latitude, longitude, altitude=None, pressure=None, method='nrel_numpy', temperature=12, **kwargs)
+    pvlib's call (``pvlib.solarposition.get_solarposition``) with its
+    defaults and columns, computed by this library on its accurate road:
+    the Sun at TT = UT + delta-T, refracted in the air given. Code written
+    for pvlib runs unchanged with ``from zenqauv import get_solarposition``.
+sun_rise_set_transit(times, latitude, longitude, delta_t='auto', **kwargs)
+    pvlib's frame of sunrise, sunset and transit (``sunrise``, ``sunset``,
+    ``transit`` in the zone of `times`, NaT where the Sun does not cross)
+    for the local day of each time.
+day_events(dates, latitude, longitude, zone=None, delta_t='auto', timeline=False)
+    The events of local days as ``zenqauv day --json`` gives them: every
+    twilight, rise, set and noon, the reasons of missing events, or every
+    crossing in time order with the rate of the Sun's elevation there.
 replay(df, tunings=None, reference=None)
     A field log (a DataFrame with the columns ``zenqauv replay`` reads)
     through the UV engine, run by run and in order, with the 13 fields of the
@@ -59,8 +72,10 @@ Examples
 from ._core import LOG_COLUMNS, RECORD_FIELDS, VERSION
 from .replay import TUNING_NAMES, calibrate, replay, report, summary
 from .solar import solar_position
+from .pvlib_compat import get_solarposition
+from .day import day_events, sun_rise_set_transit
 
-__all__ = ["solar_position", "replay", "summary", "calibrate", "report", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
+__all__ = ["solar_position", "get_solarposition", "sun_rise_set_transit", "day_events", "replay", "summary", "calibrate", "report", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
 __version__ = VERSION  # the project version the module was built from
 
 

@@ -31,15 +31,55 @@ def _time_index(times) -> pd.DatetimeIndex:
     return index
 
 
+def _places(index: pd.DatetimeIndex, latitude, longitude, delta_t, air=None):
+    """The rows of _core's solar_position (air None) or solar_position_in_air
+    (air a pair of pressure in mbar and temperature in deg C, each one value
+    or one per time) for aware or naive (UTC) times, and the delta-T mode."""
+    n = len(index)
+    lat = real_array(latitude, "latitude")
+    lon = real_array(longitude, "longitude")
+    for a, name in ((lat, "latitude"), (lon, "longitude")):
+        if a.size not in (1, n):
+            raise ValueError(f"{name} must be one value or one per time ({n}), not {a.size} values")
+    in_range(lat, "latitude", *_core.LATITUDE_RANGE, "degrees")
+    in_range(lon, "longitude", *_core.LONGITUDE_RANGE, "degrees")
+
+    if delta_t is None:
+        mode, dt = _core.DELTA_T_NONE, np.zeros(0)
+    elif isinstance(delta_t, str):
+        if delta_t != "auto":
+            raise ValueError(f"delta_t must be None, seconds or 'auto', not {delta_t!r}")
+        mode, dt = _core.DELTA_T_MODEL, np.zeros(0)
+    else:
+        mode, dt = _core.DELTA_T_GIVEN, real_array(delta_t, "delta_t")
+        if dt.size not in (1, n):
+            raise ValueError(f"delta_t must be one value or one per time ({n}), not {dt.size} values")
+        in_range(dt, "delta_t", -_core.DELTA_T_LIMIT, _core.DELTA_T_LIMIT, "seconds")
+
+    utc = index if index.tz is None else index.tz_convert("UTC")
+    ns = np.ascontiguousarray(utc.asi8, dtype=np.int64)
+    if air is None:
+        values, failed = _core.solar_position(ns, lat, lon, mode, dt)
+    else:
+        values, failed = _core.solar_position_in_air(ns, lat, lon, mode, dt, *air)
+    if failed >= 0:
+        raise ValueError(f"time {index[failed]} is outside the Sun ephemeris "
+                         f"({_core.SUN_SERIES_SPAN})")
+    return values, mode
+
+
 def solar_position(time: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
                    altitude: float = 0, pressure: Optional[float] = None,
                    temperature: float = 12, *,
                    delta_t: Optional[Union[str, ArrayLike]] = None) -> pd.DataFrame:
     """The Sun's place at each instant for an observer on the ground.
 
-    The arguments are pvlib's (``pvlib.solarposition.get_solarposition``):
-    time, latitude, longitude, altitude, pressure, temperature, with
-    `delta_t` keyword-only.
+    The library's own road, as a measurement on the phone takes it: the
+    standard atmosphere of the refraction at 0 m and, without `delta_t`,
+    exactly sunpos_. The first arguments are in pvlib's order (time,
+    latitude, longitude, altitude, pressure, temperature), with `delta_t`
+    keyword-only; for code written for pvlib (its defaults, its column
+    order, any pressure and temperature) use `get_solarposition`.
 
     Parameters
     ----------
@@ -50,14 +90,14 @@ def solar_position(time: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
         Observer's latitude (-90 to 90) and longitude (-180 to 360, east
         positive) in degrees: one value, or one per time.
     altitude : float, optional
-        Height above sea level, metres. The library places the observer at
-        0 m and its refraction is one fixed model, so only 0 (the default)
-        is taken; any other value is refused rather than ignored.
+        Height above sea level, metres. The phone's road places the observer
+        at 0 m, so only 0 (the default) is taken; any other value is refused
+        rather than ignored.
     pressure, temperature : optional
-        Air pressure (Pa) and temperature (deg C) for refraction, as pvlib
-        takes them. The library's refraction does not depend on them: only
-        the defaults (None and 12) are taken, and other values are refused,
-        since they would change nothing.
+        The phone's road refracts through the library's standard atmosphere
+        (1010 mbar, 10 deg C at 0 m): only the defaults (None and 12) are
+        taken, and other values are refused rather than ignored.
+        `get_solarposition` takes any air, through the library's refdat_.
     delta_t : None, float, array_like or "auto", optional
         How TT is obtained from UT. None (the default) is the library's own
         road, the one the phone uses: the civil time serves as TT, which
@@ -112,37 +152,14 @@ def solar_position(time: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
     for value, default, name, unit in ((altitude, 0, "altitude", "m"),
                                        (temperature, 12, "temperature", "deg C")):
         if np.ndim(value) != 0 or not value == default:
-            raise ValueError(f"{name} {value!r} {unit}: the library's refraction is fixed, for "
-                             f"an observer at 0 m; only {name}={default} is taken")
+            raise ValueError(f"{name} {value!r} {unit}: solar_position is the phone's road, the "
+                             f"standard atmosphere at 0 m; only {name}={default} is taken (for "
+                             "pvlib's air, use zenqauv.get_solarposition)")
     if pressure is not None:
-        raise ValueError(f"pressure {pressure!r}: the library's refraction is fixed and takes no "
-                         "pressure; leave pressure=None")
+        raise ValueError(f"pressure {pressure!r}: solar_position is the phone's road, the standard "
+                         "atmosphere at 0 m; leave pressure=None (for pvlib's air, use "
+                         "zenqauv.get_solarposition)")
     index = _time_index(time)
-    n = len(index)
-    lat = real_array(latitude, "latitude")
-    lon = real_array(longitude, "longitude")
-    for a, name in ((lat, "latitude"), (lon, "longitude")):
-        if a.size not in (1, n):
-            raise ValueError(f"{name} must be one value or one per time ({n}), not {a.size} values")
-    in_range(lat, "latitude", *_core.LATITUDE_RANGE, "degrees")
-    in_range(lon, "longitude", *_core.LONGITUDE_RANGE, "degrees")
-
-    if delta_t is None:
-        mode, dt = _core.DELTA_T_NONE, np.zeros(0)
-    elif isinstance(delta_t, str):
-        if delta_t != "auto":
-            raise ValueError(f"delta_t must be None, seconds or 'auto', not {delta_t!r}")
-        mode, dt = _core.DELTA_T_MODEL, np.zeros(0)
-    else:
-        mode, dt = _core.DELTA_T_GIVEN, real_array(delta_t, "delta_t")
-        if dt.size not in (1, n):
-            raise ValueError(f"delta_t must be one value or one per time ({n}), not {dt.size} values")
-        in_range(dt, "delta_t", -_core.DELTA_T_LIMIT, _core.DELTA_T_LIMIT, "seconds")
-
-    ns = np.ascontiguousarray(index.tz_convert("UTC").asi8, dtype=np.int64)
-    values, failed = _core.solar_position(ns, lat, lon, mode, dt)
-    if failed >= 0:
-        raise ValueError(f"time {index[failed]} is outside the Sun ephemeris "
-                         f"({_core.SUN_SERIES_SPAN})")
+    values, mode = _places(index, latitude, longitude, delta_t)
     columns = _COLUMNS if mode != _core.DELTA_T_NONE else _COLUMNS[:-1]
     return pd.DataFrame(values[:, :len(columns)], index=index, columns=columns)

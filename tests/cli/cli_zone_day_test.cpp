@@ -16,9 +16,9 @@
 
 namespace {
 
-// Seconds of the day of an ISO time hh:mm:ss, and its offset text.
+// Seconds of the day of an ISO time hh:mm:ss[.ffffff], its fraction too.
 double secondsOf(const std::string &iso) {
-    return std::stod(iso.substr(11, 2)) * 3600 + std::stod(iso.substr(14, 2)) * 60 + std::stod(iso.substr(17, 2));
+    return std::stod(iso.substr(11, 2)) * 3600 + std::stod(iso.substr(14, 2)) * 60 + std::stod(iso.substr(17));
 }
 
 nlohmann::json dayJson(const std::vector<std::string> &extra) {
@@ -81,6 +81,67 @@ TEST(DayEvents, AGrazingSunriseAndSunsetAreBothFound) {
     ASSERT_FALSE(j["events"]["sunset"].is_null());
     EXPECT_NEAR(secondsOf(j["events"]["sunrise"]), 11 * 3600 + 49 * 60 + 16, 10.0);
     EXPECT_NEAR(secondsOf(j["events"]["sunset"]), 11 * 3600 + 58 * 60 + 46, 10.0);
+}
+
+// Paris, 2025-03-10: the events are on the accurate Sun by default, so that
+// `zenqauv sun --delta-t auto` at the printed sunrise finds the Sun's centre
+// at -0.8333 deg (the civil road, TT taken as UT, put it about 1" below);
+// --delta-t none is that road, a number a given delta-T, and the JSON says
+// which. The timeline lists every event in time order with its rate.
+TEST(DayEvents, OnTheAccurateSunByDefault) {
+    const std::vector<std::string> paris = {"--lat", "48.8566", "--lon", "2.3522", "--date", "2025-03-10",
+                                            "--precision", "6"};
+    std::vector<std::string> args = paris;
+    const nlohmann::json j = dayJson(args);
+    EXPECT_EQ(j["deltaTSource"], "Espenak and Meeus (2006): observed to 2005, extrapolated after");
+    const std::string rise = j["events"]["sunrise"];
+    const Outcome s = runCommand({"sun", "--lat", "48.8566", "--lon", "2.3522", "--time", rise, "--delta-t",
+                                  "auto", "--json"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    const nlohmann::json place = nlohmann::json::parse(s.out);
+    EXPECT_NEAR(place["sunGeometricElevation"].get<double>(), -50.0 / 60.0, 0.05 / 3600.0) << rise;
+    // At the horizon the elevation changes by the Earth's rotation
+    // (15.041"/s) times cos(latitude) sin(azimuth): about 9.86"/s here.
+    const double rad = 3.141592653589793 / 180.0;
+    const double rate = 15.041 * std::cos(48.8566 * rad) * std::sin(place["sunAzimuth"].get<double>() * rad);
+    const nlohmann::json &timeline = j["events"]["timeline"];
+    ASSERT_EQ(timeline.size(), 9u);
+    for (size_t k = 1; k < timeline.size(); ++k) {
+        EXPECT_LT(secondsOf(timeline[k - 1]["time"]), secondsOf(timeline[k]["time"])) << timeline.dump();
+    }
+    EXPECT_EQ(timeline[3]["event"], "sunrise");
+    EXPECT_EQ(timeline[3]["time"], rise);
+    EXPECT_NEAR(timeline[3]["elevationRate"].get<double>(), rate, 0.05);
+    EXPECT_LT(timeline[5]["elevationRate"].get<double>(), -9.5);
+    EXPECT_FALSE(timeline[4].contains("elevationRate"));  // noon
+    args.insert(args.end(), {"--delta-t", "none"});
+    const nlohmann::json civil = dayJson(args);
+    EXPECT_EQ(civil["deltaT"], 0.0);
+    const double apart = secondsOf(civil["events"]["sunrise"]) - secondsOf(rise);
+    EXPECT_GT(std::fabs(apart), 0.01);
+    EXPECT_LT(std::fabs(apart), 1.0);
+    args.back() = "74.58";
+    EXPECT_EQ(dayJson(args)["deltaTSource"], "given");
+}
+
+// Tuning values change nothing in day: refused as a usage error, naming the
+// option, rather than silently ignored.
+TEST(DayEvents, RefusesTuningValuesAndBadDeltaT) {
+    for (const std::vector<std::string> &extra :
+         {std::vector<std::string>{"--set", "max=3"}, std::vector<std::string>{"--tuning", "/dev/null"}}) {
+        std::vector<std::string> args = {"day", "--lat", "0", "--lon", "0", "--date", "2025-03-10"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome r = runCommand(args);
+        EXPECT_EQ(r.status, 2) << extra[0];
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find("zenqauv day: " + extra[0] + ": day takes no tuning values"), std::string::npos)
+            << r.err;
+    }
+    for (const char *bad : {"x", "86401", "nan", ""}) {
+        const Outcome r = runCommand({"day", "--lat", "0", "--lon", "0", "--date", "2025-03-10", "--delta-t", bad});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_NE(r.err.find("--delta-t"), std::string::npos) << r.err;
+    }
 }
 
 // A missing event says above or below which elevation the Sun stays.

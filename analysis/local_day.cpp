@@ -1,0 +1,32 @@
+// local_day.cpp - one local day of a zone and its events, as the command's
+// day and almanac and the Python package's day functions all take it.
+//
+// Given: latitude, longitude (degrees, east positive), a zone, a local date
+// and the Sun to search. Returned: the day's span as UT Julian dates, the
+// climatology's total ozone (DU, the engine's own table: the clear-sky UV
+// index of the day's peak is under it) and the events.
+// Numerics: as findDayEvents; the span comes from Zone::daySpan.
+#include <string>
+
+#include "analysis/day_events.h"
+#include "analysis/limits.h"
+#include "analysis/zone.h"
+#include "zenqauv_engine.h"
+
+namespace zenqauv::analysis {
+
+bool findLocalDay(double latitude, double longitude, const Zone &zone, int32_t year, int32_t month,
+                  int32_t day, const EventSun &sun, LocalDay &out, std::string &why) {
+    out.year = year;
+    out.month = month;
+    out.day = day;
+    if (!zone.daySpan(year, month, day, out.jdStart, out.jdEnd, why) || !covered(out.jdStart, why) ||
+        !covered(out.jdEnd, why)) {
+        return false;
+    }
+    out.ozoneDU = static_cast<double>(zenqauv::climatologyOzone(latitude, month, day, nullptr, nullptr));
+    out.events = findDayEvents(latitude, longitude, year, month, day, out.jdStart, out.jdEnd, out.ozoneDU, sun);
+    return true;
+}
+
+}  // namespace zenqauv::analysis
