@@ -100,6 +100,20 @@ struct LocalDay {
     DayEvents events;
 };
 
+// One sample of the day's Sun and its clear-sky UV index.
+struct DayPoint {
+    double hour, jdUT;           // local hour of the day, and the instant
+    double elevation, azimuth;   // refracted, degrees
+    double ozone, coefficient, clearSky;
+};
+
+// Samples every `stepMinutes` from the day's start to its end, on the civil
+// road (the Sun as a measurement takes it, so the UV curve is the engine's),
+// with the offset of the day's start (the hour runs past 24 on a 25-hour
+// day).
+std::vector<DayPoint> sampleLocalDay(const LocalDay &day, double latitude, double longitude,
+                                     double stepMinutes);
+
 // Given a place (degrees), a zone and a local date: the day, or false with
 // why when the zone cannot place the date or the day leaves the Sun series.
 bool findLocalDay(double latitude, double longitude, const Zone &zone, int32_t year, int32_t month,

@@ -15,6 +15,7 @@
 #include "report/chart_text.h"
 #include "analysis/limits.h"
 #include "analysis/number.h"
+#include "analysis/time.h"
 
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -370,6 +371,21 @@ ChartFormat chartFormat(const std::string &file) {
     if (endsWith(file, ".svg")) return ChartFormat::Svg;
     if (endsWith(file, ".png")) return ChartFormat::Png;
     return ChartFormat::None;
+}
+
+DayMarks dayMarks(const LocalDay &day, const Zone &zone) {
+    const DayEvents &ev = day.events;
+    const auto hourOf = [&](const Event &e) { return e.found ? (e.jdUT - day.jdStart) * 24.0 : std::nan(""); };
+    DayMarks marks{hourOf(ev.riseSet.up), hourOf(ev.solarNoon), hourOf(ev.riseSet.down), {},
+                   (day.jdEnd - day.jdStart) * 24.0};
+    const auto add = [&](const char *name, double jd) {
+        const std::string t = isoTime(jd + 30.0 / 86400.0, zone.offsetAt(jd), 0);  // to the minute
+        marks.events.push_back({(jd - day.jdStart) * 24.0, std::string(name) + " " + t.substr(11, 5)});
+    };
+    for (double t : ev.riseSet.ups) add("sunrise", t);
+    if (ev.solarNoon.found) add("noon", ev.solarNoon.jdUT);
+    for (double t : ev.riseSet.downs) add("sunset", t);
+    return marks;
 }
 
 bool drawDay(const std::vector<DayPoint> &points, const DayMarks &marks, const std::string &title,

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/day_events.h"
+#include "analysis/zone.h"
+
 namespace zenqauv::report {
 
-struct DayPoint {
-    double hour, jdUT;           // local hour of the day, and the instant
-    double elevation, azimuth;   // refracted, degrees
-    double ozone, coefficient, clearSky;
-};
+using analysis::DayPoint;
 
 // One event marked on the chart: hours from the day's start, and its label
 // ("sunset 23:56", the local clock time).
@@ -30,6 +29,11 @@ struct DayMarks {
     std::vector<DayMark> events;
     double dayHours = 24.0;
 };
+
+// The marks of a local day: its first sunrise, noon and last sunset, and
+// every sunrise and sunset and noon labelled with the clock time to the
+// nearest minute.
+DayMarks dayMarks(const analysis::LocalDay &day, const analysis::Zone &zone);
 
 // The kinds of chart file the command draws, told by the name's ending:
 // FILE.png or FILE.svg; None for any other name.

@@ -25,6 +25,7 @@
 #include "analysis/delta_t.h"
 #include "report/day_chart.h"
 #include "report/day_json.h"
+#include "report/day_text.h"
 #include "report/output_file.h"
 #include "zenqauv_engine.h"
 
@@ -33,33 +34,6 @@ using namespace zenqauv::report;
 
 namespace zenqauv::cli {
 namespace {
-
-// Words for a missing event: above or below which elevation, and when.
-std::string reasonWords(const EventRow &r) {
-    const std::string at = std::string(r.level) + " deg";
-    switch (whyNone(r)) {
-        case NoCrossing::AboveAllDay:
-            return std::string(r.band != nullptr && r.elevation == kRiseSetElevation ? "polar day, " : "") +
-                   "the Sun stays above " + at + " all day";
-        case NoCrossing::BelowAllDay:
-            return std::string(r.band != nullptr && r.elevation == kRiseSetElevation ? "polar night, " : "") +
-                   "the Sun stays below " + at + " all day";
-        case NoCrossing::StartsAbove:
-            return "the Sun is above " + at + " as the day starts and does not rise through it again";
-        case NoCrossing::EndsAbove:
-            return "the Sun is still above " + at + " as the day ends";
-        case NoCrossing::None: break;
-    }
-    return "the Sun does not cross the meridian above the horizon's side this day";
-}
-
-// 51.5074 N, 0.1278 W.
-std::string placeText(double latitude, double longitude) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f %c, %.4f %c", std::fabs(latitude), latitude < 0.0 ? 'S' : 'N',
-                  std::fabs(longitude), longitude < 0.0 ? 'W' : 'E');
-    return buf;
-}
 
 // A date, or today (the local date in the zone now).
 bool readDate(const std::string &text, const Zone &zone, int32_t &year, int32_t &month, int32_t &day,
@@ -82,28 +56,6 @@ bool readDate(const std::string &text, const Zone &zone, int32_t &year, int32_t 
 // Days from 1970-01-01 of a date.
 int64_t daysOf(int32_t year, int32_t month, int32_t day) {
     return static_cast<int64_t>(std::llround(julianDate(year, month, day, 12.0) - julianDate(1970, 1, 1, 12.0)));
-}
-
-// The almanac's CSV: a row per day, each event's times (several in one
-// cell, separated by spaces; empty when none).
-void almanacCsvHeader(std::ostream &out) {
-    out << "date,zone";
-    const DayEvents none{};
-    for (const EventRow &r : eventRows(none)) out << "," << r.name;
-    out << ",highestElevation,highestElevationTime,peakClearSkyIndex,daylight\n";
-}
-
-void almanacCsvRow(const std::string &date, const Zone &zone, const DayEvents &ev, int decimals,
-                   std::ostream &out) {
-    const auto iso = [&](double jd) { return isoTime(jd, zone.offsetAt(jd), decimals); };
-    out << date << "," << zone.name();
-    for (const EventRow &r : eventRows(ev)) {
-        out << ",";
-        const std::vector<double> times = timesOf(r, ev);
-        for (size_t i = 0; i < times.size(); ++i) out << (i ? " " : "") << iso(times[i]);
-    }
-    out << "," << number(ev.highestElevation) << "," << iso(ev.highestJdUT) << ","
-        << number(ev.peakClearSkyIndex) << "," << daylightOf(ev.riseSet) << "\n";
 }
 
 int almanac(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ostream &out,
@@ -134,7 +86,7 @@ int almanac(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ost
             return kBadInput;
         }
     }
-    if (!o.json) almanacCsvHeader(out);
+    if (!o.json) writeAlmanacCsvHeader(out);
     for (int64_t n = first; n <= last && out; ++n) {
         const CivilDate c = civilFromDays(n);
         LocalDay day;
@@ -146,18 +98,16 @@ int almanac(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ost
         if (o.json) {
             out << dayJson(day, zone, o.latitude, o.longitude, sun, o.precision).dump() << "\n";
         } else {
-            almanacCsvRow(dateText(day.year, day.month, day.day), zone, day.events, o.precision, out);
+            writeAlmanacCsvRow(day, zone, o.precision, out);
         }
     }
     return kOk;  // a failed write is reported when the output is closed
 }
 
-}  // namespace
-
-int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
-    int32_t year, month, dayOfMonth;
+// The options every form of the command reads: no tunings, the Sun to
+// search, the zone, the precision. kOk when they hold.
+int readDayOptions(const DayOptions &o, Zone &zone, EventSun &sun, std::ostream &err) {
     std::string why;
-    Zone zone;
     // The day's Sun and its clear-sky UV index do not go through the UV
     // engine, so tuning values would change nothing: they are refused rather
     // than silently ignored.
@@ -167,7 +117,6 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
                "them); use them with measure, replay, calibrate or report\n";
         return kUsage;
     }
-    EventSun sun;
     if (o.deltaT == "none") {
         sun.road = EventRoad::Civil;
     } else if (o.deltaT != "auto") {
@@ -185,16 +134,13 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
         err << "zenqauv day: --precision: " << o.precision << " is not from 0 to 6 decimals\n";
         return kBadInput;
     }
-    const bool range = !o.from.empty() || !o.to.empty();
-    if (range && (o.from.empty() || o.to.empty() || !o.date.empty())) {
-        err << "zenqauv day: give --date, or both --from and --to\n";
-        return kBadInput;
-    }
-    if (!range && o.date.empty()) {
-        err << "zenqauv day: give --date (or --from and --to)\n";
-        return kBadInput;
-    }
-    if (range) return almanac(o, zone, sun, out, err);
+    return kOk;
+}
+
+// One day: its events and samples as text, CSV or JSON, and its chart.
+int oneDay(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ostream &out, std::ostream &err) {
+    int32_t year, month, dayOfMonth;
+    std::string why;
     if (!readDate(o.date, zone, year, month, dayOfMonth, why)) {
         err << "zenqauv day: --date: " << why << "\n";
         return kBadInput;
@@ -220,125 +166,46 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
         err << "zenqauv day: --date: " << why << "\n";
         return kBadInput;
     }
-    const double jdStart = localDay.jdStart, jdEnd = localDay.jdEnd;
-    const DayEvents &ev = localDay.events;
-    const std::string date = dateText(year, month, dayOfMonth);
-    const int decimals = o.precision;
-    const auto iso = [&](double jd) { return isoTime(jd, zone.offsetAt(jd), decimals); };
-
-    const float ozone = zenqauv::climatologyOzone(o.latitude, month, dayOfMonth, nullptr, nullptr);
-    const double ozoneDU = localDay.ozoneDU;
-
-    // Points every step from the day's start to its end, on the civil road
-    // (the Sun as a measurement takes it, so the UV curve is the engine's)
-    // with the offset of the day's start (the hour runs past 24 on a 25-hour
-    // day); each is printed with the offset in force at its instant.
-    const double zoneAtStart = (julianDate(year, month, dayOfMonth, 0.0) - jdStart) * 24.0;
-    const double spanMinutes = (jdEnd - jdStart) * 1440.0;
-    std::vector<DayPoint> points;
-    const int steps = static_cast<int>(std::floor(spanMinutes / o.stepMinutes + 1e-6));
-    for (int i = 0; i <= steps; ++i) {
-        const double hour = static_cast<double>(i) * o.stepMinutes / 60.0;
-        const SunPlace p = sunPlaceCivil(o.latitude, o.longitude, year, month, dayOfMonth, hour, zoneAtStart);
-        const double coefficient =
-            p.elevation >= 0.0
-                ? static_cast<double>(
-                      zenqauv::conversionCoefficient(ozone, zenqauv::zenithAngle(p.elevation), nullptr))
-                : 0.0;
-        points.push_back({hour, jdStart + hour / 24.0, p.elevation, p.azimuth, ozoneDU, coefficient,
-                          clearSkyIndex(p.elevation, ozoneDU)});
-    }
-
-    const std::vector<EventRow> rows = eventRows(ev);
-    const char *daylight = daylightOf(ev.riseSet);
-    const std::string zoneText =
-        zone.fixed() ? "UT" + (zone.offsetAt(jdStart) == 0.0 ? std::string() : zone.name()) : zone.name();
-
+    const std::vector<DayPoint> points = sampleLocalDay(localDay, o.latitude, o.longitude, o.stepMinutes);
     if (o.json) {
-        nlohmann::ordered_json j = dayJson(localDay, zone, o.latitude, o.longitude, sun, decimals);
-        nlohmann::ordered_json pts = nlohmann::ordered_json::array();
-        for (const DayPoint &q : points) {
-            nlohmann::ordered_json p;
-            p["localTime"] = iso(q.jdUT);
-            p["sunElevation"] = q.elevation;
-            p["sunAzimuth"] = q.azimuth;
-            p["sunZenithAngle"] = 90.0 - q.elevation;
-            p["ozone"] = q.ozone;
-            p["coefficient"] = q.coefficient;
-            p["clearSkyIndex"] = q.clearSky;
-            pts.push_back(p);
-        }
-        j["points"] = pts;
+        nlohmann::ordered_json j = dayJson(localDay, zone, o.latitude, o.longitude, sun, o.precision);
+        j["points"] = dayPointsJson(points, zone, o.precision);
         out << j.dump(2) << "\n";
     } else {
-        if (!o.csv) {
-            char buf[320];
-            out << "The Sun on " << date << " at " << placeText(o.latitude, o.longitude)
-                << ", local time " << zoneText << "\n";
-            for (const EventRow &r : rows) {
-                const std::vector<double> times = timesOf(r, ev);
-                if (times.empty()) {
-                    std::snprintf(buf, sizeof buf, "  %-18s none: %s\n", r.name, reasonWords(r).c_str());
-                    out << buf;
-                }
-                for (size_t k = 0; k < times.size(); ++k) {
-                    const std::string meaning =
-                        k == 0 ? std::string(r.meaning) : "again (" + std::to_string(k + 1) + " of " +
-                                                              std::to_string(times.size()) + ")";
-                    std::snprintf(buf, sizeof buf, "  %-18s %-36s %s\n", r.name, iso(times[k]).c_str(),
-                                  meaning.c_str());
-                    out << buf;
-                }
-            }
-            std::snprintf(buf, sizeof buf, "  %-18s %-36s at %s\n", "highestElevation",
-                          (number(std::round(ev.highestElevation * 1e4) / 1e4) + " deg").c_str(),
-                          iso(ev.highestJdUT).c_str());
-            out << buf;
-            std::snprintf(buf, sizeof buf, "  %-18s %-36s at %s, ozone %.1f DU\n", "peakClearSkyIndex",
-                          number(std::round(ev.peakClearSkyIndex * 100) / 100).c_str(),
-                          iso(ev.peakJdUT).c_str(), ozoneDU);
-            out << buf;
-            std::snprintf(buf, sizeof buf, "  %-18s %s\n\n", "daylight", daylight);
-            out << buf;
-        }
-        out << "localTime,sunElevation,sunAzimuth,sunZenithAngle,ozone,coefficient,clearSkyIndex\n";
-        for (const DayPoint &q : points) {
-            out << iso(q.jdUT) << "," << number(q.elevation) << "," << number(q.azimuth) << ","
-                << number(90.0 - q.elevation) << "," << number(q.ozone) << "," << number(q.coefficient)
-                << "," << number(q.clearSky) << "\n";
-        }
+        if (!o.csv) writeDayText(localDay, zone, o.latitude, o.longitude, o.precision, out);
+        writeDayPointsCsv(points, zone, o.precision, out);
     }
-
-    if (!o.plot.empty()) {
-        char title[240];
-        std::snprintf(title, sizeof title, "%s at %s (%s), ozone %.1f DU", date.c_str(),
-                      placeText(o.latitude, o.longitude).c_str(), zoneText.c_str(), ozoneDU);
-        const auto hourOf = [&](const Event &e) {
-            return e.found ? (e.jdUT - jdStart) * 24.0 : std::nan("");
-        };
-        DayMarks marks{hourOf(ev.riseSet.up), hourOf(ev.solarNoon), hourOf(ev.riseSet.down), {},
-                       (jdEnd - jdStart) * 24.0};
-        // Every sunrise and sunset, and noon, labelled with the clock time
-        // to the nearest minute.
-        const auto add = [&](const char *name, double jd) {
-            const std::string t = isoTime(jd + 30.0 / 86400.0, zone.offsetAt(jd), 0);  // to the minute
-            marks.events.push_back({(jd - jdStart) * 24.0, std::string(name) + " " + t.substr(11, 5)});
-        };
-        for (double t : ev.riseSet.ups) add("sunrise", t);
-        if (ev.solarNoon.found) add("noon", ev.solarNoon.jdUT);
-        for (double t : ev.riseSet.downs) add("sunset", t);
-        std::string bytes;
-        if (!drawDay(points, marks, title, o.plot, bytes, why)) {
-            err << "zenqauv day: --plot: " << why << "\n";
-            return kBadInput;
-        }
-        plotFile->stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!outputs.commit(why)) {
-            err << "zenqauv day: --plot: " << why << "\n";
-            return kBadInput;
-        }
+    if (plotFile == nullptr) return kOk;
+    std::string bytes;
+    if (!drawDay(points, dayMarks(localDay, zone), dayChartTitle(localDay, zone, o.latitude, o.longitude),
+                 o.plot, bytes, why)) {
+        err << "zenqauv day: --plot: " << why << "\n";
+        return kBadInput;
+    }
+    plotFile->stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!outputs.commit(why)) {
+        err << "zenqauv day: --plot: " << why << "\n";
+        return kBadInput;
     }
     return kOk;
+}
+
+}  // namespace
+
+int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
+    Zone zone;
+    EventSun sun;
+    if (const int status = readDayOptions(o, zone, sun, err); status != kOk) return status;
+    const bool range = !o.from.empty() || !o.to.empty();
+    if (range && (o.from.empty() || o.to.empty() || !o.date.empty())) {
+        err << "zenqauv day: give --date, or both --from and --to\n";
+        return kBadInput;
+    }
+    if (!range && o.date.empty()) {
+        err << "zenqauv day: give --date (or --from and --to)\n";
+        return kBadInput;
+    }
+    return range ? almanac(o, zone, sun, out, err) : oneDay(o, zone, sun, out, err);
 }
 
 }  // namespace zenqauv::cli
