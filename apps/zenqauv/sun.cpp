@@ -17,8 +17,12 @@
 #include "analysis/delta_t.h"
 #include "analysis/sun_place.h"
 #include "apps/zenqauv/commands.h"
+#include "report/sun_text.h"
 
 using namespace zenqauv::analysis;
+using zenqauv::report::SunAtInstant;
+using zenqauv::report::sunJson;
+using zenqauv::report::writeSunText;
 
 namespace zenqauv::cli {
 
@@ -64,45 +68,12 @@ int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
     } else {
         p = sunPlaceTT(o.latitude, o.longitude, jdUT, deltaT);
     }
-    const std::string when = isoTime(jdUT, 0.0, 3);
-
+    const SunAtInstant at{jdUT, !o.zone.empty(), o.zone.empty() ? 0.0 : zone.offsetAt(jdUT), deltaT, source, p};
     if (o.json) {
-        nlohmann::ordered_json j;
-        j["timeUT"] = when;
-        if (!o.zone.empty()) j["localTime"] = isoTime(jdUT, zone.offsetAt(jdUT), 3);
-        j["julianDateUT"] = jdUT;
-        j["deltaT"] = deltaT;
-        j["deltaTSource"] = source;
-        j["sunElevation"] = p.elevation;
-        j["sunGeometricElevation"] = p.geometricElevation;
-        j["sunAzimuth"] = p.azimuth;
-        j["sunDistance"] = p.distance;
-        j["sunRightAscension"] = p.rightAscension;
-        j["sunDeclination"] = p.declination;
-        j["sunGeometricRightAscension"] = p.geometricRightAscension;
-        j["sunGeometricDeclination"] = p.geometricDeclination;
-        out << j.dump(2) << "\n";
-        return kOk;
+        out << sunJson(at).dump(2) << "\n";
+    } else {
+        writeSunText(at, out);
     }
-    char buf[1024];
-    std::snprintf(buf, sizeof buf,
-                  "timeUT                      %s\n"
-                  "julianDateUT                %.8f\n"
-                  "deltaT                      %.2f s   %s\n"
-                  "sunElevation                %12.6f deg  refracted\n"
-                  "sunGeometricElevation       %12.6f deg\n"
-                  "sunAzimuth                  %12.6f deg  from north through east\n"
-                  "sunDistance                 %12.9f AU\n"
-                  "sunRightAscension           %12.8f h    topocentric, true equator and equinox "
-                  "of date, refracted\n"
-                  "sunDeclination              %12.7f deg  refracted\n"
-                  "sunGeometricRightAscension  %12.8f h\n"
-                  "sunGeometricDeclination     %12.7f deg\n",
-                  when.c_str(), jdUT, deltaT, source.c_str(), p.elevation, p.geometricElevation,
-                  p.azimuth, p.distance, p.rightAscension, p.declination, p.geometricRightAscension,
-                  p.geometricDeclination);
-    if (!o.zone.empty()) out << "localTime                   " << isoTime(jdUT, zone.offsetAt(jdUT), 3) << "\n";
-    out << buf;
     return kOk;
 }
 
