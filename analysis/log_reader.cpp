@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "analysis/log.h"
+#include "analysis/time.h"
 #include "analysis/number.h"
 #include "analysis/row_builder.h"
 
@@ -49,24 +50,10 @@ bool blank(const std::string &s) {
     return true;
 }
 
-// Days from 1970-01-01 to a proleptic Gregorian date (any month and day
-// numbers: they carry into the next month or year as the engine's own date
-// arithmetic does).
-double daysFromEpoch(int64_t y, int64_t m, int64_t d) {
-    y += (m - 1 >= 0 ? (m - 1) / 12 : -((12 - m) / 12));
-    m = ((m - 1) % 12 + 12) % 12 + 1;
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<double>(era * 146097 + doe - 719468);
-}
-
 }  // namespace
 
 double utSecondsOf(const Row &row) {
-    return daysFromEpoch(row.year, row.month, row.day) * 86400.0 +
+    return static_cast<double>(daysFromCivil(row.year, row.month, row.day)) * 86400.0 +
            static_cast<double>(row.hour) * 3600.0 + static_cast<double>(row.minute) * 60.0 +
            static_cast<double>(row.second) -
            (static_cast<double>(row.zoneAdjust) + row.zoneOffset) * 3600.0;

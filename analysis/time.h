@@ -33,6 +33,10 @@ struct CivilDate {
 
 // The date a count of days from 1970-01-01 falls on.
 CivilDate civilFromDays(int64_t days);
+// The inverse: whole days from 1970-01-01 to a proleptic Gregorian date. Any
+// month and day numbers are taken: they carry into the next month or year
+// as the engine's own date arithmetic does.
+int64_t daysFromCivil(int64_t year, int64_t month, int64_t day);
 
 // Days in a month of the proleptic Gregorian calendar.
 int32_t daysInMonth(int32_t year, int32_t month);

@@ -53,10 +53,6 @@ bool readDate(const std::string &text, const Zone &zone, int32_t &year, int32_t 
     return true;
 }
 
-// Days from 1970-01-01 of a date.
-int64_t daysOf(int32_t year, int32_t month, int32_t day) {
-    return static_cast<int64_t>(std::llround(julianDate(year, month, day, 12.0) - julianDate(1970, 1, 1, 12.0)));
-}
 
 int almanac(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ostream &out,
             std::ostream &err) {
@@ -70,7 +66,7 @@ int almanac(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ost
         err << "zenqauv day: --to: " << why << "\n";
         return kBadInput;
     }
-    const int64_t first = daysOf(y0, m0, d0), last = daysOf(y1, m1, d1);
+    const int64_t first = daysFromCivil(y0, m0, d0), last = daysFromCivil(y1, m1, d1);
     if (last < first) {
         err << "zenqauv day: --to " << o.to << " is before --from " << o.from << "\n";
         return kBadInput;
