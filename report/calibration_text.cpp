@@ -34,7 +34,7 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
         v["why"] = f.determined ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(f.why);
         v["standardError"] = orNull(f.standardError);
         if (f.determined) {
-            v["interval95"] = {f.value - 1.96 * f.standardError, f.value + 1.96 * f.standardError};
+            v["interval95"] = {f.low95, f.high95};
         } else {
             v["interval95"] = nullptr;
         }
@@ -52,6 +52,13 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
         corr.push_back(a);
     }
     j["correlation"] = corr;
+    nlohmann::ordered_json iv;
+    iv["method"] = r.clustersAreRuns
+                       ? "sandwich clustered by run, Student's t with runs - 1 degrees of freedom"
+                       : "sandwich over scored rows (too few runs to cluster), Student's t with rows - 1 degrees of freedom";
+    iv["groups"] = r.clusters;
+    iv["t95"] = orNull(r.quantile95);
+    j["intervals"] = iv;
     j["before"] = metricsJson(r.before);
     j["after"] = metricsJson(r.after);
     j["bestRmse"] = r.bestRmse;

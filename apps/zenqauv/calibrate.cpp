@@ -198,8 +198,8 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     for (const FittedValue &f : r.values) {
         const char *name = kTuningInfo[f.index].shortName;
         if (f.determined) {
-            err << format("  %-10s %.6g +- %.2g  [%.6g, %.6g]\n", name, f.value, f.standardError,
-                          f.value - 1.96 * f.standardError, f.value + 1.96 * f.standardError);
+            err << format("  %-10s %.6g +- %.2g  [%.6g, %.6g]\n", name, f.value, f.standardError, f.low95,
+                          f.high95);
         } else {
             undetermined = true;
             err << format("  %-10s %.6g undetermined: %s; %s\n", name, f.value, f.why.c_str(),

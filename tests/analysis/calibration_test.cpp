@@ -75,12 +75,17 @@ TEST(CalibrateConfidence, IntervalsContainTheTruth) {
 TEST(CalibrateConfidence, ValuesTheLogCannotTellAreNotWritten) {
     const auto rows = noisyLog(5, false);
     za::CalibrationOptions o;
+    // The cap never acts, and between 0 and 5 the HR exponent offset leaves
+    // the dark signal at a few counts in 800,000.
     o.fit = {za::kIndexScale, za::kThreshold, za::kSlope, za::kMaximum, za::kExpHR};
+    o.bounds = {za::kDefaultBounds[za::kIndexScale], za::kDefaultBounds[za::kThreshold],
+                za::kDefaultBounds[za::kSlope], za::kDefaultBounds[za::kMaximum], {0.0, 5.0}};
     const za::CalibrationResult r = za::calibrate(rows, o);
     ASSERT_TRUE(r.ok) << r.error;
     for (int i : {za::kMaximum, za::kExpHR}) {
         const za::FittedValue &f = valueOf(r, i);
         EXPECT_FALSE(f.determined) << za::kTuningInfo[i].shortName << " " << f.value << " +- " << f.standardError;
+        EXPECT_FALSE(f.why.empty());
 
         EXPECT_TRUE(std::isnan(f.standardError));
         EXPECT_FALSE(r.fitted.set[i]) << za::kTuningInfo[i].shortName;  // kept at its default

@@ -235,7 +235,8 @@ TEST(CliValidation, CalibrateReportAndTuningFile) {
             EXPECT_EQ(std::string::npos, file.find("znquv_max=")) << file;
         } else {
             EXPECT_TRUE(v["determined"].get<bool>()) << name;
-            EXPECT_GT(v["standardError"].get<double>(), 0.0) << name;
+            // A reference without noise: the fit may meet it exactly.
+            EXPECT_GE(v["standardError"].get<double>(), 0.0) << name;
             EXPECT_NE(std::string::npos, file.find("znquv_" + name + "=")) << file;
         }
     }
