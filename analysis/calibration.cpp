@@ -359,38 +359,56 @@ void confidence(Trial &t, CalibrationResult &out, std::vector<FittedValue> &valu
     out.clusters = groups;
     out.clustersAreRuns = byRun;
     out.quantile95 = groups >= 2 ? studentTQuantile(0.95, static_cast<double>(groups - 1)) : NAN;
-    // Score of each group: sum over its rows of J_i r_i (kept values only).
-    std::vector<std::vector<double>> score(groups, std::vector<double>(q, 0.0));
-    for (size_t i = 0; i < n; ++i) {
-        const size_t g = byRun ? t.p->scoredRun[i] : i;
-        for (size_t a = 0; a < q; ++a) score[g][a] += J[keep[a]][i] * r0[i];
-    }
-    std::vector<std::vector<double>> meat(q, std::vector<double>(q, 0.0));
-    for (size_t g = 0; g < groups; ++g)
-        for (size_t a = 0; a < q; ++a)
-            for (size_t b = 0; b < q; ++b) meat[a][b] += score[g][a] * score[g][b];
-    const double G = static_cast<double>(groups), N = static_cast<double>(n), Q = static_cast<double>(q);
-    const double scale = groups >= 2 && N > Q ? G / (G - 1.0) * (N - 1.0) / (N - Q) : NAN;
     std::vector<std::vector<double>> sub(q, std::vector<double>(q)), inv;
     for (size_t a = 0; a < q; ++a)
         for (size_t b = 0; b < q; ++b) sub[a][b] = A[keep[a]][keep[b]];
     out.correlation.assign(p, std::vector<double>(p, NAN));
-    if (q > 0 && !invert(sub, inv)) {
+    // The cluster jackknife: leaving group g out moves the values by about
+    // d_g = -(A - A_g)^-1 s_g (exact for a linear model), with A_g the part
+    // of J'J and s_g the sum of J_i r_i over the group's rows; Cov =
+    // (G-1)/G sum_g (d_g - mean d)(d_g - mean d)'. The scored rows of a
+    // group are consecutive, so each group is summed and dropped in turn.
+    std::vector<double> sumD(q, 0.0);
+    std::vector<std::vector<double>> sumDD(q, std::vector<double>(q, 0.0));
+    bool oneGroupAlone = false;
+    std::vector<double> sg(q, 0.0);
+    std::vector<std::vector<double>> Ag(q, std::vector<double>(q, 0.0)), rest(q, std::vector<double>(q)), restInv;
+    for (size_t i = 0; i < n && q > 0; ++i) {
+        for (size_t a = 0; a < q; ++a) {
+            sg[a] += J[keep[a]][i] * r0[i];
+            for (size_t b = 0; b < q; ++b) Ag[a][b] += J[keep[a]][i] * J[keep[b]][i];
+        }
+        const bool last = !byRun || i + 1 == n || t.p->scoredRun[i + 1] != t.p->scoredRun[i];
+        if (!last) continue;
+        for (size_t a = 0; a < q; ++a)
+            for (size_t b = 0; b < q; ++b) rest[a][b] = sub[a][b] - Ag[a][b];
+        if (invert(rest, restInv)) {
+            std::vector<double> d(q, 0.0);
+            for (size_t a = 0; a < q; ++a)
+                for (size_t b = 0; b < q; ++b) d[a] -= restInv[a][b] * sg[b];
+            for (size_t a = 0; a < q; ++a) {
+                sumD[a] += d[a];
+                for (size_t b = 0; b < q; ++b) sumDD[a][b] += d[a] * d[b];
+            }
+        } else {
+            oneGroupAlone = true;
+        }
+        std::fill(sg.begin(), sg.end(), 0.0);
+        for (auto &row : Ag) std::fill(row.begin(), row.end(), 0.0);
+    }
+    if (q > 0 && (!invert(sub, inv) || oneGroupAlone)) {
         for (size_t k : keep) {
             values[k].determined = false;
-            values[k].why = "the residuals do not change along it (a flat direction)";
+            values[k].why = oneGroupAlone ? "one run alone determines it"
+                                          : "the residuals do not change along it (a flat direction)";
         }
         keep.clear();
     }
-    // Cov = scale inv meat inv.
+    const double G = static_cast<double>(groups);
     std::vector<std::vector<double>> cov(keep.size(), std::vector<double>(keep.size(), 0.0));
     for (size_t a = 0; a < keep.size(); ++a)
-        for (size_t b = 0; b < keep.size(); ++b) {
-            double sum = 0.0;
-            for (size_t c = 0; c < keep.size(); ++c)
-                for (size_t d = 0; d < keep.size(); ++d) sum += inv[a][c] * meat[c][d] * inv[d][b];
-            cov[a][b] = scale * sum;
-        }
+        for (size_t b = 0; b < keep.size(); ++b)
+            cov[a][b] = (G - 1.0) / G * (sumDD[a][b] - sumD[a] * sumD[b] / G);
     for (size_t a = 0; a < keep.size(); ++a) {
         FittedValue &f = values[keep[a]];
         const double w = f.bounds.hi - f.bounds.lo;

@@ -41,19 +41,23 @@ struct CalibrationOptions {
     std::function<bool()> stop;
 };
 
-// One fitted value with its confidence. The standard error is a sandwich
-// estimate clustered by run: with J the Jacobian of the residuals at the
-// optimum (central differences, 0.1 % of the bounds' width) and s_g the sum
-// of J_i r_i over the rows of run g, Cov = c (J'J)^-1 (sum_g s_g s_g')
-// (J'J)^-1, c = G/(G-1) (n-1)/(n-p), over the determined values with the
-// others held fixed. It holds whatever the noise of each row and however the
-// rows of one run share their errors (the same sky, the engine's factor
-// carried from row to row), as long as runs are independent. The 95 %
-// interval is +- t SE with Student's t for G - 1 degrees of freedom. With
-// fewer runs than values plus two, each scored row is its own group (robust
-// to unequal noise only; `clusters` says which). A value is undetermined
-// when it lies along a flat direction of J'J or when its 95 % interval is
-// wider than its bounds.
+// One fitted value with its confidence. The standard error is the cluster
+// jackknife by run (a sandwich estimate, CR3): with J the Jacobian of the
+// residuals at the optimum (central differences, 0.1 % of the bounds'
+// width), A = J'J, and A_g, s_g the sums of J_i J_i' and J_i r_i over the
+// rows of run g, leaving run g out moves the values by d_g = -(A - A_g)^-1
+// s_g, and Cov = (G-1)/G sum_g (d_g - mean d)(d_g - mean d)', over the
+// determined values with the others held fixed. It holds whatever the noise
+// of each row and however the rows of one run share their errors (the same
+// sky, the engine's factor carried from row to row), as long as runs are
+// independent. The 95 % interval is +- t SE with Student's t for G - 1
+// degrees of freedom. With fewer runs than values plus two, each scored row
+// is its own group (robust to unequal noise only; `clustersAreRuns` says
+// which). A value is undetermined when it lies along a flat direction of
+// J'J, when its 95 % interval is wider than its bounds, or when one run
+// alone determines it. Measured: on logs of 8 runs with noise proportional
+// to the reading and correlated along each run, the intervals held the
+// truth in 92 to 94 % of 300 logs (tests/analysis/calibration_coverage_test).
 struct FittedValue {
     int index = 0;           // TuningIndex
     Bounds bounds{0, 0};

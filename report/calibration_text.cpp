@@ -54,8 +54,8 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
     j["correlation"] = corr;
     nlohmann::ordered_json iv;
     iv["method"] = r.clustersAreRuns
-                       ? "sandwich clustered by run, Student's t with runs - 1 degrees of freedom"
-                       : "sandwich over scored rows (too few runs to cluster), Student's t with rows - 1 degrees of freedom";
+                       ? "cluster jackknife by run, Student's t with runs - 1 degrees of freedom"
+                       : "jackknife over scored rows (too few runs to group by run), Student's t with rows - 1 degrees of freedom";
     iv["groups"] = r.clusters;
     iv["t95"] = orNull(r.quantile95);
     j["intervals"] = iv;
