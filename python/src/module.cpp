@@ -261,7 +261,7 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
                                                                     {"zenqauv.calibrate"});
     const py::dict report = py::module_::import("json").attr("loads")(
         zenqauv::report::calibrationJson(r, p).dump());
-    for (const char *key : {"values", "correlation", "bestRmse", "starts", "holdout"}) d[key] = report[key];
+    for (const char *key : {"values", "correlation", "intervals", "bestRmse", "starts", "holdout"}) d[key] = report[key];
     return d;
 }
 

@@ -198,7 +198,8 @@ def test_python_summary_and_calibrate_match_the_command(command, field_log, tmp_
     with open(report) as f:
         want = json.load(f)
     fit = zenqauv.calibrate(log, "radiometer", fit="uvindex,slope,max", starts=3, seed=2)
-    got = json.loads(json.dumps({k: fit[k] for k in ("values", "correlation", "bestRmse", "starts", "holdout")}))
+    got = json.loads(json.dumps({k: fit[k] for k in ("values", "correlation", "intervals", "bestRmse", "starts",
+                                                     "holdout")}))
     assert got == {k: want[k] for k in got}
     undetermined = [v["name"] for v in fit["values"] if not v["determined"]]
     assert undetermined == ["max"]
