@@ -14,8 +14,8 @@
 // A simplex collapses in a kinked valley before its floor, so each start
 // begins the simplex again where it stopped while that still lowers the RMSE.
 // Each start depends on its own starting point only, and the starting points
-// of N starts are the first N of the seeded sequence: more starts never end
-// higher.
+// of N starts are the first N of the seeded sequence: the whole fit never
+// ends higher with more starts.
 //
 // What is written is the fit of what it holds: values the data leave free
 // keep their values before, and the others are fitted again with them held
@@ -256,7 +256,7 @@ struct Search {
 
 // The values of t.fit that give the lowest RMSE: the first starts from
 // `firsts` (natural values), then starts from the seeded sequence until
-// there are `starts` (at least one of the sequence after two firsts).
+// there are `starts`.
 Search search(Trial &t, const std::vector<std::vector<double>> &firsts, int starts, unsigned seed,
               int perRound) {
     Search out;
@@ -274,7 +274,7 @@ Search search(Trial &t, const std::vector<std::vector<double>> &firsts, int star
     std::mt19937 random(seed);
     std::vector<double> u(n);
     const size_t given = firsts.size();
-    const size_t total = std::max(given + (given > 1 ? 1 : 0), static_cast<size_t>(starts));
+    const size_t total = std::max(given, static_cast<size_t>(std::max(0, starts)));
     for (size_t s = 0; s < total && !t.p->stopped; ++s) {
         for (unsigned k = 0; k < n; ++k) {
             const Bounds &b = t.bounds[k];
@@ -435,6 +435,13 @@ void confidence(Trial &t, CalibrationResult &out, std::vector<FittedValue> &valu
     }
 }
 
+// A search that did not end: stopped on request, or no optimiser.
+CalibrationResult failed(CalibrationResult &out, bool stopped) {
+    out.interrupted = stopped;
+    out.error = stopped ? "interrupted" : "the optimiser could not be created";
+    return out;
+}
+
 }  // namespace
 
 CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptions &options) {
@@ -518,15 +525,7 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
     Search full;
     if (out.before.rmse > 0.0) {
         full = search(t, {startValues}, starts, options.seed, perRound);
-        if (prep.stopped) {
-            out.interrupted = true;
-            out.error = "interrupted";
-            return out;
-        }
-        if (!full.ok) {
-            out.error = "the optimiser could not be created";
-            return out;
-        }
+        if (!full.ok) return failed(out, prep.stopped);
         out.starts = full.starts;
     } else {
         full.best = startValues;
@@ -565,31 +564,31 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
             Trial sub;
             sub.p = &prep;
             sub.base = t.base;
-            std::vector<double> fromBest, fromStart;
-            for (size_t k : kept) {
-                sub.fit.push_back(t.fit[k]);
-                sub.bounds.push_back(t.bounds[k]);
-                fromBest.push_back(out.values[k].value);
-                fromStart.push_back(startValues[k]);
-            }
             if (kept.empty()) {
                 keptValues.clear();
                 break;
             }
             // The values left free may have carried the others far from
             // where they belong without them, so the search is made again
-            // as a fit of its own: from where the whole fit ended, from the
-            // start, and from the seeded starts.
-            const Search again = search(sub, {fromBest, fromStart}, starts, options.seed, perRound);
-            if (prep.stopped) {
-                out.interrupted = true;
-                out.error = "interrupted";
-                return out;
+            // as a fit of its own: from the start, then from where each
+            // start of the whole fit ended (in their order, so that the
+            // searches of N starts are the first of those of more).
+            std::vector<std::vector<double>> firsts(1);
+            for (size_t k : kept) {
+                sub.fit.push_back(t.fit[k]);
+                sub.bounds.push_back(t.bounds[k]);
+                firsts[0].push_back(startValues[k]);
             }
-            if (!again.ok) {
-                out.error = "the optimiser could not be created";
-                return out;
+            for (const StartResult &sr : out.starts) {
+                firsts.emplace_back();
+                for (size_t k : kept) firsts.back().push_back(sr.values[k]);
             }
+            if (out.starts.empty()) {  // nothing searched: the start is the best
+                firsts.emplace_back();
+                for (size_t k : kept) firsts.back().push_back(out.values[k].value);
+            }
+            const Search again = search(sub, firsts, 0, options.seed, perRound);
+            if (!again.ok) return failed(out, prep.stopped);
             std::vector<FittedValue> subValues;
             for (size_t a = 0; a < kept.size(); ++a) {
                 subValues.push_back(out.values[kept[a]]);
@@ -656,11 +655,7 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
             HoldoutRun h;
             h.run = foldName[r];
             const CalibrationResult fit = calibrate(others, inner);
-            if (fit.interrupted) {
-                out.interrupted = true;
-                out.error = "interrupted";
-                return out;
-            }
+            if (fit.interrupted) return failed(out, true);
             out.replays += fit.replays;
             h.fitted = fit.ok ? fit.fitted : out.fitted;
             const Metrics m = fullReplay(left, h.fitted);
