@@ -71,7 +71,7 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
     }
     j["starts"] = starts;
     nlohmann::ordered_json h;
-    h["method"] = "each run left out in turn: fitted on the others, scored on it";
+    h["method"] = "each run left out in turn: the values written fitted on the others, scored on it";
     nlohmann::ordered_json runs = nlohmann::ordered_json::array();
     for (const HoldoutRun &x : r.holdout) {
         nlohmann::ordered_json o;
