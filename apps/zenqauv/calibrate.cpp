@@ -193,7 +193,8 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     metricsLine(err, "after", r.after);
     err << "Fitted:";
     for (const FittedValue &f : r.values) err << " " << kTuningInfo[f.index].shortName << "=" << shortNum(f.value);
-    err << "\nValue +- standard error [95 % interval]:\n";
+    err << format("\nValue +- standard error [95 %% interval] (jackknife over %zu %s, t %.3f):\n", r.clusters,
+                  r.clustersAreRuns ? "runs" : "scored rows", r.quantile95);
     bool undetermined = false;
     for (const FittedValue &f : r.values) {
         const char *name = kTuningInfo[f.index].shortName;
