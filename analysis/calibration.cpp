@@ -521,7 +521,9 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
     for (size_t k = 0; k < n; ++k) startValues[k] = t.base.effective(t.fit[k]);
     const int starts = std::max(1, options.starts);
     const int perRound = std::max(10, options.maxReplaysPerStart);
-    prep.most = static_cast<size_t>(starts) * static_cast<size_t>(perRound);
+    // For the progress bar: a round per start, as many again for rounds
+    // that restart and the fit again of the values written.
+    prep.most = 2 * static_cast<size_t>(starts) * static_cast<size_t>(perRound);
     Search full;
     if (out.before.rmse > 0.0) {
         full = search(t, {startValues}, starts, options.seed, perRound);
