@@ -8,8 +8,9 @@
 // Lentz) on the side where it converges fast, and inverted by bisection on
 // t, which the tail probability decreases with. Bisection to the last bit
 // of the bracket costs about 60 evaluations, nothing beside a fit.
-// Accuracy: within 1e-12 relative of the tabled quantiles (t 0.975 for
-// nu = 1: 12.7062047, nu = 6: 2.44691185, nu = 30: 2.04227246).
+// Accuracy: within 1e-11 relative of the closed forms for nu = 1 and 2 at
+// levels 0.5 to 0.999, and within the tables' 4 decimals elsewhere (t for
+// 95 %: nu = 6 2.4469, nu = 30 2.0423); tests/analysis/calibration_coverage_test.
 #include "analysis/student_t.h"
 
 #include <cmath>

@@ -114,6 +114,14 @@ TEST(CalibrateCoverage, StudentQuantileMatchesTheTables) {
     for (const auto &x : table) EXPECT_NEAR(x.t, za::studentTQuantile(0.95, x.dof), 5e-5) << x.dof;
     EXPECT_NEAR(63.6567, za::studentTQuantile(0.99, 1), 5e-5);
     EXPECT_NEAR(2.5758, za::studentTQuantile(0.99, INFINITY), 5e-5);
+    // Closed forms: nu = 1 is the Cauchy law, t = tan(pi (p - 1/2)); nu = 2
+    // gives t = (2p - 1) / sqrt(2 p (1 - p)), p the one-sided probability.
+    for (const double level : {0.5, 0.9, 0.95, 0.99, 0.999}) {
+        const double p = 0.5 + level / 2.0;
+        EXPECT_NEAR(std::tan(M_PI * (p - 0.5)), za::studentTQuantile(level, 1), 1e-11 * std::tan(M_PI * (p - 0.5)));
+        const double two = (2.0 * p - 1.0) / std::sqrt(2.0 * p * (1.0 - p));
+        EXPECT_NEAR(two, za::studentTQuantile(level, 2), 1e-11 * two) << level;
+    }
     EXPECT_TRUE(std::isnan(za::studentTQuantile(1.0, 5)));
     EXPECT_TRUE(std::isnan(za::studentTQuantile(0.95, 0.5)));
 }
