@@ -11,6 +11,16 @@
 // it piecewise smooth with flats and kinks, so the search is derivative free:
 // NLopt's Nelder-Mead simplex, bounded, on coordinates scaled to [0, 1], from
 // the starting point and a few seeded random starts; the best result wins.
+// A simplex collapses in a kinked valley before its floor, so each start
+// begins the simplex again where it stopped while that still lowers the RMSE.
+// Each start depends on its own starting point only, and the starting points
+// of N starts are the first N of the seeded sequence: the whole fit never
+// ends higher with more starts.
+//
+// What is written is the fit of what it holds: values the data leave free
+// keep their values before, and the others are fitted again with them held
+// there; the metrics after, the intervals and the hold-out are those of the
+// values written.
 //
 // The Sun's place does not depend on the tunings, so it is computed once per
 // row by a full replay; every trial then runs the engine's UV computation on
@@ -27,6 +37,7 @@
 #include "analysis/calibration.h"
 #include "analysis/number.h"
 #include "analysis/replay.h"
+#include "analysis/student_t.h"
 #include "zenqauv_engine.h"
 
 namespace zenqauv::analysis {
@@ -43,46 +54,72 @@ const Bounds kDefaultBounds[kTuningCount] = {
 static_assert(sizeof(kDefaultBounds) / sizeof(kDefaultBounds[0]) == kTuningCount, "seven bounds");
 const int kDefaultFit[4] = {kIndexScale, kThreshold, kSlope, kMaximum};
 
+std::vector<size_t> runStarts(const std::vector<Row> &rows) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i].key != rows[i - 1].key) starts.push_back(i);
+    return starts;
+}
+
 namespace {
 
-struct Trial {
-    const std::vector<Row> *rows;
+constexpr size_t kMostFolds = 10;
+constexpr uint8_t kComputed = 1, kReset = 2, kScored = 4, kNoSun = 8;
+constexpr int kRoundsPerStart = 4;
+
+// What every trial of one log shares: the Sun's place of each row, what each
+// row is, and the run of each scored row.
+struct Prepared {
+    const std::vector<Row> *rows = nullptr;
     std::vector<UVAlgResult> sun;     // fields 7 to 13 of each row's full replay
     std::vector<uint8_t> flags;       // kComputed, kReset, kScored, kNoSun
+    std::vector<uint32_t> scoredRun;  // the run number of each scored row, in order
+    size_t runs = 0;
+    const CalibrationOptions *options = nullptr;
+    size_t replays = 0, most = 0;
+    bool stopped = false;
+};
+
+// One search: the values fitted, their bounds, and the rest.
+struct Trial {
+    Prepared *p = nullptr;
     Tunings base;
     std::vector<int> fit;
     std::vector<Bounds> bounds;
-    size_t replays = 0, most = 0;
-    const CalibrationOptions *options;
-    double best = INFINITY;
-    std::vector<double> bestX;
+    nlopt_opt opt = nullptr;
 };
-constexpr size_t kMostFolds = 10;
-constexpr uint8_t kComputed = 1, kReset = 2, kScored = 4, kNoSun = 8;
 
-Tunings withValues(const Trial &t, const double *u) {
+Tunings withNatural(const Trial &t, const std::vector<double> &v) {
     Tunings s = t.base;
     for (size_t k = 0; k < t.fit.size(); ++k) {
-        const Bounds &b = t.bounds[k];
         const int i = t.fit[k];
         s.set[i] = true;
-        s.value[i] = b.lo + std::clamp(u[k], 0.0, 1.0) * (b.hi - b.lo);
+        s.value[i] = v[k];
         s.source[i] = TuningSource::Option;
     }
     return s;
 }
 
-double rmseOf(Trial &t, const Tunings &s, std::vector<double> *residuals = nullptr) {
+std::vector<double> natural(const Trial &t, const double *u) {
+    std::vector<double> v(t.fit.size());
+    for (size_t k = 0; k < t.fit.size(); ++k) {
+        const Bounds &b = t.bounds[k];
+        v[k] = b.lo + std::clamp(u[k], 0.0, 1.0) * (b.hi - b.lo);
+    }
+    return v;
+}
+
+double rmseOf(Prepared &p, const Tunings &s, std::vector<double> *residuals = nullptr) {
     const zenqauv::Tuning tuning = engineTuning(s);
-    const std::vector<Row> &rows = *t.rows;
+    const std::vector<Row> &rows = *p.rows;
     double sumSq = 0.0;
     size_t n = 0;
     zenqauv::RunState run;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const uint8_t f = t.flags[i];
+        const uint8_t f = p.flags[i];
         if (f & kReset) run = zenqauv::RunState{};
         if (!(f & kComputed)) continue;
-        UVAlgResult r = t.sun[i];
+        UVAlgResult r = p.sun[i];
         if (!(f & kNoSun)) {
             const Row &w = rows[i];
             zenqauv::computeUVIndex(w.uvCount, w.hrCount, w.gestureCount, w.temperature,
@@ -96,20 +133,10 @@ double rmseOf(Trial &t, const Tunings &s, std::vector<double> *residuals = nullp
             ++n;
         }
     }
-    ++t.replays;
-    if (t.options->progress) t.options->progress(t.replays, t.most);
+    ++p.replays;
+    if (p.options->progress) p.options->progress(p.replays, p.most);
+    if (p.options->stop && !p.stopped && p.options->stop()) p.stopped = true;
     return n > 0 ? std::sqrt(sumSq / static_cast<double>(n)) : 0.0;
-}
-
-Tunings withNatural(const Trial &t, const std::vector<double> &v) {
-    Tunings s = t.base;
-    for (size_t k = 0; k < t.fit.size(); ++k) {
-        const int i = t.fit[k];
-        s.set[i] = true;
-        s.value[i] = v[k];
-        s.source[i] = TuningSource::Option;
-    }
-    return s;
 }
 
 // Eigenvalues and eigenvectors of a small symmetric matrix (cyclic Jacobi
@@ -187,13 +214,10 @@ bool invert(std::vector<std::vector<double>> a, std::vector<std::vector<double>>
     return true;
 }
 
-double objective(unsigned n, const double *u, double *, void *data) {
+double objective(unsigned, const double *u, double *, void *data) {
     Trial &t = *static_cast<Trial *>(data);
-    const double f = rmseOf(t, withValues(t, u));
-    if (f < t.best) {
-        t.best = f;
-        t.bestX.assign(u, u + n);
-    }
+    const double f = rmseOf(*t.p, withNatural(t, natural(t, u)));
+    if (t.p->stopped) nlopt_force_stop(t.opt);
     return std::isfinite(f) ? f : HUGE_VAL;
 }
 
@@ -206,18 +230,88 @@ Metrics fullReplay(const std::vector<Row> &rows, const Tunings &s) {
     return summarise(rows, index, computed).overall;
 }
 
-}  // namespace
+// One start: the simplex from u (scaled), begun again where it stopped
+// while a round still lowers the RMSE. Returns the RMSE reached; u holds
+// its point.
+double searchFrom(Trial &t, std::vector<double> &u) {
+    double f = HUGE_VAL;
+    for (int round = 0; round < kRoundsPerStart && !t.p->stopped; ++round) {
+        double g = HUGE_VAL;
+        std::vector<double> v = u;
+        nlopt_optimize(t.opt, v.data(), &g);
+        if (!(g < f)) break;
+        const bool better = g < f * (1.0 - 1e-9);
+        u = v;
+        f = g;
+        if (!better || f == 0.0) break;
+    }
+    return f;
+}
 
-namespace {
+struct Search {
+    std::vector<double> best;  // natural values
+    double rmse = HUGE_VAL;
+    std::vector<StartResult> starts;
+    bool ok = false;
+};
 
-// The confidence of each fitted value at the best point (see FittedValue).
-void confidence(Trial &t, CalibrationResult &out, const std::vector<double> &best) {
+// The values of t.fit that give the lowest RMSE: the first starts from
+// `firsts` (natural values), then starts from the seeded sequence until
+// there are `starts`.
+Search search(Trial &t, const std::vector<std::vector<double>> &firsts, int starts, unsigned seed,
+              int perRound) {
+    Search out;
+    const unsigned n = static_cast<unsigned>(t.fit.size());
+    t.opt = nlopt_create(NLOPT_LN_NELDERMEAD, n);
+    if (t.opt == nullptr) return out;
+    nlopt_set_lower_bounds1(t.opt, 0.0);
+    nlopt_set_upper_bounds1(t.opt, 1.0);
+    nlopt_set_min_objective(t.opt, objective, &t);
+    nlopt_set_xtol_abs1(t.opt, 1e-9);
+    nlopt_set_ftol_abs(t.opt, 1e-12);
+    nlopt_set_stopval(t.opt, 0.0);
+    nlopt_set_maxeval(t.opt, perRound);
+    nlopt_set_initial_step1(t.opt, 0.1);
+    std::mt19937 random(seed);
+    std::vector<double> u(n);
+    const size_t given = firsts.size();
+    const size_t total = std::max(given, static_cast<size_t>(std::max(0, starts)));
+    for (size_t s = 0; s < total && !t.p->stopped; ++s) {
+        for (unsigned k = 0; k < n; ++k) {
+            const Bounds &b = t.bounds[k];
+            // The seeded sequence is the same whatever the firsts, so that
+            // the random starts of a fit are those of any other with its seed.
+            const double draw = static_cast<double>(random()) / 4294967296.0;
+            u[k] = s < given ? std::clamp((firsts[s][k] - b.lo) / (b.hi - b.lo), 0.0, 1.0) : draw;
+        }
+        const double f = searchFrom(t, u);
+        StartResult sr;
+        sr.values = natural(t, u.data());
+        sr.rmse = f;
+        // The first of equal RMSEs wins, so that the result does not depend
+        // on starts after it.
+        if (f < out.rmse) {
+            out.rmse = f;
+            out.best = sr.values;
+        }
+        out.starts.push_back(sr);
+        if (f == 0.0) break;
+    }
+    nlopt_destroy(t.opt);
+    t.opt = nullptr;
+    out.ok = !out.best.empty() && !t.p->stopped;
+    return out;
+}
+
+// The confidence of each value of t.fit at `best` (see FittedValue); sets
+// determined, why, standardError, low95, high95 of `values` and the
+// correlation.
+void confidence(Trial &t, CalibrationResult &out, std::vector<FittedValue> &values,
+                const std::vector<double> &best) {
     const size_t p = t.fit.size();
     std::vector<double> r0;
-    rmseOf(t, withNatural(t, best), &r0);
+    rmseOf(*t.p, withNatural(t, best), &r0);
     const size_t n = r0.size();
-    double ssr = 0.0;
-    for (double d : r0) ssr += d * d;
     // Jacobian in coordinates scaled to the bounds (u = (v - lo) / (hi - lo)).
     std::vector<std::vector<double>> J(p, std::vector<double>(n, 0.0));
     for (size_t k = 0; k < p; ++k) {
@@ -227,8 +321,8 @@ void confidence(Trial &t, CalibrationResult &out, const std::vector<double> &bes
         hi[k] = std::min(b.hi, best[k] + h);
         lo[k] = std::max(b.lo, best[k] - h);
         std::vector<double> rl, rh;
-        rmseOf(t, withNatural(t, lo), &rl);
-        rmseOf(t, withNatural(t, hi), &rh);
+        rmseOf(*t.p, withNatural(t, lo), &rl);
+        rmseOf(*t.p, withNatural(t, hi), &rh);
         const double du = (hi[k] - lo[k]) / w;
         for (size_t i = 0; i < n && i < rl.size() && i < rh.size(); ++i) J[k][i] = (rh[i] - rl[i]) / du;
     }
@@ -245,7 +339,9 @@ void confidence(Trial &t, CalibrationResult &out, const std::vector<double> &bes
     double most = 0.0;
     for (double e : ev) most = std::max(most, e);
     for (size_t k = 0; k < p; ++k) {
-        FittedValue &f = out.values[k];
+        FittedValue &f = values[k];
+        f.determined = true;
+        f.why.clear();
         for (size_t e = 0; e < p; ++e) {
             if ((most == 0.0 || ev[e] <= 1e-9 * most) && std::fabs(vec[e][k]) > 0.1) {
                 f.determined = false;
@@ -253,57 +349,109 @@ void confidence(Trial &t, CalibrationResult &out, const std::vector<double> &bes
             }
         }
     }
-    // Covariance over the determined values, the others held fixed.
     std::vector<size_t> keep;
     for (size_t k = 0; k < p; ++k)
-        if (out.values[k].determined) keep.push_back(k);
-    const double dof = static_cast<double>(n) - static_cast<double>(keep.size());
-    const double s2 = dof > 0 ? ssr / dof : NAN;
-    std::vector<std::vector<double>> sub(keep.size(), std::vector<double>(keep.size())), inv;
-    for (size_t a = 0; a < keep.size(); ++a)
-        for (size_t b = 0; b < keep.size(); ++b) sub[a][b] = A[keep[a]][keep[b]];
+        if (values[k].determined) keep.push_back(k);
+    const size_t q = keep.size();
+    // The groups: runs, when there are enough of them for the sandwich's
+    // middle to have full rank; else every scored row alone.
+    const bool byRun = t.p->runs >= q + 2;
+    const size_t groups = byRun ? t.p->runs : n;
+    out.clusters = groups;
+    out.clustersAreRuns = byRun;
+    out.quantile95 = groups >= 2 ? studentTQuantile(0.95, static_cast<double>(groups - 1)) : NAN;
+    std::vector<std::vector<double>> sub(q, std::vector<double>(q)), inv;
+    for (size_t a = 0; a < q; ++a)
+        for (size_t b = 0; b < q; ++b) sub[a][b] = A[keep[a]][keep[b]];
     out.correlation.assign(p, std::vector<double>(p, NAN));
-    if (!keep.empty() && !invert(sub, inv)) {
+    // The cluster jackknife: leaving group g out moves the values by about
+    // d_g = -(A - A_g)^-1 s_g (exact for a linear model), with A_g the part
+    // of J'J and s_g the sum of J_i r_i over the group's rows; Cov =
+    // (G-1)/G sum_g (d_g - mean d)(d_g - mean d)'. The scored rows of a
+    // group are consecutive, so each group is summed and dropped in turn.
+    std::vector<double> sumD(q, 0.0);
+    std::vector<std::vector<double>> sumDD(q, std::vector<double>(q, 0.0));
+    bool oneGroupAlone = false;
+    std::vector<double> sg(q, 0.0);
+    std::vector<std::vector<double>> Ag(q, std::vector<double>(q, 0.0)), rest(q, std::vector<double>(q)), restInv;
+    for (size_t i = 0; i < n && q > 0; ++i) {
+        for (size_t a = 0; a < q; ++a) {
+            sg[a] += J[keep[a]][i] * r0[i];
+            for (size_t b = 0; b < q; ++b) Ag[a][b] += J[keep[a]][i] * J[keep[b]][i];
+        }
+        const bool last = !byRun || i + 1 == n || t.p->scoredRun[i + 1] != t.p->scoredRun[i];
+        if (!last) continue;
+        for (size_t a = 0; a < q; ++a)
+            for (size_t b = 0; b < q; ++b) rest[a][b] = sub[a][b] - Ag[a][b];
+        if (invert(rest, restInv)) {
+            std::vector<double> d(q, 0.0);
+            for (size_t a = 0; a < q; ++a)
+                for (size_t b = 0; b < q; ++b) d[a] -= restInv[a][b] * sg[b];
+            for (size_t a = 0; a < q; ++a) {
+                sumD[a] += d[a];
+                for (size_t b = 0; b < q; ++b) sumDD[a][b] += d[a] * d[b];
+            }
+        } else {
+            oneGroupAlone = true;
+        }
+        std::fill(sg.begin(), sg.end(), 0.0);
+        for (auto &row : Ag) std::fill(row.begin(), row.end(), 0.0);
+    }
+    if (q > 0 && (!invert(sub, inv) || oneGroupAlone)) {
         for (size_t k : keep) {
-            out.values[k].determined = false;
-            out.values[k].why = "the residuals do not change along it (a flat direction)";
+            values[k].determined = false;
+            values[k].why = oneGroupAlone ? "one run alone determines it"
+                                          : "the residuals do not change along it (a flat direction)";
         }
         keep.clear();
     }
+    const double G = static_cast<double>(groups);
+    std::vector<std::vector<double>> cov(keep.size(), std::vector<double>(keep.size(), 0.0));
+    for (size_t a = 0; a < keep.size(); ++a)
+        for (size_t b = 0; b < keep.size(); ++b)
+            cov[a][b] = (G - 1.0) / G * (sumDD[a][b] - sumD[a] * sumD[b] / G);
     for (size_t a = 0; a < keep.size(); ++a) {
-        FittedValue &f = out.values[keep[a]];
+        FittedValue &f = values[keep[a]];
         const double w = f.bounds.hi - f.bounds.lo;
-        f.standardError = std::sqrt(std::max(0.0, s2 * inv[a][a])) * w;
+        f.standardError = std::sqrt(std::max(0.0, cov[a][a])) * w;
         for (size_t b = 0; b < keep.size(); ++b) {
-            const double d = std::sqrt(inv[a][a] * inv[b][b]);
-            out.correlation[keep[a]][keep[b]] = d > 0 ? inv[a][b] / d : NAN;
+            const double d = std::sqrt(cov[a][a] * cov[b][b]);
+            out.correlation[keep[a]][keep[b]] = d > 0 ? cov[a][b] / d : NAN;
         }
     }
     for (size_t k = 0; k < p; ++k) {
-        FittedValue &f = out.values[k];
+        FittedValue &f = values[k];
         const double w = f.bounds.hi - f.bounds.lo;
-        if (f.determined && !(2.0 * 1.96 * f.standardError <= w)) {
+        if (f.determined && !(2.0 * out.quantile95 * f.standardError <= w)) {
             f.determined = false;
             f.why = "its 95 % interval is wider than its bounds";
         }
-        if (f.determined && f.startSpread > 0.02 * w && f.startSpread > 2.0 * 1.96 * f.standardError) {
-            f.determined = false;
-            f.why = "it moves between starts that reach the same RMSE";
-        }
-        if (!f.determined) {
-            f.standardError = NAN;
+        if (f.determined) {
+            f.low95 = f.value - out.quantile95 * f.standardError;
+            f.high95 = f.value + out.quantile95 * f.standardError;
+        } else {
+            f.standardError = f.low95 = f.high95 = NAN;
             for (size_t b = 0; b < p; ++b) out.correlation[k][b] = out.correlation[b][k] = NAN;
         }
     }
+}
+
+// A search that did not end: stopped on request, or no optimiser.
+CalibrationResult failed(CalibrationResult &out, bool stopped) {
+    out.interrupted = stopped;
+    out.error = stopped ? "interrupted" : "the optimiser could not be created";
+    return out;
 }
 
 }  // namespace
 
 CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptions &options) {
     CalibrationResult out;
+    Prepared prep;
+    prep.rows = &rows;
+    prep.options = &options;
     Trial t;
-    t.rows = &rows;
-    t.options = &options;
+    t.p = &prep;
     t.base = options.start;
     t.fit = options.fit.empty() ? std::vector<int>(std::begin(kDefaultFit), std::end(kDefaultFit))
                                 : options.fit;
@@ -334,17 +482,26 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
     // One full replay: the Sun's place of every row, the run starts, and the
     // metrics before fitting.
     Replayer replayer(t.base);
-    t.sun.resize(rows.size());
-    t.flags.assign(rows.size(), 0);
+    prep.sun.resize(rows.size());
+    prep.flags.assign(rows.size(), 0);
     std::vector<double> index(rows.size());
     std::vector<bool> computed(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i == 0 || rows[i].key != rows[i - 1].key) t.flags[i] |= kReset;
-        computed[i] = replayer.step(rows[i], t.sun[i]);
-        index[i] = t.sun[i].uvIndex;
-        if (computed[i]) t.flags[i] |= kComputed;
-        if (computed[i] && rows[i].hasReference && rows[i].normalizeIndex == 0) t.flags[i] |= kScored;
-        if (computed[i] && t.sun[i].sunDistance == 0.0) t.flags[i] |= kNoSun;  // no Sun place
+    const std::vector<size_t> runs = runStarts(rows);
+    prep.runs = runs.size();
+    for (size_t r = 0; r < runs.size(); ++r) {
+        prep.flags[runs[r]] |= kReset;
+        const size_t to = r + 1 < runs.size() ? runs[r + 1] : rows.size();
+        for (size_t i = runs[r]; i < to; ++i) {
+            computed[i] = replayer.step(rows[i], prep.sun[i]);
+            index[i] = prep.sun[i].uvIndex;
+            if (!computed[i]) continue;
+            prep.flags[i] |= kComputed;
+            if (rows[i].hasReference && rows[i].normalizeIndex == 0) {
+                prep.flags[i] |= kScored;
+                prep.scoredRun.push_back(static_cast<uint32_t>(r));
+            }
+            if (prep.sun[i].sunDistance == 0.0) prep.flags[i] |= kNoSun;  // no Sun place
+        }
     }
     out.replays = 1;
     out.before = summarise(rows, index, computed).overall;
@@ -360,58 +517,29 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
         return out;
     }
 
-    const unsigned n = static_cast<unsigned>(t.fit.size());
-    std::vector<double> u(n);
-    for (unsigned k = 0; k < n; ++k) {
-        const Bounds &b = t.bounds[k];
-        u[k] = std::clamp((t.base.effective(t.fit[k]) - b.lo) / (b.hi - b.lo), 0.0, 1.0);
-    }
-    t.bestX = u;
+    const size_t n = t.fit.size();
+    std::vector<double> startValues(n);
+    for (size_t k = 0; k < n; ++k) startValues[k] = t.base.effective(t.fit[k]);
+    const int starts = std::max(1, options.starts);
+    const int perRound = std::max(10, options.maxReplaysPerStart);
+    // For the progress bar: a round per start, as many again for rounds
+    // that restart and the fit again of the values written.
+    prep.most = 2 * static_cast<size_t>(starts) * static_cast<size_t>(perRound);
+    Search full;
     if (out.before.rmse > 0.0) {
-        const int starts = std::max(1, options.starts);
-        const int perStart = std::max(10, options.maxReplaysPerStart);
-        t.most = static_cast<size_t>(starts) * static_cast<size_t>(perStart);
-        std::mt19937 random(options.seed);
-        nlopt_opt opt = nlopt_create(NLOPT_LN_NELDERMEAD, n);
-        if (opt == nullptr) {
-            out.error = "the optimiser could not be created";
-            return out;
-        }
-        nlopt_set_lower_bounds1(opt, 0.0);
-        nlopt_set_upper_bounds1(opt, 1.0);
-        nlopt_set_min_objective(opt, objective, &t);
-        nlopt_set_xtol_abs1(opt, 1e-7);
-        nlopt_set_ftol_abs(opt, 1e-12);
-        nlopt_set_stopval(opt, 0.0);
-        nlopt_set_maxeval(opt, perStart);
-        nlopt_set_initial_step1(opt, 0.1);
-        for (int s = 0; s < starts && t.best > 0.0; ++s) {
-            for (unsigned k = 0; k < n; ++k) {
-                u[k] = s == 0 ? t.bestX[k] : static_cast<double>(random()) / 4294967296.0;
-            }
-            double f = 0.0;
-            nlopt_optimize(opt, u.data(), &f);  // the best point is kept by the objective
-            StartResult sr;
-            for (unsigned k = 0; k < n; ++k) {
-                const Bounds &b = t.bounds[k];
-                sr.values.push_back(b.lo + std::clamp(u[k], 0.0, 1.0) * (b.hi - b.lo));
-            }
-            sr.rmse = f;
-            out.starts.push_back(sr);
-        }
-        nlopt_destroy(opt);
+        full = search(t, {startValues}, starts, options.seed, perRound);
+        if (!full.ok) return failed(out, prep.stopped);
+        out.starts = full.starts;
+    } else {
+        full.best = startValues;
     }
-    const Tunings best = withValues(t, t.bestX.data());
-    std::vector<double> bestValues;
-    for (unsigned k = 0; k < n; ++k) bestValues.push_back(best.value[t.fit[k]]);
-    out.bestRmse = rmseOf(t, best);
-    for (unsigned k = 0; k < n; ++k) {
+    out.bestRmse = rmseOf(prep, withNatural(t, full.best));
+    for (size_t k = 0; k < n; ++k) {
         FittedValue f;
         f.index = t.fit[k];
         f.bounds = t.bounds[k];
-        f.start = t.base.effective(t.fit[k]);
-        f.value = bestValues[k];
-        f.determined = true;
+        f.start = startValues[k];
+        f.value = full.best[k];
         double lo = f.value, hi = f.value;
         for (const StartResult &sr : out.starts) {
             if (sr.rmse <= out.bestRmse * (1.0 + 5e-3) + 1e-12) {
@@ -422,51 +550,107 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
         f.startSpread = hi - lo;
         out.values.push_back(f);
     }
-    confidence(t, out, bestValues);
-    out.replays += t.replays;
+    confidence(t, out, out.values, full.best);
 
-    out.fitted = best;
-    for (const FittedValue &f : out.values) {
-        if (!f.determined && !options.force) {
-            out.fitted.set[f.index] = t.base.set[f.index];
-            out.fitted.value[f.index] = t.base.value[f.index];
-            out.fitted.source[f.index] = t.base.source[f.index];
+    // Values left free keep their values before; the others are fitted
+    // again with them held there, until every value fitted is determined.
+    std::vector<size_t> kept;  // positions in t.fit of the values written
+    for (size_t k = 0; k < n; ++k) kept.push_back(k);
+    std::vector<double> keptValues = full.best;
+    if (!options.force) {
+        for (;;) {
+            std::vector<size_t> now;
+            for (size_t k : kept)
+                if (out.values[k].determined) now.push_back(k);
+            if (now.size() == kept.size()) break;
+            kept = now;
+            Trial sub;
+            sub.p = &prep;
+            sub.base = t.base;
+            if (kept.empty()) {
+                keptValues.clear();
+                break;
+            }
+            // The values left free may have carried the others far from
+            // where they belong without them, so the search is made again
+            // as a fit of its own: from the start, then from where each
+            // start of the whole fit ended (in their order, so that the
+            // searches of N starts are the first of those of more).
+            std::vector<std::vector<double>> firsts(1);
+            for (size_t k : kept) {
+                sub.fit.push_back(t.fit[k]);
+                sub.bounds.push_back(t.bounds[k]);
+                firsts[0].push_back(startValues[k]);
+            }
+            for (const StartResult &sr : out.starts) {
+                firsts.emplace_back();
+                for (size_t k : kept) firsts.back().push_back(sr.values[k]);
+            }
+            if (out.starts.empty()) {  // nothing searched: the start is the best
+                firsts.emplace_back();
+                for (size_t k : kept) firsts.back().push_back(out.values[k].value);
+            }
+            const Search again = search(sub, firsts, 0, options.seed, perRound);
+            if (!again.ok) return failed(out, prep.stopped);
+            std::vector<FittedValue> subValues;
+            for (size_t a = 0; a < kept.size(); ++a) {
+                subValues.push_back(out.values[kept[a]]);
+                subValues.back().value = again.best[a];
+            }
+            CalibrationResult c;
+            confidence(sub, c, subValues, again.best);
+            for (size_t a = 0; a < kept.size(); ++a) out.values[kept[a]] = subValues[a];
+            out.correlation.assign(n, std::vector<double>(n, NAN));
+            for (size_t a = 0; a < kept.size(); ++a)
+                for (size_t b = 0; b < kept.size(); ++b) out.correlation[kept[a]][kept[b]] = c.correlation[a][b];
+            out.clusters = c.clusters;
+            out.clustersAreRuns = c.clustersAreRuns;
+            out.quantile95 = c.quantile95;
+            keptValues = again.best;
         }
+    }
+    out.fitted = t.base;
+    std::vector<int> written;
+    for (size_t a = 0; a < kept.size(); ++a) {
+        const int i = t.fit[kept[a]];
+        written.push_back(i);
+        out.fitted.set[i] = true;
+        out.fitted.value[i] = options.force ? full.best[kept[a]] : keptValues[a];
+        out.fitted.source[i] = TuningSource::Option;
     }
     out.after = fullReplay(rows, out.fitted);
     ++out.replays;
 
-    // Hold-out by run: fit on the others from the values found, score the
-    // run left out with that fit.
-    std::vector<size_t> runStart, runEnd;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (i == 0 || rows[i].key != rows[i - 1].key) runStart.push_back(i);
+    // Hold-out by run: the values written fitted again on the others from
+    // where they are, the rest as written; the run left out scored with it.
+    std::vector<size_t> folds = runs;
     // More runs than kMostFolds are left out in kMostFolds groups of
     // consecutive runs, so the cost stays a few fits whatever their number.
     std::vector<std::pair<RunKey, RunKey>> foldRuns;  // first and last run of each fold
-    if (runStart.size() > kMostFolds) {
+    if (folds.size() > kMostFolds) {
         std::vector<size_t> grouped;
         for (size_t g = 0; g < kMostFolds; ++g) {
-            const size_t first = g * runStart.size() / kMostFolds, last = (g + 1) * runStart.size() / kMostFolds - 1;
-            grouped.push_back(runStart[first]);
-            foldRuns.emplace_back(rows[runStart[first]].key, rows[runStart[last]].key);
+            const size_t first = g * folds.size() / kMostFolds, last = (g + 1) * folds.size() / kMostFolds - 1;
+            grouped.push_back(folds[first]);
+            foldRuns.emplace_back(rows[folds[first]].key, rows[folds[last]].key);
         }
-        runStart = grouped;
+        folds = grouped;
     } else {
-        for (size_t r : runStart) foldRuns.emplace_back(rows[r].key, rows[r].key);
+        for (size_t r : folds) foldRuns.emplace_back(rows[r].key, rows[r].key);
     }
-    if (options.holdout && runStart.size() >= 2) {
+    if (options.holdout && folds.size() >= 2 && !written.empty()) {
         CalibrationOptions inner = options;
         inner.holdout = false;
         inner.starts = 1;
         inner.progress = nullptr;
-        inner.fit = t.fit;
-        inner.bounds = t.bounds;
+        inner.fit = written;
+        inner.bounds.clear();
+        for (size_t k : kept) inner.bounds.push_back(t.bounds[k]);
         inner.start = out.fitted;
         inner.force = true;
         double sumSq = 0.0;
-        for (size_t r = 0; r < runStart.size(); ++r) {
-            const size_t from = runStart[r], to = r + 1 < runStart.size() ? runStart[r + 1] : rows.size();
+        for (size_t r = 0; r < folds.size(); ++r) {
+            const size_t from = folds[r], to = r + 1 < folds.size() ? folds[r + 1] : rows.size();
             std::vector<Row> others, left(rows.begin() + static_cast<long>(from), rows.begin() + static_cast<long>(to));
             others.reserve(rows.size() - left.size());
             others.insert(others.end(), rows.begin(), rows.begin() + static_cast<long>(from));
@@ -475,8 +659,10 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
             h.first = foldRuns[r].first;
             h.last = foldRuns[r].second;
             const CalibrationResult fit = calibrate(others, inner);
+            if (fit.interrupted) return failed(out, true);
             out.replays += fit.replays;
-            const Metrics m = fullReplay(left, fit.ok ? fit.fitted : out.fitted);
+            h.fitted = fit.ok ? fit.fitted : out.fitted;
+            const Metrics m = fullReplay(left, h.fitted);
             ++out.replays;
             h.scored = m.scored;
             h.rmse = m.rmse;
@@ -486,6 +672,7 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
         }
         out.holdoutRmse = out.holdoutScored > 0 ? std::sqrt(sumSq / static_cast<double>(out.holdoutScored)) : 0.0;
     }
+    out.replays += prep.replays;
     out.ok = true;
     return out;
 }

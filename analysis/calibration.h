@@ -27,32 +27,46 @@ struct CalibrationOptions {
     Tunings start;               // the starting point and the values not fitted
     int starts = 4;              // seeded starts (the first is `start` itself)
     unsigned seed = 1;           // seed of the further starts
-    int maxReplaysPerStart = 400;
+    int maxReplaysPerStart = 400;  // a round of the simplex; a start takes at most four
     // Write values the data do not determine (otherwise they keep their
-    // starting values in `fitted`).
+    // starting values in `fitted`, and the others are fitted again with them
+    // held there).
     bool force = false;
     // Fit on all runs but one and score the one left out, for each run.
     bool holdout = true;
     // Called after every replay with the count so far and the most expected.
     std::function<void(size_t done, size_t most)> progress;
+    // Asked after every replay: true ends the fit at once (the result is not
+    // ok, `interrupted` set), so a signal or a caller can stop a long fit.
+    std::function<bool()> stop;
 };
 
-// One fitted value with its confidence. The standard error comes from the
-// Jacobian of the residuals at the optimum (central differences, 0.1 % of the
-// bounds' width): covariance s^2 (J'J)^-1 with s^2 = SSR / (n - p) over the
-// determined values, the others held fixed. A value is undetermined when it
-// lies along a flat direction of J'J, when its 95 % interval (+-1.96 SE) is
-// wider than its bounds, or when the starts that reach the best RMSE (within
-// 0.5 %) leave it more than 2 % of its bounds and more than its interval's
-// width apart. The errors assume every scored row is as noisy as any other.
+// One fitted value with its confidence. The standard error is the cluster
+// jackknife by run (a sandwich estimate, CR3): with J the Jacobian of the
+// residuals at the optimum (central differences, 0.1 % of the bounds'
+// width), A = J'J, and A_g, s_g the sums of J_i J_i' and J_i r_i over the
+// rows of run g, leaving run g out moves the values by d_g = -(A - A_g)^-1
+// s_g, and Cov = (G-1)/G sum_g (d_g - mean d)(d_g - mean d)', over the
+// determined values with the others held fixed. It holds whatever the noise
+// of each row and however the rows of one run share their errors (the same
+// sky, the engine's factor carried from row to row), as long as runs are
+// independent. The 95 % interval is +- t SE with Student's t for G - 1
+// degrees of freedom. With fewer runs than values plus two, each scored row
+// is its own group (robust to unequal noise only; `clustersAreRuns` says
+// which). A value is undetermined when it lies along a flat direction of
+// J'J, when its 95 % interval is wider than its bounds, or when one run
+// alone determines it. Measured: on logs of 8 runs with noise proportional
+// to the reading and correlated along each run, the intervals held the
+// truth in 92 to 94 % of 300 logs (tests/analysis/calibration_coverage_test).
 struct FittedValue {
     int index = 0;           // TuningIndex
     Bounds bounds{0, 0};
     double start = 0.0;      // the value before fitting
-    double value = 0.0;      // the best value found
+    double value = 0.0;      // determined: the value written; otherwise the best found
     bool determined = false;
     std::string why;         // why not determined ("" when it is)
     double standardError = 0.0;  // NaN when undetermined
+    double low95 = 0.0, high95 = 0.0;  // the 95 % interval; NaN when undetermined
     double startSpread = 0.0;    // max - min over the starts at the best RMSE
 };
 
@@ -66,23 +80,36 @@ struct HoldoutRun {
                          // runs, ten groups of consecutive runs are left out in turn
     size_t scored = 0;
     double rmse = 0.0;  // the left-out run scored with the fit on the others
+    Tunings fitted;     // that fit: the values written refitted, the rest as written
 };
 
 struct CalibrationResult {
     bool ok = false;
+    bool interrupted = false;  // `stop` ended the fit
     std::string error;
     Tunings fitted;          // what is written: `start` with the determined values
-                             // set (source Option), and the others too with `force`
+                             // set (source Option), fitted with the undetermined
+                             // ones held at their values before; with `force`
+                             // the whole fit
     Metrics before, after;   // overall metrics at the start and with `fitted`
     size_t replays = 0;      // whole-log replays made (hold-out fits included)
     std::vector<FittedValue> values;           // in the order fitted
     std::vector<std::vector<double>> correlation;  // between values; NaN where undetermined
     std::vector<StartResult> starts;
     double bestRmse = 0.0;   // the objective at the best values (all of them)
+    size_t clusters = 0;     // the independent groups of the intervals (runs, or
+                             // scored rows when there are too few runs)
+    bool clustersAreRuns = false;
+    double quantile95 = 0.0;   // the t of the 95 % intervals
     std::vector<HoldoutRun> holdout;  // empty with fewer than two runs
     size_t holdoutScored = 0;
     double holdoutRmse = 0.0;  // over every left-out row
 };
+
+// Where each run begins: the indices of its first row. A run is the rows in
+// a row with the same `run`; it starts from a reset run state and is the
+// unit of the intervals and the hold-out.
+std::vector<size_t> runStarts(const std::vector<Row> &rows);
 
 // Fits the chosen tuning values (refused: bounds that are not finite or that
 // the engine cannot hold, fewer scored rows than values plus one) to minimise the RMSE against the rows'

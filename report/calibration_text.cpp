@@ -36,7 +36,7 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
         v["why"] = f.determined ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(f.why);
         v["standardError"] = orNull(f.standardError);
         if (f.determined) {
-            v["interval95"] = {f.value - 1.96 * f.standardError, f.value + 1.96 * f.standardError};
+            v["interval95"] = {f.low95, f.high95};
         } else {
             v["interval95"] = nullptr;
         }
@@ -54,6 +54,13 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
         corr.push_back(a);
     }
     j["correlation"] = corr;
+    nlohmann::ordered_json iv;
+    iv["method"] = r.clustersAreRuns
+                       ? "cluster jackknife by run, Student's t with runs - 1 degrees of freedom"
+                       : "jackknife over scored rows (too few runs to group by run), Student's t with rows - 1 degrees of freedom";
+    iv["groups"] = r.clusters;
+    iv["t95"] = orNull(r.quantile95);
+    j["intervals"] = iv;
     j["before"] = metricsJson(r.before);
     j["after"] = metricsJson(r.after);
     j["bestRmse"] = r.bestRmse;
@@ -66,7 +73,7 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
     }
     j["starts"] = starts;
     nlohmann::ordered_json h;
-    h["method"] = "each run left out in turn: fitted on the others, scored on it";
+    h["method"] = "each run left out in turn: the values written fitted on the others, scored on it";
     nlohmann::ordered_json runs = nlohmann::ordered_json::array();
     const bool sources = severalHoldoutSources(r);
     for (const HoldoutRun &x : r.holdout) {

@@ -194,13 +194,14 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     metricsLine(err, "after", r.after);
     err << "Fitted:";
     for (const FittedValue &f : r.values) err << " " << kTuningInfo[f.index].shortName << "=" << shortNum(f.value);
-    err << "\nValue +- standard error [95 % interval]:\n";
+    err << format("\nValue +- standard error [95 %% interval] (jackknife over %zu %s, t %.3f):\n", r.clusters,
+                  r.clustersAreRuns ? "runs" : "scored rows", r.quantile95);
     bool undetermined = false;
     for (const FittedValue &f : r.values) {
         const char *name = kTuningInfo[f.index].shortName;
         if (f.determined) {
-            err << format("  %-10s %.6g +- %.2g  [%.6g, %.6g]\n", name, f.value, f.standardError,
-                          f.value - 1.96 * f.standardError, f.value + 1.96 * f.standardError);
+            err << format("  %-10s %.6g +- %.2g  [%.6g, %.6g]\n", name, f.value, f.standardError, f.low95,
+                          f.high95);
         } else {
             undetermined = true;
             err << format("  %-10s %.6g undetermined: %s; %s\n", name, f.value, f.why.c_str(),

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <chrono>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -219,11 +220,25 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
     options.starts = starts;
     options.seed = seed;
     options.force = force;
+    // A fit of many rows takes minutes: every tenth of a second between
+    // replays the GIL is taken back to let a signal handler run, and a
+    // KeyboardInterrupt (Ctrl-C) ends the fit there (the fit holds no lock
+    // while it waits for the GIL, so no thread can deadlock on it).
+    auto last = std::chrono::steady_clock::now();
+    options.stop = [&last]() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last < std::chrono::milliseconds(100)) return false;
+        last = now;
+        py::gil_scoped_acquire gil;
+        return PyErr_CheckSignals() != 0;
+    };
     za::CalibrationResult r;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     {
         py::gil_scoped_release release;
         r = za::calibrate(rows, options);
     }
+    if (r.interrupted) throw py::error_already_set();  // the exception the handler raised
     if (!r.ok) throw py::value_error(r.error);
     py::dict fitted, all;
     const std::vector<int> &chosen = options.fit.empty()
@@ -245,7 +260,7 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
                                                                     {"zenqauv.calibrate"});
     const py::dict report = py::module_::import("json").attr("loads")(
         zenqauv::report::calibrationJson(r, p).dump());
-    for (const char *key : {"values", "correlation", "bestRmse", "starts", "holdout"}) d[key] = report[key];
+    for (const char *key : {"values", "correlation", "intervals", "bestRmse", "starts", "holdout"}) d[key] = report[key];
     return d;
 }
 

@@ -198,7 +198,8 @@ def test_python_summary_and_calibrate_match_the_command(command, field_log, tmp_
     with open(report) as f:
         want = json.load(f)
     fit = zenqauv.calibrate(log, "radiometer", fit="uvindex,slope,max", starts=3, seed=2)
-    got = json.loads(json.dumps({k: fit[k] for k in ("values", "correlation", "bestRmse", "starts", "holdout")}))
+    got = json.loads(json.dumps({k: fit[k] for k in ("values", "correlation", "intervals", "bestRmse", "starts",
+                                                     "holdout")}))
     assert got == {k: want[k] for k in got}
     undetermined = [v["name"] for v in fit["values"] if not v["determined"]]
     assert undetermined == ["max"]
@@ -207,6 +208,39 @@ def test_python_summary_and_calibrate_match_the_command(command, field_log, tmp_
     assert "# kept as they were: max (undetermined)" in fit["tuning_text"]
     with pytest.raises(ValueError):
         zenqauv.calibrate(log, "radiometer", starts=0)
+
+
+def fit_and_replay(command, log, workdir, name, *options):
+    """The fit's report, its stderr, and the summary of replaying the file it wrote."""
+    tuning, report = os.path.join(workdir, name + ".tuning"), os.path.join(workdir, name + ".json")
+    done = subprocess.run([command, "calibrate", log, "--reference", "radiometer", *options,
+                           "--output", tuning, "--report", report], check=True, capture_output=True, text=True)
+    _, summary = replay_with_summary(command, log, workdir, "--tuning", tuning)
+    with open(report) as f:
+        return json.load(f), done.stderr, summary
+
+
+def test_asking_for_more_never_writes_a_worse_file(command, field_log, tmp_path):
+    seven = "uvindex,threshold,slope,max,expfactor,expHR,expGesture"
+    fits = {"four": fit_and_replay(command, field_log, str(tmp_path), "four"),
+            "seven": fit_and_replay(command, field_log, str(tmp_path), "seven", "--fit", seven, "--starts", "20")}
+    for name, (report, err, replayed) in fits.items():
+        # What it prints and reports after is a replay of the file it wrote.
+        assert report["after"]["rmse"] == replayed["overall"]["rmse"], name
+        printed = float(re.search(r"after +RMSE ([0-9.]+)", err).group(1))
+        assert printed == round(replayed["overall"]["rmse"], 4), name
+        # The hold-out refits exactly the values written.
+        written = [v["name"] for v in report["values"] if v["written"]]
+        assert written == [v["name"] for v in report["values"] if v["determined"]], name
+        assert report["holdout"]["scored"] == replayed["overall"]["scored"], name
+        slope = next(v for v in report["values"] if v["name"] == "slope")
+        assert slope["determined"] and slope["written"], (name, slope)
+        assert slope["interval95"][0] <= 0.9 <= slope["interval95"][1], (name, slope)
+    assert fits["seven"][2]["overall"]["rmse"] <= fits["four"][2]["overall"]["rmse"]
+    # Each run scored with the written values fitted on the other runs: about
+    # the RMSE of the fit on all of them, as the noise is the same everywhere.
+    for name, (report, _, replayed) in fits.items():
+        assert report["holdout"]["rmse"] < 1.05 * replayed["overall"]["rmse"], name
 
 
 def test_python_report_is_the_commands_page(command, field_log, tmp_path):

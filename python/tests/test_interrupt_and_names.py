@@ -43,6 +43,27 @@ def test_ctrl_c_stops_a_long_replay_within_a_second():
     pd.testing.assert_frame_equal(zenqauv.replay(small), zenqauv.replay(small.copy()))
 
 
+def test_ctrl_c_stops_a_long_calibrate_within_a_second():
+    log = long_log(200_000)
+    log["normalizeIndex"] = 0
+    log["ref"] = zenqauv.replay(log)["uvIndex"] * 1.1
+    # Many starts: the fit would take far longer than the bound below.
+    timer = threading.Timer(1.0, _thread.interrupt_main)
+    started = time.monotonic()
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        zenqauv.calibrate(log, "ref", starts=100)
+        time.sleep(60)  # only reached if the fit finished first
+    delay = time.monotonic() - started - 1.0
+    timer.join()
+    assert delay < 1.0, f"stopped {delay:.2f} s after the interrupt"
+    # The engine is free again: a small fit afterwards works.
+    small = field_log(3, ["x", "y"], 300)
+    small["normalizeIndex"] = 0
+    small["ref"] = zenqauv.replay(small)["uvIndex"]
+    assert zenqauv.calibrate(small, "ref", starts=1)["after"]["rmse"] == 0.0
+
+
 def test_chunked_replay_keeps_its_run_state_beside_another():
     log = long_log(120_000)   # more than two chunks, one run spanning chunks
     log["run"] = "one"

@@ -348,8 +348,9 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
         writes, header included, which ``zenqauv replay --tuning`` reads);
         and the fields of ``zenqauv calibrate --report`` under its names:
         ``values`` (each fitted value with ``standardError``, ``interval95``,
-        ``determined`` and ``why``), ``correlation``, ``bestRmse``,
-        ``starts`` and ``holdout``.
+        ``determined`` and ``why``), ``correlation``, ``intervals`` (how the
+        standard errors were made: the cluster jackknife by run and its
+        Student t), ``bestRmse``, ``starts`` and ``holdout``.
 
     Raises
     ------
@@ -361,8 +362,9 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
     -----
     The same fit as ``zenqauv calibrate`` (the same C++ code, NLopt with a few
     seeded starts): every trial replays every run whole and in order, with
-    the GIL released; runs are told apart by ``source`` and ``run``, as in
-    `summary`. Nothing process-wide is changed.
+    the GIL released (taken back every 0.1 s, so that Ctrl-C raises
+    KeyboardInterrupt at once); runs are told apart by ``source`` and
+    ``run``, as in `summary`. Nothing process-wide is changed.
     """
     columns, runs, ref = _log_arrays(df, reference)
     if isinstance(fit, str):

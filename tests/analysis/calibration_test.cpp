@@ -75,12 +75,17 @@ TEST(CalibrateConfidence, IntervalsContainTheTruth) {
 TEST(CalibrateConfidence, ValuesTheLogCannotTellAreNotWritten) {
     const auto rows = noisyLog(5, false);
     za::CalibrationOptions o;
+    // The cap never acts, and between 0 and 5 the HR exponent offset leaves
+    // the dark signal at a few counts in 800,000.
     o.fit = {za::kIndexScale, za::kThreshold, za::kSlope, za::kMaximum, za::kExpHR};
+    o.bounds = {za::kDefaultBounds[za::kIndexScale], za::kDefaultBounds[za::kThreshold],
+                za::kDefaultBounds[za::kSlope], za::kDefaultBounds[za::kMaximum], {0.0, 5.0}};
     const za::CalibrationResult r = za::calibrate(rows, o);
     ASSERT_TRUE(r.ok) << r.error;
     for (int i : {za::kMaximum, za::kExpHR}) {
         const za::FittedValue &f = valueOf(r, i);
         EXPECT_FALSE(f.determined) << za::kTuningInfo[i].shortName << " " << f.value << " +- " << f.standardError;
+        EXPECT_FALSE(f.why.empty());
 
         EXPECT_TRUE(std::isnan(f.standardError));
         EXPECT_FALSE(r.fitted.set[i]) << za::kTuningInfo[i].shortName;  // kept at its default
@@ -137,5 +142,69 @@ TEST(CalibrateConfidence, RefusesUnderdeterminedFitsAndUnusableBounds) {
         const za::CalibrationResult r = za::calibrate(rows, one);
         EXPECT_FALSE(r.ok) << x.b.lo << ":" << x.b.hi;
         EXPECT_NE(std::string::npos, r.error.find("bounds")) << r.error;
+    }
+}
+
+namespace {
+
+za::Metrics replayed(const std::vector<za::Row> &rows, const za::Tunings &t) {
+    std::vector<UVAlgResult> results;
+    std::vector<bool> computed;
+    za::runRows(rows, t, results, computed);
+    std::vector<double> index(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) index[i] = results[i].uvIndex;
+    return za::summarise(rows, index, computed).overall;
+}
+
+}  // namespace
+
+// What is written is a fit of its own: the figures after are a replay of it,
+// fitting its values again from there (the others held) gains nothing, and
+// each hold-out fit moves only the values written.
+TEST(CalibrateConfidence, TheFileWrittenIsTheFitOfWhatItHolds) {
+    const auto rows = noisyLog(5, false);  // the cap never acts
+    za::CalibrationOptions o;
+    o.starts = 2;
+    const za::CalibrationResult r = za::calibrate(rows, o);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_FALSE(valueOf(r, za::kMaximum).determined);
+    ASSERT_FALSE(r.fitted.set[za::kMaximum]);
+    EXPECT_EQ(replayed(rows, r.fitted).rmse, r.after.rmse);
+    za::CalibrationOptions again;
+    again.fit = {za::kIndexScale, za::kThreshold, za::kSlope};
+    again.start = r.fitted;
+    again.starts = 1;
+    again.holdout = false;
+    const za::CalibrationResult a = za::calibrate(rows, again);
+    ASSERT_TRUE(a.ok) << a.error;
+    EXPECT_GE(a.after.rmse, r.after.rmse * (1.0 - 1e-6));
+    ASSERT_EQ(3u, r.holdout.size());
+    const std::vector<size_t> runs = za::runStarts(rows);
+    for (size_t k = 0; k < r.holdout.size(); ++k) {
+        const za::HoldoutRun &h = r.holdout[k];
+        for (int i = 0; i < za::kTuningCount; ++i) {
+            if (!r.fitted.set[i]) EXPECT_FALSE(h.fitted.set[i]) << h.first.run << " " << za::kTuningInfo[i].shortName;
+        }
+        const size_t to = k + 1 < runs.size() ? runs[k + 1] : rows.size();
+        const std::vector<za::Row> left(rows.begin() + static_cast<long>(runs[k]), rows.begin() + static_cast<long>(to));
+        EXPECT_EQ(replayed(left, h.fitted).rmse, h.rmse) << h.first.run;
+    }
+}
+
+// More starts never end higher: the starts of N are the first N of M > N.
+TEST(CalibrateConfidence, MoreStartsNeverWriteAWorseFile) {
+    const auto rows = noisyLog(7, true);
+    za::CalibrationOptions o;
+    o.fit = {za::kIndexScale, za::kThreshold, za::kSlope, za::kMaximum, za::kExpGesture};
+    o.holdout = false;
+    double best = INFINITY, after = INFINITY;
+    for (int starts : {1, 3, 6}) {
+        o.starts = starts;
+        const za::CalibrationResult r = za::calibrate(rows, o);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_LE(r.bestRmse, best) << starts;
+        EXPECT_LE(r.after.rmse, after) << starts;
+        best = r.bestRmse;
+        after = r.after.rmse;
     }
 }

@@ -1,9 +1,14 @@
 // Field validation through the command: the summary's figures by the rows
 // they cover, its provenance, and the fit's report.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cairo.h>
@@ -235,7 +241,8 @@ TEST(CliValidation, CalibrateReportAndTuningFile) {
             EXPECT_EQ(std::string::npos, file.find("znquv_max=")) << file;
         } else {
             EXPECT_TRUE(v["determined"].get<bool>()) << name;
-            EXPECT_GT(v["standardError"].get<double>(), 0.0) << name;
+            // A reference without noise: the fit may meet it exactly.
+            EXPECT_GE(v["standardError"].get<double>(), 0.0) << name;
             EXPECT_NE(std::string::npos, file.find("znquv_" + name + "=")) << file;
         }
     }
@@ -311,4 +318,54 @@ TEST(CliValidation, ChartKeyIsWholeForAnyNumberOfRuns) {
         std::remove(log.c_str());
         std::remove(png.c_str());
     }
+}
+
+// SIGINT or SIGTERM during a long fit ends the command at once, by the
+// signal, as during any other command: the tuning file and the report keep
+// what they held and no temporary file is left beside them.
+TEST(CliValidation, CalibrateEndsPromptlyOnASignal) {
+    auto rows = synthetic::rows(20000);
+    synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6", "threshold=1.1"}));
+    const std::string log = writeFile(synthetic::csv(rows));
+    char pattern[] = "/tmp/zenqauv-calibrate-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string dir = pattern, tuning = dir + "/fitted.tuning", report = dir + "/fit.json";
+    auto count = [&dir]() {
+        size_t n = 0;
+        if (DIR *d = opendir(dir.c_str())) {
+            while (const dirent *e = readdir(d)) n += e->d_name[0] != '.' || std::string(e->d_name).size() > 2;
+            closedir(d);
+        }
+        return n;
+    };
+    for (const int sig : {SIGINT, SIGTERM}) {
+        std::ofstream(tuning) << "znquv_slope=0.8\n";
+        std::ofstream(report) << "old\n";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            signal(SIGINT, SIG_DFL);  // as at a terminal, whatever the test runner did
+            execl(ZENQAUV_COMMAND, ZENQAUV_COMMAND, "calibrate", log.c_str(), "--reference", "ref", "--starts",
+                  "100", "--output", tuning.c_str(), "--report", report.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        // The temporaries appear before the log is read; then the fit runs
+        // for many seconds.
+        for (int i = 0; i < 500 && count() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(4u, count()) << "no temporary files: the command ended early";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, sig);
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == sig) << raw;
+        EXPECT_LT(took, 1.0);
+        EXPECT_EQ(2u, count()) << sig;
+        EXPECT_EQ("znquv_slope=0.8\n", slurpFile(tuning));
+        EXPECT_EQ("old\n", slurpFile(report));
+    }
+    for (const std::string &f : {log, tuning, report}) std::remove(f.c_str());
+    rmdir(dir.c_str());
 }
