@@ -32,11 +32,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <random>
 
 #include "analysis/calibration.h"
 #include "analysis/number.h"
 #include "analysis/replay.h"
+#include "analysis/run_pool.h"
 #include "analysis/student_t.h"
 #include "zenqauv_engine.h"
 
@@ -64,18 +66,30 @@ std::vector<size_t> runStarts(const std::vector<Row> &rows) {
 namespace {
 
 constexpr size_t kMostFolds = 10;
-constexpr uint8_t kComputed = 1, kReset = 2, kScored = 4, kNoSun = 8;
+constexpr uint8_t kComputed = 1, kScored = 4, kNoSun = 8;
 constexpr int kRoundsPerStart = 4;
 
-// What every trial of one log shares: the Sun's place of each row, what each
-// row is, and the run of each scored row.
+// What a trial needs of one row, held compactly (56 bytes): the engine's
+// inputs, the reference, and the Sun's elevation of the full replay (for a
+// row without a Sun place, the index that replay gave).
+struct TrialRow {
+    double temperature, latitude, reference;
+    double sun;  // sunElevation; the index itself when kNoSun
+    int32_t uvCount, hrCount, gestureCount, month, day;
+    uint8_t normalizeIndex, flags;  // flags: kComputed, kScored, kNoSun
+};
+
+// What every trial of one log shares: each row as a trial takes it, where
+// each run starts, and the run of each scored row.
 struct Prepared {
-    const std::vector<Row> *rows = nullptr;
-    std::vector<UVAlgResult> sun;     // fields 7 to 13 of each row's full replay
-    std::vector<uint8_t> flags;       // kComputed, kReset, kScored, kNoSun
-    std::vector<uint32_t> scoredRun;  // the run number of each scored row, in order
+    std::vector<TrialRow> rows;
+    std::vector<size_t> runStart;      // first row of each run, and rows.size() at the end
+    std::vector<size_t> scoredBefore;  // scored rows before each run, and all of them at the end
+    std::vector<uint32_t> scoredRun;   // the run number of each scored row, in order
     size_t runs = 0;
     const CalibrationOptions *options = nullptr;
+    std::unique_ptr<RunPool> pool;
+    std::vector<double> runSumSq;  // one slot per run, for the pool's threads
     size_t replays = 0, most = 0;
     bool stopped = false;
 };
@@ -109,30 +123,46 @@ std::vector<double> natural(const Trial &t, const double *u) {
     return v;
 }
 
-double rmseOf(Prepared &p, const Tunings &s, std::vector<double> *residuals = nullptr) {
-    const zenqauv::Tuning tuning = engineTuning(s);
-    const std::vector<Row> &rows = *p.rows;
-    double sumSq = 0.0;
-    size_t n = 0;
+// One run of a trial from a reset run state: the sum of its squared
+// differences, in row order; each difference into `residuals` at the run's
+// place when it is set.
+double runSumSq(const Prepared &p, size_t r, const zenqauv::Tuning &tuning, double *residuals) {
     zenqauv::RunState run;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const uint8_t f = p.flags[i];
-        if (f & kReset) run = zenqauv::RunState{};
-        if (!(f & kComputed)) continue;
-        UVAlgResult r = p.sun[i];
-        if (!(f & kNoSun)) {
-            const Row &w = rows[i];
-            zenqauv::computeUVIndex(w.uvCount, w.hrCount, w.gestureCount, w.temperature,
-                                    w.latitude, w.month, w.day, w.normalizeIndex, tuning, run,
-                                    &r, nullptr);
+    double sumSq = 0.0;
+    size_t k = 0;
+    for (size_t i = p.runStart[r]; i < p.runStart[r + 1]; ++i) {
+        const TrialRow &w = p.rows[i];
+        if (!(w.flags & kComputed)) continue;
+        double index = w.sun;
+        if (!(w.flags & kNoSun)) {
+            UVAlgResult res{};
+            res.sunElevation = w.sun;
+            zenqauv::computeUVIndex(w.uvCount, w.hrCount, w.gestureCount, w.temperature, w.latitude, w.month,
+                                    w.day, w.normalizeIndex, tuning, run, &res, nullptr);
+            index = res.uvIndex;
         }
-        if (f & kScored) {
-            const double d = r.uvIndex - rows[i].reference;
-            if (residuals != nullptr) residuals->push_back(d);
+        if (w.flags & kScored) {
+            const double d = index - w.reference;
+            if (residuals != nullptr) residuals[k++] = d;
             sumSq += d * d;
-            ++n;
         }
     }
+    return sumSq;
+}
+
+// The RMSE of a trial over every scored row. The runs are replayed on the
+// pool's threads, each from a reset run state, and their sums added in run
+// order: the same bits on one thread or many.
+double rmseOf(Prepared &p, const Tunings &s, std::vector<double> *residuals = nullptr) {
+    const zenqauv::Tuning tuning = engineTuning(s);
+    const size_t n = p.scoredBefore.back();
+    if (residuals != nullptr) residuals->assign(n, 0.0);
+    double *out = residuals != nullptr ? residuals->data() : nullptr;
+    p.pool->run(p.runs, [&](size_t r) {
+        p.runSumSq[r] = runSumSq(p, r, tuning, out != nullptr ? out + p.scoredBefore[r] : nullptr);
+    });
+    double sumSq = 0.0;
+    for (size_t r = 0; r < p.runs; ++r) sumSq += p.runSumSq[r];
     ++p.replays;
     if (p.options->progress) p.options->progress(p.replays, p.most);
     if (p.options->stop && !p.stopped && p.options->stop()) p.stopped = true;
@@ -448,7 +478,6 @@ CalibrationResult failed(CalibrationResult &out, bool stopped) {
 CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptions &options) {
     CalibrationResult out;
     Prepared prep;
-    prep.rows = &rows;
     prep.options = &options;
     Trial t;
     t.p = &prep;
@@ -482,27 +511,40 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
     // One full replay: the Sun's place of every row, the run starts, and the
     // metrics before fitting.
     Replayer replayer(t.base);
-    prep.sun.resize(rows.size());
-    prep.flags.assign(rows.size(), 0);
+    prep.rows.resize(rows.size());
     std::vector<double> index(rows.size());
     std::vector<bool> computed(rows.size());
     const std::vector<size_t> runs = runStarts(rows);
     prep.runs = runs.size();
+    prep.runStart = runs;
+    prep.runStart.push_back(rows.size());
+    prep.scoredBefore.assign(1, 0);
     for (size_t r = 0; r < runs.size(); ++r) {
-        prep.flags[runs[r]] |= kReset;
-        const size_t to = r + 1 < runs.size() ? runs[r + 1] : rows.size();
+        const size_t to = prep.runStart[r + 1];
         for (size_t i = runs[r]; i < to; ++i) {
-            computed[i] = replayer.step(rows[i], prep.sun[i]);
-            index[i] = prep.sun[i].uvIndex;
+            const Row &row = rows[i];
+            UVAlgResult res{};
+            computed[i] = replayer.step(row, res);
+            index[i] = res.uvIndex;
+            TrialRow &w = prep.rows[i];
+            w = TrialRow{row.temperature, row.latitude, row.reference, res.sunElevation, row.uvCount,
+                         row.hrCount, row.gestureCount, row.month, row.day,
+                         static_cast<uint8_t>(row.normalizeIndex != 0), 0};
             if (!computed[i]) continue;
-            prep.flags[i] |= kComputed;
-            if (rows[i].hasReference && rows[i].normalizeIndex == 0) {
-                prep.flags[i] |= kScored;
+            w.flags |= kComputed;
+            if (row.hasReference && row.normalizeIndex == 0) {
+                w.flags |= kScored;
                 prep.scoredRun.push_back(static_cast<uint32_t>(r));
             }
-            if (prep.sun[i].sunDistance == 0.0) prep.flags[i] |= kNoSun;  // no Sun place
+            if (res.sunDistance == 0.0) {  // no Sun place: the replay's index stands
+                w.flags |= kNoSun;
+                w.sun = res.uvIndex;
+            }
         }
+        prep.scoredBefore.push_back(prep.scoredRun.size());
     }
+    prep.runSumSq.assign(prep.runs, 0.0);
+    prep.pool = std::make_unique<RunPool>(std::max(1u, options.threads));
     out.replays = 1;
     out.before = summarise(rows, index, computed).overall;
     out.fitted = t.base;

@@ -36,6 +36,9 @@ struct CalibrationOptions {
     bool holdout = true;
     // Called after every replay with the count so far and the most expected.
     std::function<void(size_t done, size_t most)> progress;
+    // Threads that replay the runs of each trial (the fit is the same bits
+    // whatever their number; a log of one run uses one).
+    unsigned threads = 1;
     // Asked after every replay: true ends the fit at once (the result is not
     // ok, `interrupted` set), so a signal or a caller can stop a long fit.
     std::function<bool()> stop;

@@ -18,6 +18,7 @@
 #include "analysis/calibration.h"
 #include "analysis/log.h"
 #include "analysis/number.h"
+#include "analysis/run_pool.h"
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
 #include "apps/zenqauv/commands.h"
@@ -82,6 +83,7 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     co.starts = o.starts;
     co.seed = o.seed;
     co.force = o.force;
+    co.threads = o.threads > 0 ? static_cast<unsigned>(o.threads) : defaultThreads();
     for (const std::string &name : o.fit) {
         const int i = tuningIndex(name);
         if (i < 0) {

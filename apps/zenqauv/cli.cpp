@@ -200,6 +200,10 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
         ->check(intIn(1, 100, refused));
     calibrateCmd->add_option("--seed", c.seed, "seed of the further starts (default 1)")
         ->check(intIn(0, std::numeric_limits<uint32_t>::max(), refused));
+    calibrateCmd->add_option("--threads", c.threads,
+                             "N threads replaying the log's runs (default: one per core; the fit is "
+                             "the same to the last bit whatever N)")
+        ->check(intIn(1, 1024, refused));
     calibrateCmd->add_option("--output", c.output, "write the tuning file here (default standard output)");
     calibrateCmd->add_option("--report", c.report,
                              "write the fit as JSON to FILE: values, standard errors, correlations, "

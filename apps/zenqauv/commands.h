@@ -83,6 +83,7 @@ struct CalibrateOptions {
     std::vector<std::string> commandLine;
     int starts = 4;
     unsigned seed = 1;
+    int threads = 0;  // 0: one per core
     bool progress = true;
     TuningOptions tunings;
 };

@@ -32,6 +32,7 @@
 #include "analysis/number.h"
 #include "analysis/record_fields.h"
 #include "analysis/replay.h"
+#include "analysis/run_pool.h"
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
 #include "engine_lock.h"
@@ -206,7 +207,7 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
                    const py::object &reference, const std::string &referenceName,
                    const std::vector<std::string> &fit,
                    const std::vector<std::pair<double, double>> &bounds, const TuningPairs &tunings,
-                   std::size_t n, int starts, unsigned seed, bool force) {
+                   std::size_t n, int starts, unsigned seed, bool force, int threads) {
     const std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
     za::CalibrationOptions options;
     options.start = tuningsWith(tunings);
@@ -220,6 +221,7 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
     options.starts = starts;
     options.seed = seed;
     options.force = force;
+    options.threads = threads > 0 ? static_cast<unsigned>(threads) : za::defaultThreads();
     // A fit of many rows takes minutes: every tenth of a second between
     // replays the GIL is taken back to let a signal handler run, and a
     // KeyboardInterrupt (Ctrl-C) ends the fit there (the fit holds no lock
@@ -382,7 +384,8 @@ PYBIND11_MODULE(_core, m) {
     m.def("calibrate", &zqpy::calibrate, py::arg("columns"), py::arg("runs"),
           py::arg("reference"), py::arg("reference_name"), py::arg("fit"), py::arg("bounds"),
           py::arg("tunings"), py::arg("n"), py::arg("starts") = 4, py::arg("seed") = 1u,
-          py::arg("force") = false, "Fit tunings to a reference; returns a dict.");
+          py::arg("force") = false, py::arg("threads") = 0,
+          "Fit tunings to a reference (threads 0: one per core); returns a dict.");
     py::tuple solar(static_cast<std::size_t>(zqpy::kSolarColumns));
     for (int c = 0; c < zqpy::kSolarColumns; ++c) {
         solar[static_cast<std::size_t>(c)] = zqpy::kSolarColumnNames[c];

@@ -196,6 +196,14 @@ def _log_arrays(df: pd.DataFrame, reference: str, needed=()):
     return columns, runs, ref
 
 
+def _threads(threads) -> int:
+    if threads is None:
+        return 0
+    if isinstance(threads, bool) or not isinstance(threads, (int, np.integer)) or not 1 <= threads <= 1024:
+        raise ValueError(f"threads {threads!r} is not a whole number from 1 to 1024")
+    return int(threads)
+
+
 def _runs_of(df: pd.DataFrame):
     """The run key of every row (its ``source`` and ``run``), as one integer
     per row numbered in the order the keys first appear, and what each number
@@ -312,7 +320,7 @@ def summary(result: pd.DataFrame, reference: str, min_reference: Optional[float]
 
 def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
               tunings: Optional[Mapping[str, float]] = None, starts: int = 4, seed: int = 1,
-              force: bool = False) -> dict:
+              force: bool = False, threads: Optional[int] = None) -> dict:
     """Fit tuning values so that the replayed UV index best matches a reference.
 
     Parameters
@@ -337,6 +345,10 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
     force : bool, optional
         Also write (in ``tunings`` and ``tuning_text``) values the data do
         not determine, as ``--force``.
+    threads : int, optional
+        Threads that replay the log's runs in each trial, as ``--threads``
+        (default: one per core). The fit is the same to the last bit
+        whatever their number.
 
     Returns
     -------
@@ -392,7 +404,7 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
     if isinstance(seed, bool) or not isinstance(seed, (int, np.integer)) or not 0 <= seed <= 0xFFFFFFFF:
         raise ValueError(f"seed {seed!r} is not a whole number from 0 to 4294967295")
     r = _core.calibrate(columns, runs, ref, reference, names, pairs, _tuning_pairs(tunings),
-                        len(df), int(starts), int(seed), bool(force))
+                        len(df), int(starts), int(seed), bool(force), _threads(threads))
     for k in ("before", "after"):
         r[k] = _metrics_frame([r[k]], [k], df).iloc[0]
     _, labels = _runs_of(df)

@@ -115,6 +115,33 @@ TEST(CalibrateConfidence, SameSeedSameFit) {
     EXPECT_EQ(a.replays, b.replays);
 }
 
+// The runs of each trial replayed on several threads give the fit of one
+// thread to the last bit: values, errors, figures and hold-out alike.
+TEST(CalibrateConfidence, ThreadsGiveTheFitOfOneThread) {
+    auto rows = noisyLog(11, true);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].key.run = "run" + std::to_string(i / 250);  // 12 runs
+    za::CalibrationOptions o;
+    o.starts = 2;
+    o.threads = 1;
+    const za::CalibrationResult one = za::calibrate(rows, o);
+    ASSERT_TRUE(one.ok) << one.error;
+    for (unsigned threads : {3u, 16u}) {
+        o.threads = threads;
+        const za::CalibrationResult r = za::calibrate(rows, o);
+        ASSERT_TRUE(r.ok) << threads;
+        ASSERT_EQ(one.values.size(), r.values.size());
+        for (size_t k = 0; k < r.values.size(); ++k) {
+            EXPECT_EQ(one.values[k].value, r.values[k].value) << threads;
+            EXPECT_EQ(one.values[k].standardError, r.values[k].standardError) << threads;
+        }
+        EXPECT_EQ(one.bestRmse, r.bestRmse) << threads;
+        EXPECT_EQ(one.after.rmse, r.after.rmse) << threads;
+        EXPECT_EQ(one.holdoutRmse, r.holdoutRmse) << threads;
+        EXPECT_EQ(one.replays, r.replays) << threads;
+        for (int i = 0; i < za::kTuningCount; ++i) EXPECT_EQ(one.fitted.value[i], r.fitted.value[i]) << threads;
+    }
+}
+
 // Fits the data cannot carry, and bounds the engine cannot hold, are refused.
 TEST(CalibrateConfidence, RefusesUnderdeterminedFitsAndUnusableBounds) {
     auto rows = noisyLog(3, true);
