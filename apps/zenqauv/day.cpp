@@ -299,7 +299,9 @@ int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
     Outputs outputs;
     outputs.input(o.tunings.file);
     Output *plotFile = nullptr;
-    if (!o.plot.empty() && (plotFile = outputs.add(o.plot, "--plot", out, why)) == nullptr) {
+    // The day's table goes to standard output: the chart may not go there too.
+    if (!o.plot.empty() && (outputs.add("-", "the day's table", out, why) == nullptr ||
+                            (plotFile = outputs.add(o.plot, "--plot", out, why)) == nullptr)) {
         err << "zenqauv day: --plot: " << why << "\n";
         return kBadInput;
     }
