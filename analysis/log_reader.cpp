@@ -13,6 +13,7 @@
 // value can slide into its neighbour's column.
 #include <csv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -41,7 +42,7 @@ namespace {
 
 bool blank(const std::string &s) {
     for (char c : s) {
-        if (c != ' ' && c != '\t' && c != '\r') return false;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
     }
     return true;
 }
@@ -176,13 +177,81 @@ struct LogReader::Impl {
             again.pop_front();
             return true;
         }
-        if (streamEnded || !std::getline(in, line)) {
+        if (streamEnded || !readLine()) {
             streamEnded = true;
             return false;
         }
         curLine = ++lineNo;
         return true;
     }
+
+    // Bytes taken from the stream and not yet split into lines.
+    std::vector<char> buffer = std::vector<char>(1 << 16);
+    size_t bufferAt = 0, bufferEnd = 0;
+    bool skipRest = false;  // the rest of an over-long line is still to be read past
+
+    bool refill() {
+        std::streambuf *sb = in.rdbuf();
+        if (sb == nullptr || sb->sgetc() == std::char_traits<char>::eof()) return false;
+        // What the stream holds now, so that a pipe is never waited on for more.
+        std::streamsize n = sb->in_avail();
+        if (n < 1) n = 1;
+        if (n > static_cast<std::streamsize>(buffer.size())) n = static_cast<std::streamsize>(buffer.size());
+        bufferAt = 0;
+        bufferEnd = static_cast<size_t>(sb->sgetn(buffer.data(), n));
+        return bufferEnd > 0;
+    }
+
+    // The next physical line into `line`, with its end: LF, CR LF or a bare
+    // CR (old Mac files, some loggers), so each record has its own line
+    // number; the last line may have none. At most maxRecordBytes + 1 bytes
+    // of a line are kept: a longer one is too long anyway, and what follows
+    // is read past, a piece at a time, only when the next line is wanted
+    // (a log of /dev/zero or one endless line is refused after about the
+    // limit, never held whole). false at the end of the stream.
+    bool readLine() {
+        line.clear();
+        const size_t keep = options.maxRecordBytes + 1;
+        const auto take = [&](size_t n) {
+            if (line.size() < keep) line.append(buffer.data() + bufferAt, std::min(n, keep - line.size()));
+            bufferAt += n;
+        };
+        bool any = false, skipping = skipRest;
+        skipRest = false;
+        for (;;) {
+            if (bufferAt == bufferEnd && !refill()) return any && !skipping;
+            const char *p = buffer.data() + bufferAt;
+            const size_t n = bufferEnd - bufferAt;
+            size_t i = 0;
+            while (i < n && p[i] != '\n' && p[i] != '\r') ++i;
+            if (skipping) {
+                bufferAt += i;
+                if (i == n) continue;
+                skipping = false;
+                // The end of the over-long line: read past it too.
+                const bool cr = buffer[bufferAt] == '\r';
+                ++bufferAt;
+                if (cr && (bufferAt < bufferEnd || refill()) && buffer[bufferAt] == '\n') ++bufferAt;
+                continue;
+            }
+            any = true;
+            if (i == n) {
+                take(n);
+                if (line.size() >= keep) {
+                    skipRest = true;
+                    return true;
+                }
+                continue;
+            }
+            const bool cr = p[i] == '\r';
+            take(i + 1);
+            if (cr && (bufferAt < bufferEnd || refill()) && buffer[bufferAt] == '\n') take(1);
+            return true;
+        }
+    }
+
+    // Whether a line read holds its end (the last line of a file may not).
+    static bool ended(const std::string &l) { return !l.empty() && (l.back() == '\n' || l.back() == '\r'); }
 
     static bool startsWithBom(const std::string &l) {
         return l.size() >= 3 && static_cast<unsigned char>(l[0]) == 0xEF &&
@@ -224,14 +293,15 @@ struct LogReader::Impl {
             if (between && blank(line)) continue;
             const bool continues = recordStart != 0;
             if (recordStart == 0) recordStart = curLine;
-            recordBytes += line.size() + 1;
+            const bool hasEnd = ended(line);
+            recordBytes += line.size() + (hasEnd ? 0 : 1);
             if (recordBytes > options.maxRecordBytes) {
                 return broken("more than " + std::to_string(options.maxRecordBytes) +
                                   " bytes (a quote left open?)",
                               continues ? std::vector<Line>{Line(curLine, line)} : std::vector<Line>{});
             }
             if (continues) continuation.emplace_back(curLine, line);
-            line.push_back('\n');
+            if (!hasEnd) line.push_back('\n');
             const size_t used = csv_parse(&parser, line.data(), line.size(), onField, onRecord, this);
             if (used != line.size()) {
                 // Records completed earlier on this line are dropped with it.

@@ -96,6 +96,14 @@ TEST(LogReader, DamagedLogsNameTheirLine) {
          "note," + kHeader + "\n\n\"two\nlines\"," + kGood + "\n   \nx," + kGood + ",extra\n", "",
          {6}, {"17 fields"}, 2},
         {"CRLF line ends", kHeader + "\r\n" + kGood + "\r\n\r\n" + kGood + "\r\n", "", {}, {}, 2},
+        {"bare CR line ends: each record its own line", kHeader + "\r" + kGood + "\r\r2000,800000\r" + kGood + "\r",
+         "", {4}, {"2 fields"}, 3},
+        {"a quoted bare CR is a line of the record", "note," + kHeader + "\r\"a\rb\"," + kGood + "\r1,2\r", "", {4},
+         {"2 fields"}, 2},
+        {"a line past the limit costs its row", kHeader + "\n" + kGood + "\n" + std::string(3 << 20, '7') + "\n" + kGood + "\n",
+         "", {3}, {"more than 1048576 bytes"}, 3},
+        {"a header past the limit", std::string(2 << 20, 'a') + "\n" + kGood + "\n",
+         "line 1: the header has more than 1048576 bytes", {}, {}, 0},
     };
     for (const Case &c : cases) {
         const Read r = readText(c.text, std::string(c.what).find("reference") != std::string::npos
@@ -122,6 +130,48 @@ TEST(LogReader, DamagedLogsNameTheirLine) {
             EXPECT_NE(std::string::npos, errors[i].find(c.errorHas[i])) << c.what << ": " << errors[i];
         }
     }
+}
+
+// A stream that never ends (/dev/zero, one endless line): the reader refuses
+// its header after reading about the record limit, whatever follows.
+class Endless : public std::streambuf {
+public:
+    explicit Endless(char c) : chunk_(1 << 16, c) {}
+    size_t given = 0;
+
+protected:
+    int_type underflow() override {
+        given += chunk_.size();
+        setg(&chunk_[0], &chunk_[0], &chunk_[0] + chunk_.size());
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    std::string chunk_;
+};
+
+TEST(LogReader, AnEndlessLineIsRefusedWithinTheLimit) {
+    for (const char c : {'\0', 'a'}) {
+        Endless source(c);
+        std::istream in(&source);
+        za::LogReader reader(in, za::ReaderOptions{});
+        Row row;
+        EXPECT_FALSE(reader.next(row));
+        EXPECT_EQ(0u, reader.fatal().rfind("line 1: the header has ", 0)) << reader.fatal();
+        EXPECT_LT(source.given, (1u << 20) + (1u << 17)) << int(c);
+    }
+}
+
+// A 30,000-row log with bare CR line ends is read whole, each row at its line.
+TEST(LogReader, ALongLogWithBareCarriageReturns) {
+    std::string text = kHeader + "\r";
+    for (int i = 0; i < 30000; ++i) text += kGood + "\r";
+    const Read r = readText(text);
+    EXPECT_EQ("", r.fatal);
+    ASSERT_EQ(30000u, r.rows.size());
+    EXPECT_EQ(2u, r.rows.front().line);
+    EXPECT_EQ(30001u, r.rows.back().line);
+    EXPECT_EQ("", r.rows.back().error);
 }
 
 TEST(LogReader, ValuesRunsReferenceAndInstant) {
