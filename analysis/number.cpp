@@ -1,6 +1,7 @@
 // number.cpp - numbers read strictly, and values shown briefly in messages.
 #include "analysis/number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,13 +17,52 @@ const char *start(const std::string &text) {
     return text.size() > 1 && text[0] == '+' && text[1] != '-' ? text.data() + 1 : text.data();
 }
 
+// For a decimal number that from_chars found out of range: whether it is
+// one below the smallest double (its first significant digit stands at a
+// negative power of ten; one beyond the largest stands at 10^308 or more).
+bool belowTheSmallest(const char *p, const char *end) {
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    long long lead = 0;  // power of ten of the first nonzero digit
+    bool found = false, fraction = false;
+    long long intDigits = 0, fractionAt = 0;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+            continue;
+        }
+        if (fraction) ++fractionAt;
+        else ++intDigits;
+        if (!found && *p != '0') {
+            found = true;
+            lead = fraction ? -fractionAt : intDigits;  // (integer part: fixed below)
+        }
+    }
+    if (!found) return false;
+    if (lead > 0) lead = intDigits - lead;
+    long long exponent = 0;
+    bool negative = false;
+    if (p < end) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+        for (; p < end; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1000000000LL);
+    }
+    return lead + (negative ? -exponent : exponent) < 0;
+}
+
 }  // namespace
 
 bool parseReal(const std::string &text, double &value) {
     const char *end = text.data() + text.size();
     double v = 0.0;
     const auto r = std::from_chars(start(text), end, v, std::chars_format::general);
-    if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return false;
+    if (text.empty() || r.ptr != end) return false;
+    if (r.ec == std::errc::result_out_of_range && belowTheSmallest(text.data(), end)) {
+        // Closer to 0 than half the smallest subnormal: the nearest double,
+        // as for any decimal, is zero (with the text's sign).
+        value = text[0] == '-' ? -0.0 : 0.0;
+        return true;
+    }
+    if (r.ec != std::errc() || !std::isfinite(v)) return false;
     value = v;
     return true;
 }

@@ -6,7 +6,8 @@
 // optional sign, digits with an optional fraction, an optional exponent
 // ("-12", "+0.5", ".5", "3.", "1e-3"). Refused: the empty text, spaces
 // before or after, hexadecimal ("0x1p5"), "nan", "inf", and a value beyond
-// the range of a double. A whole number takes no fraction or exponent. So a
+// the largest double. A value closer to 0 than the smallest subnormal reads,
+// like every decimal, as its nearest double: 0 with its sign ("1e-400"). A whole number takes no fraction or exponent. So a
 // typing slip, or a spreadsheet's stray space, never becomes a silently
 // different observer, instant or count.
 #ifndef ZENQAUV_ANALYSIS_NUMBER_H

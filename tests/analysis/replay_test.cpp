@@ -297,17 +297,60 @@ TEST(Summary, ExposureCategoryBands) {
     for (const auto &r : rows) EXPECT_EQ(r.category, za::exposureCategory(r.index)) << r.index;
 }
 
+// A decimal closer to 0 than a double holds reads as its nearest double, 0
+// with its sign, as any decimal reads as its nearest; one beyond the largest
+// double is refused. (Expected values: Python's float() of the same text.)
+TEST(Numbers, UnderflowReadsAsTheNearestDouble) {
+    const struct {
+        const char *text;
+        bool ok;
+        double value;
+    } rows[] = {
+        {"1e-400", true, 0.0},
+        {"-1e-400", true, -0.0},
+        {"+1e-400", true, 0.0},
+        {"2.4703282292062327e-324", true, 0.0},
+        {"2.4703282292062328e-324", true, 5e-324},
+        {"1e-310", true, 1e-310},
+        {"1000e-327", true, 0.0},
+        {"0.000001e-318", true, 0.0},
+        {"1e-99999999999999999999", true, 0.0},
+        {"1e400", false, 0},
+        {"-1e309", false, 0},
+        {"0.001e312", false, 0},
+        {"1e99999999999999999999", false, 0},
+        {"1e-400x", false, 0},
+    };
+    for (const auto &r : rows) {
+        double v = 7.0;
+        EXPECT_EQ(r.ok, za::parseReal(r.text, v)) << r.text;
+        if (!r.ok) continue;
+        EXPECT_EQ(r.value, v) << r.text;
+        EXPECT_EQ(std::signbit(r.value), std::signbit(v)) << r.text;
+    }
+}
+
 TEST(Tunings, AssignmentsAndFiles) {
     const struct {
         const char *text;
         bool ok;
         int index;
         double value;
+        const char *why = "";  // a word of the refusal
     } rows[] = {
         {"slope=0.9", true, za::kSlope, 0.9},
         {"znquv_slope=0.9", true, za::kSlope, 0.9},
-        {"EXPHR = 35", true, za::kExpHR, 35.0},
+        {"expHR=35", true, za::kExpHR, 35.0},
+        {"slope=1e-400", true, za::kSlope, 0.0},  // underflows to the nearest double, 0
         {"uvindex=0", true, za::kIndexScale, 0.0},
+        // One rule for tuning text: NAME=VALUE exactly, nothing around.
+        {"EXPHR = 35", false, -1, 0, "written as listed: 'expHR'"},
+        {"SLOPE=0.8", false, -1, 0, "written as listed: 'slope'"},
+        {"Znquv_Slope=0.8", false, -1, 0, "written as listed"},
+        {"uvindex= 1", false, -1, 0, "no spaces"},
+        {"slope =0.8", false, -1, 0, "no spaces"},
+        {"slope=0.8 ", false, -1, 0, "no spaces"},
+        {"slope=0.8 # comment", false, -1, 0, "a comment is a line of its own"},
         {"max=-2.5e0", true, za::kMaximum, -2.5},
         {"bogus=1", false, -1, 0},
         {"slope", false, -1, 0},
@@ -325,11 +368,20 @@ TEST(Tunings, AssignmentsAndFiles) {
             EXPECT_EQ(r.value, t.effective(r.index)) << r.text;
             EXPECT_EQ(za::TuningSource::Option, t.source[r.index]);
         } else {
+            EXPECT_NE(std::string::npos, why.find(r.why)) << r.text << ": " << why;
             EXPECT_FALSE(why.empty()) << r.text;
         }
     }
     za::Tunings t;
     std::string why;
+    // A file's lines by the same rule; comment lines, blank lines and CR LF ends say nothing.
+    for (const char *bad : {"slope = 0.8 \n", "SLOPE=0.8\n", "slope=0.8 # comment\n", "  slope=0.8\n"}) {
+        EXPECT_FALSE(za::readTuningText(std::string("# fitted\n") + bad, t, za::TuningSource::File, why)) << bad;
+        EXPECT_EQ(0u, why.rfind("line 2: ", 0)) << why;
+    }
+    ASSERT_TRUE(za::readTuningText("  # indented\r\n\t\r\nslope=0.8\r\n", t, za::TuningSource::File, why)) << why;
+    EXPECT_EQ(0.8, t.value[za::kSlope]);
+    t = za::Tunings{};
     EXPECT_FALSE(za::readTuningText("# fitted\nslope=0.9\n\nthreshold=x\n", t,
                                        za::TuningSource::File, why));
     EXPECT_EQ(0u, why.rfind("line 4: threshold", 0)) << why;
