@@ -190,16 +190,32 @@ struct LogReader::Impl {
     size_t bufferAt = 0, bufferEnd = 0;
     bool skipRest = false;  // the rest of an over-long line is still to be read past
 
+    // A read that failed (a directory given as the log, an I/O error): the
+    // log ends there, and not as if it had ended.
+    std::string readError;
+
     bool refill() {
         std::streambuf *sb = in.rdbuf();
-        if (sb == nullptr || sb->sgetc() == std::char_traits<char>::eof()) return false;
-        // What the stream holds now, so that a pipe is never waited on for more.
-        std::streamsize n = sb->in_avail();
-        if (n < 1) n = 1;
-        if (n > static_cast<std::streamsize>(buffer.size())) n = static_cast<std::streamsize>(buffer.size());
-        bufferAt = 0;
-        bufferEnd = static_cast<size_t>(sb->sgetn(buffer.data(), n));
+        bufferAt = bufferEnd = 0;
+        try {
+            errno = 0;
+            if (sb == nullptr || sb->sgetc() == std::char_traits<char>::eof()) return false;
+            // What the stream holds now, so that a pipe is never waited on for more.
+            std::streamsize n = sb->in_avail();
+            if (n < 1) n = 1;
+            if (n > static_cast<std::streamsize>(buffer.size())) n = static_cast<std::streamsize>(buffer.size());
+            bufferEnd = static_cast<size_t>(sb->sgetn(buffer.data(), n));
+        } catch (const std::exception &) {
+            // (libstdc++'s file buffer throws when read() fails.)
+            readError = readFailure(errno);
+            return false;
+        }
         return bufferEnd > 0;
+    }
+
+    static std::string readFailure(int e) {
+        if (e == EISDIR) return "it is a directory, not a log";
+        return std::string("cannot read the log: ") + (e != 0 ? std::strerror(e) : "a read error");
     }
 
     // The next physical line into `line`, with its end: LF, CR LF or a bare
@@ -263,6 +279,10 @@ struct LogReader::Impl {
         for (;;) {
             if (!done.empty()) return take();
             if (!nextLine()) {
+                if (!readError.empty()) {
+                    fatal = "line " + std::to_string(lineNo + 1) + ": " + readError;
+                    return Got::Fatal;
+                }
                 if (recordStart == 0 && fields.empty()) return Got::End;
                 if (csv_fini(&parser, onField, onRecord, this) != 0) {
                     return broken("a quote opened here and never closed");

@@ -281,6 +281,33 @@ TEST(CliValidation, CalibrateRefusals) {
     for (const std::string &f : {log, one, tuning}) std::remove(f.c_str());
 }
 
+// A directory given as the log says so; a reference column the replay
+// reads as an input (uvCount, run) is refused before any row is read.
+TEST(CliValidation, WhatCannotBeALogOrAReference) {
+    auto rows = synthetic::rows(20);
+    synthetic::referenceFrom(rows, synthetic::tunings({}));
+    const std::string log = writeFile(synthetic::csv(rows));
+    const std::string out = writeFile("yesterday\n", ".out");
+    for (const char *command : {"replay", "calibrate", "report"}) {
+        const struct {
+            std::string log, reference;
+            const char *said;
+        } cases[] = {
+            {"/tmp", "ref", "/tmp:1: it is a directory, not a log"},
+            {log, "uvCount", "'uvCount' is a column the replay reads as an input"},
+            {log, "normalizeIndex", "'normalizeIndex' is a column the replay reads as an input"},
+            {log, "run", "'run' is a column the replay reads as an input"},
+        };
+        for (const auto &c : cases) {
+            const Outcome r = runCommand({command, c.log, "--reference", c.reference, "--output", out});
+            EXPECT_EQ(1, r.status) << command << " " << c.reference << ": " << r.err;
+            EXPECT_NE(std::string::npos, r.err.find(c.said)) << command << ": " << r.err;
+            EXPECT_EQ("yesterday\n", slurpFile(out)) << command;
+        }
+    }
+    for (const std::string &f : {log, out}) std::remove(f.c_str());
+}
+
 // The chart's key stands whole above the run panels however many runs there
 // are (one, two or twelve), in the engine's and the reference's colours.
 TEST(CliValidation, ChartKeyIsWholeForAnyNumberOfRuns) {
