@@ -170,4 +170,39 @@ std::string utf8Escaped(const std::string &s) {
     return out;
 }
 
+std::string terminalText(const std::string &s) {
+    const std::string valid = utf8Escaped(s);
+    std::string out;
+    out.reserve(valid.size());
+    for (size_t i = 0; i < valid.size();) {
+        const unsigned char c = static_cast<unsigned char>(valid[i]);
+        char hex[16];
+        if (c < 0x20 || c == 0x7F) {
+            // C0 controls and DEL: ESC starts a terminal's control sequences.
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+            ++i;
+            continue;
+        }
+        // The code point of a multi-byte sequence (valid here: utf8Escaped
+        // has written every other byte as text).
+        size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (i + len > valid.size()) len = 1;
+        unsigned cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(valid[i + k]) & 0x3F);
+        // C1 controls (U+0080-U+009F, CSI among them) and the marks that
+        // reorder text (U+061C, U+200E-U+200F, U+202A-U+202E, U+2066-U+2069).
+        const bool hidden = (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+                            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+        if (hidden) {
+            std::snprintf(hex, sizeof hex, "\\u%04X", cp);
+            out += hex;
+        } else {
+            out.append(valid, i, len);
+        }
+        i += len;
+    }
+    return out;
+}
+
 }  // namespace zenqauv::analysis

@@ -39,6 +39,13 @@ std::string echo(const std::string &text);
 // The text with every byte that is not part of valid UTF-8 written as \xHH.
 std::string utf8Escaped(const std::string &s);
 
+// A text from the data (a run name, a column's name) as it may reach a
+// terminal: utf8Escaped, and also the control characters (ESC, CR, C1) as
+// \xHH and the marks that reorder text (U+202E and the other bidirectional
+// controls) as \uHHHH, so nothing in a log can move the cursor, recolour
+// the screen or make a run's name read as another.
+std::string terminalText(const std::string &s);
+
 }  // namespace zenqauv::analysis
 
 #endif

@@ -155,17 +155,17 @@ void writeBreakdownTable(const Breakdown &b, std::ostream &err) {
 }
 
 void writeSummaryTable(const Summary &s, const std::string &reference, std::ostream &err) {
-    err << "Engine against the reference '" << utf8Escaped(reference)
+    err << "Engine against the reference '" << terminalText(reference)
         << "' (difference = engine - reference, UV index; dose in SED):\n";
     char head[256];
     std::snprintf(head, sizeof head, "%-12s %7s %7s %7s %6s %6s %-20s %6s %6s %6s %8s %8s\n", "run",
                   "rows", "scored", "bias", "MAE", "RMSE", "largest", "+-0.5", "+-1", "categ",
                   "dose eng", "dose ref");
     err << head;
-    for (const RunMetrics &r : s.runs) tableRow(err, r.run.empty() ? "(one run)" : utf8Escaped(r.run), r.metrics);
+    for (const RunMetrics &r : s.runs) tableRow(err, r.run.empty() ? "(one run)" : terminalText(r.run), r.metrics);
     if (s.runs.size() != 1) tableRow(err, "overall", s.overall);
     err << "With the Sun above the horizon:\n";
-    for (const RunMetrics &r : s.runs) tableRow(err, r.run.empty() ? "(one run)" : utf8Escaped(r.run), r.detail.sunUp);
+    for (const RunMetrics &r : s.runs) tableRow(err, r.run.empty() ? "(one run)" : terminalText(r.run), r.detail.sunUp);
     if (s.runs.size() != 1) tableRow(err, "overall", s.overallDetail.sunUp);
     writeBreakdownTable(s.overallDetail, err);
 }
