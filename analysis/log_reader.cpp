@@ -40,6 +40,10 @@ const char *const kRunColumnName = "run";
 
 namespace {
 
+// The most physical lines one record may span (a quoted field with line
+// breaks in it); a real log's records span one.
+constexpr size_t kMaxRecordLines = 4096;
+
 bool blank(const std::string &s) {
     for (char c : s) {
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
@@ -319,6 +323,13 @@ struct LogReader::Impl {
                 return broken("more than " + std::to_string(options.maxRecordBytes) +
                                   " bytes (a quote left open?)",
                               continues ? std::vector<Line>{Line(curLine, line)} : std::vector<Line>{});
+            }
+            // Each line kept to be split again costs its bookkeeping beside
+            // its bytes: a quote left open over a million empty lines would
+            // hold far more than the byte limit.
+            if (continues && continuation.size() >= kMaxRecordLines) {
+                return broken("more than " + std::to_string(kMaxRecordLines) + " lines (a quote left open?)",
+                              {Line(curLine, line)});
             }
             if (continues) continuation.emplace_back(curLine, line);
             if (!hasEnd) line.push_back('\n');

@@ -102,6 +102,8 @@ TEST(LogReader, DamagedLogsNameTheirLine) {
          {"2 fields"}, 2},
         {"a line past the limit costs its row", kHeader + "\n" + kGood + "\n" + std::string(3 << 20, '7') + "\n" + kGood + "\n",
          "", {3}, {"more than 1048576 bytes"}, 3},
+        {"a quote left open over many lines", kHeader + "\n\"" + std::string(5000, '\n') + kGood + "\n", "", {2},
+         {"more than 4096 lines"}, 2},
         {"a header past the limit", std::string(2 << 20, 'a') + "\n" + kGood + "\n",
          "line 1: the header has more than 1048576 bytes", {}, {}, 0},
     };
