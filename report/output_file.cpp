@@ -23,7 +23,7 @@ namespace {
 // nothing but unlink().
 constexpr int kSlots = 16;
 constexpr char kClosedPipeMessage[] =
-    "zenqauv: standard output was closed before the command ended; no output file was written\n";
+    "zenqauv: a pipe the command wrote to was closed (SIGPIPE); no output file was written\n";
 char gTemporary[kSlots][PATH_MAX];
 volatile sig_atomic_t gUsed[kSlots];
 
