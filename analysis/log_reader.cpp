@@ -7,8 +7,9 @@
 //
 // The stream is read one physical line at a time and each line is handed to
 // libcsv in strict mode, so every record is known by the line it starts on
-// (blank lines and newlines inside quotes count as lines) and memory stays
-// bounded by the longest record. A record that cannot be split into the
+// (blank lines and newlines inside quotes count as lines; a line ends at LF,
+// CR LF or a bare CR) and memory stays bounded by the record limit: no line
+// is held past it, however long it runs. A record that cannot be split into the
 // header's columns is returned as a row with an error and no fields, so no
 // value can slide into its neighbour's column.
 #include <csv.h>
