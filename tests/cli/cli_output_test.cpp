@@ -70,6 +70,7 @@ struct Child {
     rlim_t fileSize = RLIM_INFINITY;
     bool ignoreFileSizeSignal = true;
     int extraFd = -1;  // given to the command as its descriptor 3
+    int outFd = -1;    // given as its standard output, in place of `out`
 };
 
 // Runs the command in a child process; the raw wait status.
@@ -87,7 +88,7 @@ int runChild(const std::vector<std::string> &args, const Child &c) {
         for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
         if (c.extraFd >= 0) dup2(c.extraFd, 3);
-        dup2(::open(c.out.c_str(), c.outFlags, 0644), 1);
+        dup2(c.outFd >= 0 ? c.outFd : ::open(c.out.c_str(), c.outFlags, 0644), 1);
         dup2(c.err == c.out ? 1 : ::open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
         execv(ZENQAUV_COMMAND, argv.data());
         _exit(127);
@@ -340,23 +341,40 @@ TEST(CliOutputs, StandardStreamsByAnyName) {
     EXPECT_EQ(1, WEXITSTATUS(runChild({"replay", s.log}, append)));
     EXPECT_NE(std::string::npos, slurp(err).find("is the input")) << slurp(err);
     EXPECT_EQ(before, slurp(s.log));
-    // A pipe under /dev/fd/3 receives the summary.
-    int p[2];
-    ASSERT_EQ(0, pipe(p));
-    std::string got;
-    std::thread reader([&] {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(p[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
-    });
-    Child piped;
-    piped.extraFd = p[1];
-    const int raw = runChild(with({"--output", s.at("rows.csv"), "--summary", "/dev/fd/3"}), piped);
-    close(p[1]);
-    reader.join();
-    close(p[0]);
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
-    EXPECT_NE(std::string::npos, got.find("\"provenance\"")) << got.substr(0, 200);
+    // A pipe receives the summary: as descriptor 3 (/dev/fd/3), and as
+    // standard output (/dev/stdout) when the rows go to a file; with the
+    // rows on standard output too, /dev/stdout is refused.
+    const struct {
+        std::vector<std::string> args;
+        bool asStandardOutput;
+        int status;
+        const char *got;
+    } piped[] = {
+        {with({"--output", s.at("rows.csv"), "--summary", "/dev/fd/3"}), false, 0, "\"provenance\""},
+        {with({"--output", s.at("rows.csv"), "--summary", "/dev/stdout"}), true, 0, "\"provenance\""},
+        {with({"--summary", "/dev/stdout"}), true, 1, ""},
+    };
+    for (const auto &k : piped) {
+        int p[2];
+        ASSERT_EQ(0, pipe(p));
+        std::string got;
+        std::thread reader([&] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(p[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+        });
+        Child c;
+        (k.asStandardOutput ? c.outFd : c.extraFd) = p[1];
+        c.err = err;
+        const int raw = runChild(k.args, c);
+        close(p[1]);
+        reader.join();
+        close(p[0]);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == k.status) << k.args.back() << " " << raw << "\n"
+                                                                      << slurp(err);
+        EXPECT_NE(std::string::npos, got.find(k.got)) << got.substr(0, 200);
+        if (k.status != 0) EXPECT_EQ("", got);
+    }
 }
 
 // Replacing a file of another user keeps its owner, group and mode where
