@@ -6,7 +6,10 @@
 // decimals first and carried into the next day when it reaches 24 h, so
 // 23:59:59.9996 prints as the next day's 00:00:00.000, never as 60 seconds;
 // the date is that of the local day's number in the proleptic Gregorian
-// calendar.
+// calendar. The offset is printed to the second where it has seconds (local
+// mean times before standard zones, e.g. Monrovia's -00:44:30 until 1972),
+// as ISO 8601's extended format allows, so local time minus the printed
+// offset is the UT printed beside it.
 #include <cmath>
 #include <cstdio>
 
@@ -15,10 +18,16 @@
 namespace zenqauv::analysis {
 
 std::string isoOffset(double hours) {
-    const long minutes = std::lround(std::fabs(hours) * 60.0);
-    if (minutes == 0) return "Z";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", hours < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    const long seconds = std::lround(std::fabs(hours) * 3600.0);
+    if (seconds == 0) return "Z";
+    char buf[24];
+    const char sign = hours < 0 ? '-' : '+';
+    if (seconds % 60 == 0) {
+        std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sign, seconds / 3600, seconds / 60 % 60);
+    } else {
+        std::snprintf(buf, sizeof buf, "%c%02ld:%02ld:%02ld", sign, seconds / 3600, seconds / 60 % 60,
+                      seconds % 60);
+    }
     return buf;
 }
 

@@ -7,12 +7,14 @@
 //
 // The stream is read one physical line at a time and each line is handed to
 // libcsv in strict mode, so every record is known by the line it starts on
-// (blank lines and newlines inside quotes count as lines) and memory stays
-// bounded by the longest record. A record that cannot be split into the
+// (blank lines and newlines inside quotes count as lines; a line ends at LF,
+// CR LF or a bare CR) and memory stays bounded by the record limit: no line
+// is held past it, however long it runs. A record that cannot be split into the
 // header's columns is returned as a row with an error and no fields, so no
 // value can slide into its neighbour's column.
 #include <csv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -43,9 +45,13 @@ std::string RunKey::where() const { return source.empty() ? log : source; }
 
 namespace {
 
+// The most physical lines one record may span (a quoted field with line
+// breaks in it); a real log's records span one.
+constexpr size_t kMaxRecordLines = 4096;
+
 bool blank(const std::string &s) {
     for (char c : s) {
-        if (c != ' ' && c != '\t' && c != '\r') return false;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
     }
     return true;
 }
@@ -169,13 +175,97 @@ struct LogReader::Impl {
             again.pop_front();
             return true;
         }
-        if (streamEnded || !std::getline(in, line)) {
+        if (streamEnded || !readLine()) {
             streamEnded = true;
             return false;
         }
         curLine = ++lineNo;
         return true;
     }
+
+    // Bytes taken from the stream and not yet split into lines.
+    std::vector<char> buffer = std::vector<char>(1 << 16);
+    size_t bufferAt = 0, bufferEnd = 0;
+    bool skipRest = false;  // the rest of an over-long line is still to be read past
+
+    // A read that failed (a directory given as the log, an I/O error): the
+    // log ends there, and not as if it had ended.
+    std::string readError;
+
+    bool refill() {
+        std::streambuf *sb = in.rdbuf();
+        bufferAt = bufferEnd = 0;
+        try {
+            errno = 0;
+            if (sb == nullptr || sb->sgetc() == std::char_traits<char>::eof()) return false;
+            // What the stream holds now, so that a pipe is never waited on for more.
+            std::streamsize n = sb->in_avail();
+            if (n < 1) n = 1;
+            if (n > static_cast<std::streamsize>(buffer.size())) n = static_cast<std::streamsize>(buffer.size());
+            bufferEnd = static_cast<size_t>(sb->sgetn(buffer.data(), n));
+        } catch (const std::exception &) {
+            // (libstdc++'s file buffer throws when read() fails.)
+            readError = readFailure(errno);
+            return false;
+        }
+        return bufferEnd > 0;
+    }
+
+    static std::string readFailure(int e) {
+        if (e == EISDIR) return "it is a directory, not a log";
+        return std::string("cannot read the log: ") + (e != 0 ? std::strerror(e) : "a read error");
+    }
+
+    // The next physical line into `line`, with its end: LF, CR LF or a bare
+    // CR (old Mac files, some loggers), so each record has its own line
+    // number; the last line may have none. At most maxRecordBytes + 1 bytes
+    // of a line are kept: a longer one is too long anyway, and what follows
+    // is read past, a piece at a time, only when the next line is wanted
+    // (a log of /dev/zero or one endless line is refused after about the
+    // limit, never held whole). false at the end of the stream.
+    bool readLine() {
+        line.clear();
+        const size_t keep = options.maxRecordBytes + 1;
+        const auto take = [&](size_t n) {
+            if (line.size() < keep) line.append(buffer.data() + bufferAt, std::min(n, keep - line.size()));
+            bufferAt += n;
+        };
+        bool any = false, skipping = skipRest;
+        skipRest = false;
+        for (;;) {
+            if (bufferAt == bufferEnd && !refill()) return any && !skipping;
+            const char *p = buffer.data() + bufferAt;
+            const size_t n = bufferEnd - bufferAt;
+            size_t i = 0;
+            while (i < n && p[i] != '\n' && p[i] != '\r') ++i;
+            if (skipping) {
+                bufferAt += i;
+                if (i == n) continue;
+                skipping = false;
+                // The end of the over-long line: read past it too.
+                const bool cr = buffer[bufferAt] == '\r';
+                ++bufferAt;
+                if (cr && (bufferAt < bufferEnd || refill()) && buffer[bufferAt] == '\n') ++bufferAt;
+                continue;
+            }
+            any = true;
+            if (i == n) {
+                take(n);
+                if (line.size() >= keep) {
+                    skipRest = true;
+                    return true;
+                }
+                continue;
+            }
+            const bool cr = p[i] == '\r';
+            take(i + 1);
+            if (cr && (bufferAt < bufferEnd || refill()) && buffer[bufferAt] == '\n') take(1);
+            return true;
+        }
+    }
+
+    // Whether a line read holds its end (the last line of a file may not).
+    static bool ended(const std::string &l) { return !l.empty() && (l.back() == '\n' || l.back() == '\r'); }
 
     static bool startsWithBom(const std::string &l) {
         return l.size() >= 3 && static_cast<unsigned char>(l[0]) == 0xEF &&
@@ -187,6 +277,10 @@ struct LogReader::Impl {
         for (;;) {
             if (!done.empty()) return take();
             if (!nextLine()) {
+                if (!readError.empty()) {
+                    fatal = "line " + std::to_string(lineNo + 1) + ": " + readError;
+                    return Got::Fatal;
+                }
                 if (recordStart == 0 && fields.empty()) return Got::End;
                 if (csv_fini(&parser, onField, onRecord, this) != 0) {
                     return broken("a quote opened here and never closed");
@@ -217,14 +311,22 @@ struct LogReader::Impl {
             if (between && blank(line)) continue;
             const bool continues = recordStart != 0;
             if (recordStart == 0) recordStart = curLine;
-            recordBytes += line.size() + 1;
+            const bool hasEnd = ended(line);
+            recordBytes += line.size() + (hasEnd ? 0 : 1);
             if (recordBytes > options.maxRecordBytes) {
                 return broken("more than " + std::to_string(options.maxRecordBytes) +
                                   " bytes (a quote left open?)",
                               continues ? std::vector<Line>{Line(curLine, line)} : std::vector<Line>{});
             }
+            // Each line kept to be split again costs its bookkeeping beside
+            // its bytes: a quote left open over a million empty lines would
+            // hold far more than the byte limit.
+            if (continues && continuation.size() >= kMaxRecordLines) {
+                return broken("more than " + std::to_string(kMaxRecordLines) + " lines (a quote left open?)",
+                              {Line(curLine, line)});
+            }
             if (continues) continuation.emplace_back(curLine, line);
-            line.push_back('\n');
+            if (!hasEnd) line.push_back('\n');
             const size_t used = csv_parse(&parser, line.data(), line.size(), onField, onRecord, this);
             if (used != line.size()) {
                 // Records completed earlier on this line are dropped with it.

@@ -1,6 +1,7 @@
 // number.cpp - numbers read strictly, and values shown briefly in messages.
 #include "analysis/number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,13 +17,52 @@ const char *start(const std::string &text) {
     return text.size() > 1 && text[0] == '+' && text[1] != '-' ? text.data() + 1 : text.data();
 }
 
+// For a decimal number that from_chars found out of range: whether it is
+// one below the smallest double (its first significant digit stands at a
+// negative power of ten; one beyond the largest stands at 10^308 or more).
+bool belowTheSmallest(const char *p, const char *end) {
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    long long lead = 0;  // power of ten of the first nonzero digit
+    bool found = false, fraction = false;
+    long long intDigits = 0, fractionAt = 0;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+            continue;
+        }
+        if (fraction) ++fractionAt;
+        else ++intDigits;
+        if (!found && *p != '0') {
+            found = true;
+            lead = fraction ? -fractionAt : intDigits;  // (integer part: fixed below)
+        }
+    }
+    if (!found) return false;
+    if (lead > 0) lead = intDigits - lead;
+    long long exponent = 0;
+    bool negative = false;
+    if (p < end) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+        for (; p < end; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1000000000LL);
+    }
+    return lead + (negative ? -exponent : exponent) < 0;
+}
+
 }  // namespace
 
 bool parseReal(const std::string &text, double &value) {
     const char *end = text.data() + text.size();
     double v = 0.0;
     const auto r = std::from_chars(start(text), end, v, std::chars_format::general);
-    if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return false;
+    if (text.empty() || r.ptr != end) return false;
+    if (r.ec == std::errc::result_out_of_range && belowTheSmallest(text.data(), end)) {
+        // Closer to 0 than half the smallest subnormal: the nearest double,
+        // as for any decimal, is zero (with the text's sign).
+        value = text[0] == '-' ? -0.0 : 0.0;
+        return true;
+    }
+    if (r.ec != std::errc() || !std::isfinite(v)) return false;
     value = v;
     return true;
 }
@@ -126,6 +166,41 @@ std::string utf8Escaped(const std::string &s) {
             out += hex;
             ++i;
         }
+    }
+    return out;
+}
+
+std::string terminalText(const std::string &s) {
+    const std::string valid = utf8Escaped(s);
+    std::string out;
+    out.reserve(valid.size());
+    for (size_t i = 0; i < valid.size();) {
+        const unsigned char c = static_cast<unsigned char>(valid[i]);
+        char hex[16];
+        if (c < 0x20 || c == 0x7F) {
+            // C0 controls and DEL: ESC starts a terminal's control sequences.
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+            ++i;
+            continue;
+        }
+        // The code point of a multi-byte sequence (valid here: utf8Escaped
+        // has written every other byte as text).
+        size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (i + len > valid.size()) len = 1;
+        unsigned cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(valid[i + k]) & 0x3F);
+        // C1 controls (U+0080-U+009F, CSI among them) and the marks that
+        // reorder text (U+061C, U+200E-U+200F, U+202A-U+202E, U+2066-U+2069).
+        const bool hidden = (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+                            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+        if (hidden) {
+            std::snprintf(hex, sizeof hex, "\\u%04X", cp);
+            out += hex;
+        } else {
+            out.append(valid, i, len);
+        }
+        i += len;
     }
     return out;
 }

@@ -6,7 +6,8 @@
 // optional sign, digits with an optional fraction, an optional exponent
 // ("-12", "+0.5", ".5", "3.", "1e-3"). Refused: the empty text, spaces
 // before or after, hexadecimal ("0x1p5"), "nan", "inf", and a value beyond
-// the range of a double. A whole number takes no fraction or exponent. So a
+// the largest double. A value closer to 0 than the smallest subnormal reads,
+// like every decimal, as its nearest double: 0 with its sign ("1e-400"). A whole number takes no fraction or exponent. So a
 // typing slip, or a spreadsheet's stray space, never becomes a silently
 // different observer, instant or count.
 #ifndef ZENQAUV_ANALYSIS_NUMBER_H
@@ -37,6 +38,13 @@ std::string echo(const std::string &text);
 
 // The text with every byte that is not part of valid UTF-8 written as \xHH.
 std::string utf8Escaped(const std::string &s);
+
+// A text from the data (a run name, a column's name) as it may reach a
+// terminal: utf8Escaped, and also the control characters (ESC, CR, C1) as
+// \xHH and the marks that reorder text (U+202E and the other bidirectional
+// controls) as \uHHHH, so nothing in a log can move the cursor, recolour
+// the screen or make a run's name read as another.
+std::string terminalText(const std::string &s);
 
 }  // namespace zenqauv::analysis
 

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -41,11 +42,9 @@ static_assert(sizeof(kTuningInfo) / sizeof(kTuningInfo[0]) == kTuningCount, "sev
 
 namespace {
 
-std::string trim(const std::string &s) {
-    const size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return "";
-    const size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
+bool spaced(const std::string &s) {
+    return !s.empty() && (std::isspace(static_cast<unsigned char>(s.front())) ||
+                          std::isspace(static_cast<unsigned char>(s.back())));
 }
 
 std::string knownNames() {
@@ -74,12 +73,35 @@ const char *sourceName(TuningSource s) {
 
 int tuningIndex(const std::string &name) {
     for (int i = 0; i < kTuningCount; ++i) {
-        if (strcasecmp(name.c_str(), kTuningInfo[i].variable) == 0 ||
-            strcasecmp(name.c_str(), kTuningInfo[i].shortName) == 0) {
-            return i;
-        }
+        if (name == kTuningInfo[i].variable || name == kTuningInfo[i].shortName) return i;
     }
     return -1;
+}
+
+bool tuningAssignment(const std::string &name, const std::string &text, int &index, double &value,
+                      std::string &why) {
+    index = tuningIndex(name);
+    if (index < 0) {
+        why = echo(name) + " is not a tuning value (known: " + knownNames() + ")";
+        const size_t a = name.find_first_not_of(" \t"), b = name.find_last_not_of(" \t");
+        const std::string bare = a == std::string::npos ? "" : name.substr(a, b - a + 1);
+        for (int i = 0; i < kTuningCount; ++i) {
+            if (bare != kTuningInfo[i].variable && bare != kTuningInfo[i].shortName &&
+                (strcasecmp(bare.c_str(), kTuningInfo[i].variable) == 0 ||
+                 strcasecmp(bare.c_str(), kTuningInfo[i].shortName) == 0)) {
+                why += "; names are written as listed: '" + std::string(kTuningInfo[i].shortName) + "'";
+            }
+        }
+        if (spaced(name)) why += "; a tuning is NAME=VALUE with no spaces";
+        return false;
+    }
+    if (!parseReal(text, value)) {
+        why = std::string(kTuningInfo[index].shortName) + ": " + echo(text) + " is not a finite number";
+        if (spaced(text)) why += " (a tuning is NAME=VALUE with no spaces)";
+        if (text.find('#') != std::string::npos) why += " (a comment is a line of its own)";
+        return false;
+    }
+    return true;
 }
 
 Tunings tuningsFromEnvironment() {
@@ -105,18 +127,9 @@ bool setTuning(Tunings &t, const std::string &assignment, TuningSource source, s
         why = echo(assignment) + " is not NAME=VALUE";
         return false;
     }
-    const std::string name = trim(assignment.substr(0, eq));
-    const std::string text = trim(assignment.substr(eq + 1));
-    const int i = tuningIndex(name);
-    if (i < 0) {
-        why = echo(name) + " is not a tuning value (known: " + knownNames() + ")";
-        return false;
-    }
+    int i = -1;
     double v = 0.0;
-    if (!parseReal(text, v)) {
-        why = std::string(kTuningInfo[i].shortName) + ": " + echo(text) + " is not a finite number";
-        return false;
-    }
+    if (!tuningAssignment(assignment.substr(0, eq), assignment.substr(eq + 1), i, v, why)) return false;
     return setTuningValue(t, i, v, source, why);
 }
 
@@ -150,10 +163,11 @@ bool readTuningText(const std::string &text, Tunings &t, TuningSource source, st
             why = "line " + std::to_string(n) + ": a NUL byte (not a text file?)";
             return false;
         }
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        line = trim(line);
-        if (line.empty()) continue;
+        // A line of a file saved with CR LF ends keeps no CR; a blank line
+        // (spaces and tabs) or one whose first mark is '#' says nothing.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
         std::string lineWhy;
         if (!setTuning(read, line, source, lineWhy)) {
             why = "line " + std::to_string(n) + ": " + lineWhy;

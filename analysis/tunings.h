@@ -31,8 +31,16 @@ struct Tunings {
     double effective(int i) const { return set[i] ? value[i] : kTuningInfo[i].defaultValue; }
 };
 
-// Index of a tuning by variable name or short name; -1 if it is neither.
+// Index of a tuning by variable name or short name, written exactly as
+// listed ("slope", "znquv_slope", "expHR"); -1 if it is neither.
 int tuningIndex(const std::string &name);
+// The one rule for tuning text, wherever it comes from (--set, a tuning
+// file's line, Python): NAME exactly as tuningIndex() takes it and VALUE one
+// number by the rules of number.h, nothing around either: no spaces, no
+// other case, no comment after the value. false with the reason (it names
+// the slip: the case, the spaces, the comment).
+bool tuningAssignment(const std::string &name, const std::string &value, int &index, double &v,
+                      std::string &why);
 // The values the environment holds now, as the engine would read them.
 Tunings tuningsFromEnvironment();
 // Sets one value from "NAME=VALUE"; false with the reason for an unknown
@@ -41,8 +49,9 @@ bool setTuning(Tunings &t, const std::string &assignment, TuningSource source, s
 // Sets value i (a TuningIndex); false with the reason for a value the engine
 // cannot use (not finite; an index scale beyond the 32-bit float range).
 bool setTuningValue(Tunings &t, int i, double v, TuningSource source, std::string &why);
-// Reads a tuning file's text (NAME=VALUE lines, # comments, blank lines; a
-// UTF-8 byte-order mark at the start is read past); false with "line N: why"
+// Reads a tuning file's text: NAME=VALUE lines as setTuning() takes them,
+// comment lines (the first mark '#'), blank lines; CR LF line ends and a
+// UTF-8 byte-order mark at the start are read past. false with "line N: why"
 // on the first bad line, a line with a NUL byte among them.
 bool readTuningText(const std::string &text, Tunings &t, TuningSource source, std::string &why);
 // The largest tuning file read: 1 MB (a real one is a few hundred bytes).

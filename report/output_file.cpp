@@ -22,38 +22,77 @@ namespace {
 // slots written before they are marked used, read by the handler with
 // nothing but unlink().
 constexpr int kSlots = 16;
+constexpr char kClosedPipeMessage[] =
+    "zenqauv: a pipe the command wrote to was closed (SIGPIPE); no output file was written\n";
 char gTemporary[kSlots][PATH_MAX];
 volatile sig_atomic_t gUsed[kSlots];
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction gBefore[3];
+
+// Every signal whose default action ends the process and that a user, a
+// shell or a limit may send: the temporaries go first. The faults of the
+// program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT)
+// keep their handlers (a sanitizer's, a debugger's, the core dump's).
+// SIGXFSZ is caught and returns, so a write past `ulimit -f` fails with EFBIG
+// like a full disk and takes the ordinary failure's road.
+constexpr int kFixedSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+                                 SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+                                 SIGSTKFLT,
+#endif
+                                 SIGXFSZ};
+struct sigaction gBefore[NSIG];
+
+void say(const char *text) {
+    size_t n = std::strlen(text);
+    while (n > 0) {
+        const ssize_t w = ::write(STDERR_FILENO, text, n);
+        if (w <= 0) return;
+        text += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+extern "C" void fileSizeLimit(int) {}
 
 extern "C" void removeTemporaries(int sig) {
+    const int savedErrno = errno;
+    bool removed = false;
     for (int i = 0; i < kSlots; ++i) {
-        if (gUsed[i]) ::unlink(gTemporary[i]);
+        if (gUsed[i]) {
+            ::unlink(gTemporary[i]);
+            gUsed[i] = 0;
+            removed = true;
+        }
     }
-    for (int k = 0; k < 3; ++k) {
-        if (kSignals[k] == sig) ::sigaction(sig, &gBefore[k], nullptr);
-    }
+    // A reader that stops early (`| head -1`) closes standard output: the
+    // command ends as a closed pipe ends it, and says the files it was
+    // still writing were not made.
+    if (sig == SIGPIPE && removed) say(kClosedPipeMessage);
+    if (sig > 0 && sig < NSIG) ::sigaction(sig, &gBefore[sig], nullptr);
     // The previous disposition ends the command as the signal would have.
-    struct sigaction dfl {};
-    ::sigaction(sig, nullptr, &dfl);
-    if (dfl.sa_handler == SIG_IGN) return;
+    struct sigaction now {};
+    ::sigaction(sig, nullptr, &now);
+    errno = savedErrno;
+    if (now.sa_handler == SIG_IGN) return;
     ::raise(sig);
+}
+
+void catchSignal(int sig) {
+    if (sig <= 0 || sig >= NSIG) return;
+    struct sigaction now {};
+    ::sigaction(sig, nullptr, &gBefore[sig]);
+    if (gBefore[sig].sa_handler == SIG_IGN) return;  // e.g. SIGHUP under nohup, SIGPIPE in Python
+    now.sa_handler = sig == SIGXFSZ ? fileSizeLimit : removeTemporaries;
+    sigemptyset(&now.sa_mask);
+    now.sa_flags = sig == SIGXFSZ ? SA_RESTART : SA_RESETHAND;
+    ::sigaction(sig, &now, nullptr);
 }
 
 void installHandler() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (int k = 0; k < 3; ++k) {
-        struct sigaction now {};
-        ::sigaction(kSignals[k], nullptr, &gBefore[k]);
-        if (gBefore[k].sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
-        now.sa_handler = removeTemporaries;
-        sigemptyset(&now.sa_mask);
-        now.sa_flags = SA_RESETHAND;
-        ::sigaction(kSignals[k], &now, nullptr);
-    }
+    for (const int sig : kFixedSignals) catchSignal(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catchSignal(sig);
 }
 
 int protect(const std::string &name) {
@@ -86,16 +125,60 @@ std::string directoryOf(const std::string &path) {
 
 Output::~Output() { abandon(); }
 
+void Output::keyStandardOutput(const std::ostream &standardOutput) {
+    // The process's standard output redirected to a file (`>> log.csv`) is
+    // that file, for the comparison with the inputs.
+    struct stat fs {};
+    if (&standardOutput == &std::cout && ::fstat(STDOUT_FILENO, &fs) == 0 && S_ISREG(fs.st_mode)) {
+        exists_ = true;
+        dev_ = fs.st_dev;
+        ino_ = fs.st_ino;
+    }
+}
+
 bool Output::open(const std::string &path, std::ostream &standardOutput, std::string &why) {
     if (path.empty() || path == "-") {
         stream_ = &standardOutput;
         name_ = "standard output";
         toStandardOutput_ = true;
+        keyStandardOutput(standardOutput);
         return true;
     }
     name_ = "'" + path + "'";
     std::string target = path;
     struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        // Standard output and error by any name (/dev/stdout, /proc/self/fd/2,
+        // the file or the pipe the shell redirected them to): a file put in
+        // place by a rename would take the name from under the stream still
+        // writing the old file, and two streams on one pipe interleave.
+        // Devices (/dev/null, a terminal) lose nothing and are not compared.
+        const bool comparable = S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+        struct stat fs {};
+        if (comparable && ::fstat(STDOUT_FILENO, &fs) == 0 && fs.st_dev == st.st_dev && fs.st_ino == st.st_ino &&
+            &standardOutput == &std::cout) {
+            stream_ = &standardOutput;
+            name_ = "'" + path + "' (standard output)";
+            toStandardOutput_ = true;
+            keyStandardOutput(standardOutput);
+            return true;
+        }
+        if (comparable && ::fstat(STDERR_FILENO, &fs) == 0 && fs.st_dev == st.st_dev && fs.st_ino == st.st_ino) {
+            why = "cannot write " + name_ + ": it is standard error, which carries the command's messages";
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            // A device, a FIFO or a socket (also through /dev/fd/N): there is
+            // nothing to replace, it is written to.
+            file_.open(path, std::ios::binary | std::ios::out);
+            if (!file_) {
+                why = "cannot write " + name_ + ": " + std::strerror(errno);
+                return false;
+            }
+            stream_ = &file_;
+            return true;
+        }
+    }
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // The link stays; the file it points to is written.
         char *resolved = ::realpath(path.c_str(), nullptr);
@@ -129,7 +212,7 @@ bool Output::open(const std::string &path, std::ostream &standardOutput, std::st
         base_ = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
     }
     if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a FIFO: there is nothing to replace, write to it.
+        // Became a device or a FIFO since it was looked at: written to.
         exists_ = false;
         keyed_ = false;
         file_.open(target, std::ios::binary | std::ios::out);
@@ -147,6 +230,12 @@ bool Output::open(const std::string &path, std::ostream &standardOutput, std::st
         protect(pattern);
         mode_t mode;
         if (exists) {
+            // The replacement keeps the owner, group and mode of the file it
+            // replaces where the process may give them (root may; another
+            // user may keep a group of theirs); otherwise it is the user's.
+            if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+                if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+            }
             mode = st.st_mode & 07777;
         } else {
             const mode_t mask = ::umask(0);

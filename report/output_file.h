@@ -18,8 +18,11 @@ namespace zenqauv::report {
 // symbolic link is kept: the file it points to is the one replaced (a link
 // to nothing is refused). The temporary file has a short name of its own
 // (".zenqauv-XXXXXX" in the target's directory), so any name the file system
-// takes as a target works, and it is removed when SIGINT, SIGTERM or SIGHUP
-// end the command.
+// takes as a target works, and it is removed when a signal ends the command
+// (every signal whose default is to end it, but the program's own faults).
+// A name that reaches the process's standard output (/dev/stdout, the file
+// it is redirected to) is standard output; one that reaches standard error
+// is refused.
 class Output {
 public:
     Output() = default;
@@ -45,6 +48,7 @@ public:
 
 private:
     friend class Outputs;
+    void keyStandardOutput(const std::ostream &standardOutput);
     std::ostream *stream_ = nullptr;
     std::ofstream file_;
     std::string name_, target_, temporary_;

@@ -168,7 +168,7 @@ namespace {
 const char *const kTableHeadFormat = "%-12s %7s %7s %7s %6s %6s %-20s %6s %6s %6s %8s %8s\n";
 
 void tableHead(const std::string &reference, std::ostream &err) {
-    err << "Engine against the reference '" << utf8Escaped(reference)
+    err << "Engine against the reference '" << terminalText(reference)
         << "' (difference = engine - reference, UV index; dose in SED):\n";
     char head[256];
     std::snprintf(head, sizeof head, kTableHeadFormat, "run", "rows", "scored", "bias", "MAE", "RMSE",
@@ -233,7 +233,7 @@ SummaryWriter::~SummaryWriter() { delete impl_; }
 
 void SummaryWriter::add(const RunMetrics &r) {
     Impl &m = *impl_;
-    const std::string name = utf8Escaped(runName(r.run, m.withSource));
+    const std::string name = terminalText(runName(r.run, m.withSource));
     std::ostringstream a, b;
     tableRow(a, name, r.metrics);
     tableRow(b, name, r.detail.sunUp);

@@ -3,6 +3,7 @@
 #include "analysis/number.h"
 #include "analysis/tunings.h"
 #include "analysis/limits.h"
+#include "analysis/log.h"
 #include "apps/zenqauv/commands.h"
 
 #include <CLI/CLI.hpp>
@@ -51,6 +52,21 @@ CLI::Validator intIn(int64_t lo, int64_t hi, bool &refused) {
             return why;
         },
         std::to_string(lo) + " to " + std::to_string(hi), "");
+}
+
+// A reference must be a column of its own: one the engine reads (uvCount
+// scored as a UV index) or the run column would score the log against itself.
+CLI::Validator referenceColumn(bool &refused) {
+    return CLI::Validator(
+        [&refused](std::string &name) {
+            bool fed = name == zenqauv::analysis::kRunColumnName;
+            for (const char *c : zenqauv::analysis::kInputColumnNames) fed = fed || name == c;
+            if (!fed) return std::string();
+            refused = true;
+            return echo(name) + " is a column the replay reads as an input; the reference is the "
+                                "radiometer's own column";
+        },
+        "COLUMN", "");
 }
 
 std::string versionText() {
@@ -172,7 +188,8 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     replayCmd->add_option("--output", r.output, "write here instead of standard output ('-': standard output)");
     replayCmd->add_option("--reference", r.reference,
                           "COLUMN holding a reference radiometer's UV index: each row gets it and "
-                          "the difference, and a summary goes to stderr");
+                          "the difference, and a summary goes to stderr")
+        ->check(referenceColumn(refused));
     replayCmd->add_option("--summary", r.summary, "also write the summary as JSON to FILE ('-': standard output)");
     replayCmd->add_option("--min-reference", r.minReference,
                           "X: the summary also scores the rows whose reference is at least X")
@@ -191,7 +208,9 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     CLI::App *calibrateCmd = app.add_subcommand(
         "calibrate", "fit tuning values to a reference radiometer's column of a log");
     calibrateCmd->add_option("log", c.log, "CSV log, as replay reads it ('-': standard input)")->required();
-    calibrateCmd->add_option("--reference", c.reference, "COLUMN holding the reference UV index")->required();
+    calibrateCmd->add_option("--reference", c.reference, "COLUMN holding the reference UV index")
+        ->required()
+        ->check(referenceColumn(refused));
     calibrateCmd->add_option("--fit", c.fit,
                              "NAMES to fit (comma-separated; default uvindex,threshold,slope,max)")
         ->delimiter(',');
@@ -219,7 +238,9 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
     CLI::App *reportCmd = app.add_subcommand(
         "report", "one self-contained HTML page of a replay against a reference radiometer");
     reportCmd->add_option("log", rp.log, "CSV log, as replay reads it ('-': standard input)")->required();
-    reportCmd->add_option("--reference", rp.reference, "COLUMN holding the reference UV index")->required();
+    reportCmd->add_option("--reference", rp.reference, "COLUMN holding the reference UV index")
+        ->required()
+        ->check(referenceColumn(refused));
     reportCmd->add_option("-o,--output", rp.output, "write the page here (default standard output)");
     reportCmd->add_option("--min-reference", rp.minReference,
                           "X: also score the rows whose reference is at least X")

@@ -153,7 +153,9 @@ int oneDay(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ostr
     // The chart's target is checked (and its temporary file made) before the work.
     Outputs outputs;
     Output *plotFile = nullptr;
-    if (!o.plot.empty() && (plotFile = outputs.add(o.plot, "--plot", out, why)) == nullptr) {
+    // The day's table goes to standard output: the chart may not go there too.
+    if (!o.plot.empty() && (outputs.add("-", "the day's table", out, why) == nullptr ||
+                            (plotFile = outputs.add(o.plot, "--plot", out, why)) == nullptr)) {
         err << "zenqauv day: --plot: " << why << "\n";
         return kBadInput;
     }

@@ -60,6 +60,12 @@
  *    pair uses what its partner stored last, from whichever thread, so it
  *    must follow its partner without another thread's use of the pair in
  *    between (hold a lock of your own around the two calls).
+ *  - sunpos_, and so every measurement (runUVAlgorithm, uv_alg), computes
+ *    the Sun through the applan_/tpplan_ pair and replaces its stored date,
+ *    body and Earth: applan_, then sunpos_, then tpplan_ gives the Sun of
+ *    sunpos_'s date, not of applan_'s. A caller of that pair must hold its
+ *    lock around applan_ and tpplan_ also against its own threads that
+ *    measure or call sunpos_, and must not call those in between.
  *  - Which call came before another decides, through the caches, the last
  *    bits of some results; with several threads that order is the order in
  *    which they took the lock.

@@ -45,6 +45,7 @@
 #include "solar_position.h"
 #include "pvlib_position.h"
 #include "day_events.h"
+#include "tuning_text.h"
 
 namespace py = pybind11;
 namespace za = zenqauv::analysis;
@@ -346,6 +347,7 @@ py::tuple solarPosition(const py::array_t<int64_t, py::array::c_style | py::arra
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "Compiled core of zenqauv: loops over the library (use the zenqauv package).";
+    zqpy::registerTuningText(m);
     py::tuple columns(static_cast<std::size_t>(za::kInputColumns));
     for (int c = 0; c < za::kInputColumns; ++c) {
         columns[static_cast<std::size_t>(c)] = za::kInputColumnNames[c];

@@ -182,9 +182,9 @@ def test_calibrate_recovers_known_tunings():
 @pytest.mark.parametrize("change, call, message", [
     (lambda d: d.drop(columns=["latitude", "second"]), {}, "lacks the columns 'second', 'latitude'"),
     (lambda d: d, {"reference": "radiometer"}, "lacks the column 'radiometer'"),
-    (lambda d: d, {"tunings": {"gain": 2.0}}, "unknown tuning 'gain'"),
-    (lambda d: d, {"tunings": {"slope": float("inf")}}, "tuning 'slope'.*not a finite number"),
-    (lambda d: d, {"tunings": {"slope": "steep"}}, "tuning 'slope'.*not a number"),
+    (lambda d: d, {"tunings": {"gain": 2.0}}, "'gain' is not a tuning value"),
+    (lambda d: d, {"tunings": {"slope": float("inf")}}, "slope: inf is not a finite number"),
+    (lambda d: d, {"tunings": {"slope": "steep"}}, "slope: 'steep' is not a finite number"),
     (lambda d: d.assign(hour=pd.Timestamp("2024-01-01")), {}, "column 'hour' holds datetime64"),
     (lambda d: d["uvCount"], {}, "must be a pandas DataFrame"),
 ])

@@ -25,19 +25,17 @@ def _tuning_name(name) -> str:
 
 
 def _tuning_pairs(tunings: Optional[Mapping[str, float]]) -> list:
+    """(variable, value) pairs of the tunings given, read by the command's one
+    rule for tuning text (names as listed, numbers as a log cell holds them)."""
     if tunings is None:
         return []
     if not isinstance(tunings, Mapping):
         raise ValueError(f"tunings must be a dict of name -> value, not {type(tunings).__name__}")
     pairs = {}
     for name, value in tunings.items():
-        variable = TUNING_NAMES[_tuning_name(name)]
-        try:
-            v = float(value)
-        except (TypeError, ValueError):
-            raise ValueError(f"tuning {name!r}: {value!r} is not a number") from None
-        if not math.isfinite(v):
-            raise ValueError(f"tuning {name!r}: {value!r} is not a finite number")
+        if not isinstance(name, str):
+            raise ValueError(f"unknown tuning {name!r}: the tunings are " + ", ".join(TUNING_NAMES))
+        variable, v = _core.tuning_value(name, value)
         pairs[variable] = v
     return sorted(pairs.items())
 

@@ -96,6 +96,16 @@ TEST(LogReader, DamagedLogsNameTheirLine) {
          "note," + kHeader + "\n\n\"two\nlines\"," + kGood + "\n   \nx," + kGood + ",extra\n", "",
          {6}, {"17 fields"}, 2},
         {"CRLF line ends", kHeader + "\r\n" + kGood + "\r\n\r\n" + kGood + "\r\n", "", {}, {}, 2},
+        {"bare CR line ends: each record its own line", kHeader + "\r" + kGood + "\r\r2000,800000\r" + kGood + "\r",
+         "", {4}, {"2 fields"}, 3},
+        {"a quoted bare CR is a line of the record", "note," + kHeader + "\r\"a\rb\"," + kGood + "\r1,2\r", "", {4},
+         {"2 fields"}, 2},
+        {"a line past the limit costs its row", kHeader + "\n" + kGood + "\n" + std::string(3 << 20, '7') + "\n" + kGood + "\n",
+         "", {3}, {"more than 1048576 bytes"}, 3},
+        {"a quote left open over many lines", kHeader + "\n\"" + std::string(5000, '\n') + kGood + "\n", "", {2},
+         {"more than 4096 lines"}, 2},
+        {"a header past the limit", std::string(2 << 20, 'a') + "\n" + kGood + "\n",
+         "line 1: the header has more than 1048576 bytes", {}, {}, 0},
     };
     for (const Case &c : cases) {
         const Read r = readText(c.text, std::string(c.what).find("reference") != std::string::npos
@@ -122,6 +132,48 @@ TEST(LogReader, DamagedLogsNameTheirLine) {
             EXPECT_NE(std::string::npos, errors[i].find(c.errorHas[i])) << c.what << ": " << errors[i];
         }
     }
+}
+
+// A stream that never ends (/dev/zero, one endless line): the reader refuses
+// its header after reading about the record limit, whatever follows.
+class Endless : public std::streambuf {
+public:
+    explicit Endless(char c) : chunk_(1 << 16, c) {}
+    size_t given = 0;
+
+protected:
+    int_type underflow() override {
+        given += chunk_.size();
+        setg(&chunk_[0], &chunk_[0], &chunk_[0] + chunk_.size());
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    std::string chunk_;
+};
+
+TEST(LogReader, AnEndlessLineIsRefusedWithinTheLimit) {
+    for (const char c : {'\0', 'a'}) {
+        Endless source(c);
+        std::istream in(&source);
+        za::LogReader reader(in, za::ReaderOptions{});
+        Row row;
+        EXPECT_FALSE(reader.next(row));
+        EXPECT_EQ(0u, reader.fatal().rfind("line 1: the header has ", 0)) << reader.fatal();
+        EXPECT_LT(source.given, (1u << 20) + (1u << 17)) << int(c);
+    }
+}
+
+// A 30,000-row log with bare CR line ends is read whole, each row at its line.
+TEST(LogReader, ALongLogWithBareCarriageReturns) {
+    std::string text = kHeader + "\r";
+    for (int i = 0; i < 30000; ++i) text += kGood + "\r";
+    const Read r = readText(text);
+    EXPECT_EQ("", r.fatal);
+    ASSERT_EQ(30000u, r.rows.size());
+    EXPECT_EQ(2u, r.rows.front().line);
+    EXPECT_EQ(30001u, r.rows.back().line);
+    EXPECT_EQ("", r.rows.back().error);
 }
 
 TEST(LogReader, ValuesRunsReferenceAndInstant) {
@@ -247,17 +299,60 @@ TEST(Summary, ExposureCategoryBands) {
     for (const auto &r : rows) EXPECT_EQ(r.category, za::exposureCategory(r.index)) << r.index;
 }
 
+// A decimal closer to 0 than a double holds reads as its nearest double, 0
+// with its sign, as any decimal reads as its nearest; one beyond the largest
+// double is refused. (Expected values: Python's float() of the same text.)
+TEST(Numbers, UnderflowReadsAsTheNearestDouble) {
+    const struct {
+        const char *text;
+        bool ok;
+        double value;
+    } rows[] = {
+        {"1e-400", true, 0.0},
+        {"-1e-400", true, -0.0},
+        {"+1e-400", true, 0.0},
+        {"2.4703282292062327e-324", true, 0.0},
+        {"2.4703282292062328e-324", true, 5e-324},
+        {"1e-310", true, 1e-310},
+        {"1000e-327", true, 0.0},
+        {"0.000001e-318", true, 0.0},
+        {"1e-99999999999999999999", true, 0.0},
+        {"1e400", false, 0},
+        {"-1e309", false, 0},
+        {"0.001e312", false, 0},
+        {"1e99999999999999999999", false, 0},
+        {"1e-400x", false, 0},
+    };
+    for (const auto &r : rows) {
+        double v = 7.0;
+        EXPECT_EQ(r.ok, za::parseReal(r.text, v)) << r.text;
+        if (!r.ok) continue;
+        EXPECT_EQ(r.value, v) << r.text;
+        EXPECT_EQ(std::signbit(r.value), std::signbit(v)) << r.text;
+    }
+}
+
 TEST(Tunings, AssignmentsAndFiles) {
     const struct {
         const char *text;
         bool ok;
         int index;
         double value;
+        const char *why = "";  // a word of the refusal
     } rows[] = {
         {"slope=0.9", true, za::kSlope, 0.9},
         {"znquv_slope=0.9", true, za::kSlope, 0.9},
-        {"EXPHR = 35", true, za::kExpHR, 35.0},
+        {"expHR=35", true, za::kExpHR, 35.0},
+        {"slope=1e-400", true, za::kSlope, 0.0},  // underflows to the nearest double, 0
         {"uvindex=0", true, za::kIndexScale, 0.0},
+        // One rule for tuning text: NAME=VALUE exactly, nothing around.
+        {"EXPHR = 35", false, -1, 0, "written as listed: 'expHR'"},
+        {"SLOPE=0.8", false, -1, 0, "written as listed: 'slope'"},
+        {"Znquv_Slope=0.8", false, -1, 0, "written as listed"},
+        {"uvindex= 1", false, -1, 0, "no spaces"},
+        {"slope =0.8", false, -1, 0, "no spaces"},
+        {"slope=0.8 ", false, -1, 0, "no spaces"},
+        {"slope=0.8 # comment", false, -1, 0, "a comment is a line of its own"},
         {"max=-2.5e0", true, za::kMaximum, -2.5},
         {"bogus=1", false, -1, 0},
         {"slope", false, -1, 0},
@@ -275,11 +370,20 @@ TEST(Tunings, AssignmentsAndFiles) {
             EXPECT_EQ(r.value, t.effective(r.index)) << r.text;
             EXPECT_EQ(za::TuningSource::Option, t.source[r.index]);
         } else {
+            EXPECT_NE(std::string::npos, why.find(r.why)) << r.text << ": " << why;
             EXPECT_FALSE(why.empty()) << r.text;
         }
     }
     za::Tunings t;
     std::string why;
+    // A file's lines by the same rule; comment lines, blank lines and CR LF ends say nothing.
+    for (const char *bad : {"slope = 0.8 \n", "SLOPE=0.8\n", "slope=0.8 # comment\n", "  slope=0.8\n"}) {
+        EXPECT_FALSE(za::readTuningText(std::string("# fitted\n") + bad, t, za::TuningSource::File, why)) << bad;
+        EXPECT_EQ(0u, why.rfind("line 2: ", 0)) << why;
+    }
+    ASSERT_TRUE(za::readTuningText("  # indented\r\n\t\r\nslope=0.8\r\n", t, za::TuningSource::File, why)) << why;
+    EXPECT_EQ(0.8, t.value[za::kSlope]);
+    t = za::Tunings{};
     EXPECT_FALSE(za::readTuningText("# fitted\nslope=0.9\n\nthreshold=x\n", t,
                                        za::TuningSource::File, why));
     EXPECT_EQ(0u, why.rfind("line 4: threshold", 0)) << why;

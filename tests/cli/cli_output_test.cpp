@@ -62,27 +62,48 @@ struct Scratch {
     std::string at(const std::string &name) const { return dir + "/" + name; }
 };
 
-// Runs the command in a child process, optionally under a file-size limit
-// (SIGXFSZ ignored, so a write past it fails with EFBIG as a full disk would).
-int runLimited(const std::vector<std::string> &args, rlim_t fileSize = RLIM_INFINITY) {
+// How a child runs the command: its standard streams (a file name, or
+// /dev/null), a file-size limit, and whether SIGXFSZ is left to the command.
+struct Child {
+    std::string out = "/dev/null", err = "/dev/null";
+    int outFlags = O_WRONLY | O_CREAT | O_TRUNC;
+    rlim_t fileSize = RLIM_INFINITY;
+    bool ignoreFileSizeSignal = true;
+    int extraFd = -1;  // given to the command as its descriptor 3
+    int outFd = -1;    // given as its standard output, in place of `out`
+};
+
+// Runs the command in a child process; the raw wait status.
+int runChild(const std::vector<std::string> &args, const Child &c) {
     const pid_t pid = fork();
     if (pid == 0) {
-        if (fileSize != RLIM_INFINITY) {
-            const rlimit lim{fileSize, fileSize};
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (c.fileSize != RLIM_INFINITY) {
+            const rlimit lim{c.fileSize, c.fileSize};
             setrlimit(RLIMIT_FSIZE, &lim);
-            signal(SIGXFSZ, SIG_IGN);
+            if (c.ignoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
         }
         std::vector<char *> argv{const_cast<char *>(ZENQAUV_COMMAND)};
         for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        const int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
+        if (c.extraFd >= 0) dup2(c.extraFd, 3);
+        dup2(c.outFd >= 0 ? c.outFd : ::open(c.out.c_str(), c.outFlags, 0644), 1);
+        dup2(c.err == c.out ? 1 : ::open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
         execv(ZENQAUV_COMMAND, argv.data());
         _exit(127);
     }
     int raw = 0;
     waitpid(pid, &raw, 0);
+    return raw;
+}
+
+// Runs the command in a child process, optionally under a file-size limit
+// (SIGXFSZ ignored, so a write past it fails with EFBIG as a full disk would).
+int runLimited(const std::vector<std::string> &args, rlim_t fileSize = RLIM_INFINITY) {
+    Child c;
+    c.fileSize = fileSize;
+    const int raw = runChild(args, c);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
@@ -179,10 +200,12 @@ TEST(CliOutputs, AFailedWriteReplacesNoTarget) {
     EXPECT_NE("old", summary.substr(summary.size() - 3));
 }
 
-// SIGINT or SIGTERM while the replay is writing: the command ends by the
-// signal, the temporary file is gone and the old output is as it was.
+// Any signal whose default ends the command, sent while the replay is
+// writing: the command ends by the signal, the temporary files are gone and
+// the old output is as it was.
 TEST(CliOutputs, ASignalRemovesTheTemporaryFiles) {
-    for (const int sig : {SIGINT, SIGTERM}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
+                          SIGVTALRM, SIGPROF, static_cast<int>(SIGRTMIN), static_cast<int>(SIGRTMAX)}) {
         Scratch s;
         put(s.at("out.csv"), "yesterday\n");
         put(s.at("chart.png"), "old chart\n");
@@ -190,6 +213,8 @@ TEST(CliOutputs, ASignalRemovesTheTemporaryFiles) {
         ASSERT_EQ(0, pipe(feed));
         const pid_t pid = fork();
         if (pid == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             dup2(feed[0], 0);
             close(feed[1]);
             const int null = ::open("/dev/null", O_WRONLY);
@@ -216,6 +241,157 @@ TEST(CliOutputs, ASignalRemovesTheTemporaryFiles) {
         EXPECT_EQ((std::set<std::string>{"log.csv", "out.csv", "chart.png"}), entries(s.dir)) << sig;
         EXPECT_EQ("yesterday\n", slurp(s.at("out.csv")));
     }
+}
+
+// A file-size limit left to its default signal (`ulimit -f` in a shell):
+// the write fails as on a full disk, exit 1, no temporary file, old targets kept.
+TEST(CliOutputs, AFileSizeLimitLeavesNoTemporary) {
+    Scratch s;
+    put(s.at("out.csv"), "yesterday\n");
+    const std::set<std::string> files = entries(s.dir);
+    Child c;
+    c.fileSize = 4096;
+    c.ignoreFileSizeSignal = false;
+    c.err = s.at("../err-" + s.dir.substr(5));
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"replay", s.log, "--reference", "ref", "--output", s.at("out.csv"), "--plot", s.at("chart.png")},
+             {"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--step", "5", "--plot", s.at("day.png")}}) {
+        const int raw = runChild(args, c);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args.back() << " " << raw;
+        EXPECT_NE(std::string::npos, slurp(c.err).find("cannot write")) << slurp(c.err);
+        EXPECT_EQ(files, entries(s.dir)) << args.back();
+        EXPECT_EQ("yesterday\n", slurp(s.at("out.csv")));
+    }
+    std::remove(c.err.c_str());
+}
+
+// A reader that stops early (`zenqauv day --plot day.png | head -1`): the
+// command ends by SIGPIPE, says that it wrote no file, and leaves no temporary.
+TEST(CliOutputs, AClosedPipeLeavesNoTemporary) {
+    Scratch s;
+    const std::string fifo = s.at("pipe");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char line[64];
+        (void)read(fd, line, sizeof line);  // the first bytes, as head -1 reads
+        close(fd);
+    });
+    Child c;
+    c.out = fifo;
+    c.outFlags = O_WRONLY;
+    c.err = s.at("err.txt");
+    const int raw = runChild({"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--step", "1", "--plot",
+                              s.at("day.png")},
+                             c);
+    reader.join();
+    ASSERT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGPIPE) << raw;
+    EXPECT_NE(std::string::npos, slurp(c.err).find("no output file was written")) << slurp(c.err);
+    EXPECT_EQ((std::set<std::string>{"log.csv", "pipe", "err.txt"}), entries(s.dir));
+}
+
+// Standard output and error under other names: /dev/stdout, /proc/self/fd/1
+// or the file the shell redirected to is standard output (one output at
+// most goes there); an output on standard error's file is refused; a pipe
+// given as /dev/fd/3 is written to.
+TEST(CliOutputs, StandardStreamsByAnyName) {
+    Scratch s;
+    // (Named as a chart, so that the day's --plot may name it.)
+    const std::string out = s.at("out.png"), err = s.at("err.txt");
+    const std::vector<std::string> replay = {"replay", s.log, "--reference", "ref"};
+    const auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> a = replay;
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char *outStarts;  // what standard output's file begins with
+        const char *errHas;
+    };
+    const std::vector<Case> cases = {
+        {with({"--summary", "/dev/stdout"}), 1, "", "also the file of --output"},
+        {with({"--summary", "/proc/self/fd/1"}), 1, "", "also the file of --output"},
+        {with({"--summary", out}), 1, "", "also the file of --output"},
+        {with({"--output", s.at("rows.csv"), "--summary", "/dev/stdout"}), 0, "{", "Engine against"},
+        {with({"--output", out, "--summary", s.at("s.json")}), 0, "run,", "Engine against"},
+        {with({"--output", s.at("rows.csv"), "--summary", "/dev/stderr"}), 1, "", "standard error"},
+        {with({"--output", s.at("rows.csv"), "--summary", err}), 1, "", "standard error"},
+        {{"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--plot", out}, 1, "", "the day's table"},
+    };
+    for (const Case &k : cases) {
+        Child c;
+        c.out = out;
+        c.err = err;
+        const int raw = runChild(k.args, c);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == k.status) << k.args.back() << " " << raw << "\n"
+                                                                      << slurp(err);
+        EXPECT_EQ(0u, slurp(out).rfind(k.outStarts, 0)) << k.args.back();
+        EXPECT_NE(std::string::npos, slurp(err).find(k.errHas)) << k.args.back() << "\n" << slurp(err);
+        if (k.status == 0) EXPECT_NE(std::string::npos, slurp(s.at("rows.csv")).find(",uvIndex,"));
+    }
+    // Appending standard output to the log is writing the input.
+    const std::string before = slurp(s.log);
+    Child append;
+    append.out = s.log;
+    append.outFlags = O_WRONLY | O_APPEND;
+    append.err = err;
+    EXPECT_EQ(1, WEXITSTATUS(runChild({"replay", s.log, "--output", "/dev/stdout"}, append)));
+    EXPECT_EQ(1, WEXITSTATUS(runChild({"replay", s.log}, append)));
+    EXPECT_NE(std::string::npos, slurp(err).find("is the input")) << slurp(err);
+    EXPECT_EQ(before, slurp(s.log));
+    // A pipe receives the summary: as descriptor 3 (/dev/fd/3), and as
+    // standard output (/dev/stdout) when the rows go to a file; with the
+    // rows on standard output too, /dev/stdout is refused.
+    const struct {
+        std::vector<std::string> args;
+        bool asStandardOutput;
+        int status;
+        const char *got;
+    } piped[] = {
+        {with({"--output", s.at("rows.csv"), "--summary", "/dev/fd/3"}), false, 0, "\"provenance\""},
+        {with({"--output", s.at("rows.csv"), "--summary", "/dev/stdout"}), true, 0, "\"provenance\""},
+        {with({"--summary", "/dev/stdout"}), true, 1, ""},
+    };
+    for (const auto &k : piped) {
+        int p[2];
+        ASSERT_EQ(0, pipe(p));
+        std::string got;
+        std::thread reader([&] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(p[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+        });
+        Child c;
+        (k.asStandardOutput ? c.outFd : c.extraFd) = p[1];
+        c.err = err;
+        const int raw = runChild(k.args, c);
+        close(p[1]);
+        reader.join();
+        close(p[0]);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == k.status) << k.args.back() << " " << raw << "\n"
+                                                                      << slurp(err);
+        EXPECT_NE(std::string::npos, got.find(k.got)) << got.substr(0, 200);
+        if (k.status != 0) EXPECT_EQ("", got);
+    }
+}
+
+// Replacing a file of another user keeps its owner, group and mode where
+// the process may give them (root may give any; others keep their own).
+TEST(CliOutputs, AReplacedFileKeepsItsOwnerAndMode) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    Scratch s;
+    put(s.at("theirs.csv"), "yesterday\n");
+    ASSERT_EQ(0, chown(s.at("theirs.csv").c_str(), 12345, 54321));
+    ASSERT_EQ(0, chmod(s.at("theirs.csv").c_str(), 0640));
+    ASSERT_EQ(0, runCommand({"replay", s.log, "--output", s.at("theirs.csv")}).status);
+    struct stat st {};
+    ASSERT_EQ(0, stat(s.at("theirs.csv").c_str(), &st));
+    EXPECT_EQ(12345u, st.st_uid);
+    EXPECT_EQ(54321u, st.st_gid);
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    EXPECT_NE(std::string::npos, slurp(s.at("theirs.csv")).find(",uvIndex,"));
 }
 
 TEST(CliOutputs, LinksAreKeptAndLongNamesWork) {

@@ -327,7 +327,7 @@ TEST(CliStreams, BytesThatAreNotUtf8AreEscapedInJsonLines) {
 
 TEST(CliTunings, OptionsOverFileOverEnvironment) {
     clearTunings();
-    const std::string file = writeLog("# from the bench\nslope=0.8\nznquv_threshold = 1.2\n");
+    const std::string file = writeLog("# from the bench\nslope=0.8\nznquv_threshold=1.2\n");
     setenv("znquv_max", "3", 1);
     setenv("znquv_threshold", "1.0", 1);
     std::vector<std::string> args = with(kWorkedExample, {"--json", "--explain", "--tuning"});
@@ -355,7 +355,8 @@ TEST(CliTunings, OptionsOverFileOverEnvironment) {
     EXPECT_GT(nlohmann::json::parse(runCommand(lower).out)["correctionFactor"].get<double>(), 1.1);
     for (const std::vector<std::string> &bad :
          {with(kWorkedExample, {"--set", "gain=2"}), with(kWorkedExample, {"--set", "slope=nan"}),
-          with(kWorkedExample, {"--set", "slope=1e400"}), with(kWorkedExample, {"--tuning", "/nonexistent"})}) {
+          with(kWorkedExample, {"--set", "slope=1e400"}), with(kWorkedExample, {"--tuning", "/nonexistent"}),
+          with(kWorkedExample, {"--set", "uvindex= 1"}), with(kWorkedExample, {"--set", "SLOPE=0.8"})}) {
         const Outcome b = runCommand(bad);
         EXPECT_EQ(1, b.status) << bad.back();
         EXPECT_NE(std::string::npos, b.err.find(bad[bad.size() - 2])) << b.err;

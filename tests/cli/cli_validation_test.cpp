@@ -288,6 +288,60 @@ TEST(CliValidation, CalibrateRefusals) {
     for (const std::string &f : {log, one, tuning}) std::remove(f.c_str());
 }
 
+// A directory given as the log says so; a reference column the replay
+// reads as an input (uvCount, run) is refused before any row is read.
+TEST(CliValidation, WhatCannotBeALogOrAReference) {
+    auto rows = synthetic::rows(20);
+    synthetic::referenceFrom(rows, synthetic::tunings({}));
+    const std::string log = writeFile(synthetic::csv(rows));
+    const std::string out = writeFile("yesterday\n", ".out");
+    for (const char *command : {"replay", "calibrate", "report"}) {
+        const struct {
+            std::string log, reference;
+            const char *said;
+        } cases[] = {
+            {"/tmp", "ref", "/tmp:1: it is a directory, not a log"},
+            {log, "uvCount", "'uvCount' is a column the replay reads as an input"},
+            {log, "normalizeIndex", "'normalizeIndex' is a column the replay reads as an input"},
+            {log, "run", "'run' is a column the replay reads as an input"},
+        };
+        for (const auto &c : cases) {
+            const Outcome r = runCommand({command, c.log, "--reference", c.reference, "--output", out});
+            EXPECT_EQ(1, r.status) << command << " " << c.reference << ": " << r.err;
+            EXPECT_NE(std::string::npos, r.err.find(c.said)) << command << ": " << r.err;
+            EXPECT_EQ("yesterday\n", slurpFile(out)) << command;
+        }
+    }
+    for (const std::string &f : {log, out}) std::remove(f.c_str());
+}
+
+// Run names and a reference's name reach the terminal escaped: no ESC, no
+// other control, no mark that reorders the line; the data files keep them.
+TEST(CliValidation, NamesFromTheLogReachTheTerminalEscaped) {
+    auto rows = synthetic::rows(30);
+    synthetic::referenceFrom(rows, synthetic::tunings({}));
+    const struct {
+        const char *raw, *shown;
+    } names[] = {{"\x1b[2Jgone", "\\x1B[2Jgone"},  // (the table shows 12 characters of a name)
+                 {"ab\xe2\x80\xae" "cd", "ab\\u202Ecd"},
+                 {"x\xc2\x9b" "y", "x\\u009By"},
+                 {"\xe2\x81\xa6" "i", "\\u2066i"},
+                 {"caf\xc3\xa9", "caf\xc3\xa9"}};
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].key.run = names[i % 5].raw;
+    const std::string log = writeFile(synthetic::csv(rows));
+    const std::string out = writeFile("", ".csv");
+    const Outcome r = runCommand({"replay", log, "--reference", "ref", "--output", out});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find('\x1b'));
+    EXPECT_EQ(std::string::npos, r.err.find("\xe2\x80\xae"));
+    EXPECT_EQ(std::string::npos, r.err.find("\xc2\x9b"));
+    for (const auto &n : names) {
+        EXPECT_NE(std::string::npos, r.err.find(n.shown)) << n.shown << "\n" << r.err;
+        EXPECT_NE(std::string::npos, slurpFile(out).find(n.raw)) << n.shown;  // the data as it was
+    }
+    for (const std::string &f : {log, out}) std::remove(f.c_str());
+}
+
 // The chart's key stands whole above the run panels however many runs there
 // are (one, two or twelve), in the engine's and the reference's colours.
 TEST(CliValidation, ChartKeyIsWholeForAnyNumberOfRuns) {

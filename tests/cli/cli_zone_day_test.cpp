@@ -53,6 +53,32 @@ TEST(CliZone, SydneySunriseCarriesTheOffsetInForce) {
     EXPECT_EQ(nlohmann::json::parse(s.out)["timeUT"], "2025-06-21T11:00:00.000Z");
 }
 
+// Offsets with seconds, as the tz database has them for local mean times
+// (values of the system tzdata, read through Python's zoneinfo): the
+// local time is printed with its offset to the second, so local time minus
+// the offset is the UT printed beside it.
+TEST(CliZone, OffsetsWithSecondsArePrintedWhole) {
+    struct Case {
+        const char *zone, *time, *local, *ut;
+    };
+    for (const Case &c : {Case{"Africa/Monrovia", "1970-06-01T11:56:22", "1970-06-01T11:56:22.000-00:44:30",
+                               "1970-06-01T12:40:52.000Z"},
+                          Case{"Europe/London", "1700-06-01T12:00:00", "1700-06-01T12:00:00.000-00:01:15",
+                               "1700-06-01T12:01:15.000Z"},
+                          Case{"Europe/Amsterdam", "1930-06-01T12:00:00", "1930-06-01T12:00:00.000+01:19:32",
+                               "1930-06-01T10:40:28.000Z"},
+                          Case{"Europe/Amsterdam", "1930-01-15T12:00:00", "1930-01-15T12:00:00.000+00:19:32",
+                               "1930-01-15T11:40:28.000Z"},
+                          Case{"Asia/Kolkata", "2024-06-01T12:00:00", "2024-06-01T12:00:00.000+05:30",
+                               "2024-06-01T06:30:00.000Z"}}) {
+        const Outcome r = runCommand({"sun", "--lat", "10", "--lon", "0", "--time", c.time, "--zone", c.zone, "--json"});
+        ASSERT_EQ(r.status, 0) << c.zone << ": " << r.err;
+        const nlohmann::json j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["localTime"], c.local) << c.zone;
+        EXPECT_EQ(j["timeUT"], c.ut) << c.zone;
+    }
+}
+
 // Tromso 2025-07-27 at +02:00 holds two sunsets: the previous evening's just
 // after midnight and the day's own. pyephem (centre at -50', no refraction
 // of its own) gives 00:09:25 and 23:56:09.

@@ -146,3 +146,37 @@ TEST(PairCache, RepeatedCallsStillReuseTheStoredEarth) {
 }
 
 }  // namespace
+
+// sunpos_ and every measurement compute the Sun through the applan_/tpplan_
+// pair and replace what applan_ stored: applan_ at one date, then sunpos_ at
+// another, then tpplan_ gives the Sun of sunpos_'s date (as the header says,
+// so a caller of the pair must keep sunpos_ and measurements out of it).
+TEST(PairCache, SunposAndMeasurementsReplaceThePairsDate) {
+    const double lon = 153.0, lat = -27.5, ht = 0.0, gast = 6.5;
+    const double theirs = 2459000.5, sunposDate = 2460000.5;  // 2023-02-25 10:00 at +10
+    const auto afterPartner = [&](double date) {
+        body(applan_, date, kSun, kEarth);
+        Place p;
+        tpplan_(&gast, &lon, &lat, &ht, &p.ra, &p.dec, &p.dist);
+        return p;
+    };
+    const Place own = afterPartner(theirs), ofSunpos = afterPartner(sunposDate);
+    ASSERT_GT(std::fabs(own.dec - ofSunpos.dec), 1.0);  // dates far apart: the Sun elsewhere
+    for (int between = 0; between < 2; ++between) {
+        body(applan_, theirs, kSun, kEarth);
+        if (between == 0) {
+            const double glat = lat, glon = lon, hour = 10.0, zone = 10.0;
+            const int32_t y = 2023, m = 2, d = 25, refr = 0;
+            double e, a, dist, ra, dec;
+            sunpos_(&glat, &glon, &y, &m, &d, &hour, &zone, &refr, &e, &a, &dist, &ra, &dec);
+        } else {
+            UVAlgResult r{};
+            uv_alg(2000, 800000, 5000, 2023, 2, 25, 10, 0, 0.0, 25.0, lat, lon, 0.0, 10.0, 0, 0, 0, 0, 0, &r);
+        }
+        Place p;
+        tpplan_(&gast, &lon, &lat, &ht, &p.ra, &p.dec, &p.dist);
+        EXPECT_EQ(ofSunpos.ra, p.ra) << (between == 0 ? "sunpos_" : "uv_alg");
+        EXPECT_EQ(ofSunpos.dec, p.dec);
+        EXPECT_EQ(ofSunpos.dist, p.dist);
+    }
+}
