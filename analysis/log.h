@@ -28,6 +28,12 @@ extern const char *const kRunColumnName;
 // The column naming the phone or log a row comes from (optional).
 extern const char *const kSourceColumnName;
 
+// Why a column cannot hold the reference ("" when it can): a reference is
+// a column of its own, never one the engine reads (uvCount scored as a UV
+// index) nor the run or source column, which would score the log against
+// itself.
+std::string referenceColumnFault(const std::string &name);
+
 // Which measurement run a row belongs to. The reader (or, for a frame, the
 // row builder's caller) fills it once; replay, scoring, charts, reports and
 // calibration compare keys and nothing else, so two logs that use the same

@@ -41,6 +41,13 @@ const char *const kInputColumnNames[kInputColumns] = {
 const char *const kRunColumnName = "run";
 const char *const kSourceColumnName = "source";
 
+std::string referenceColumnFault(const std::string &name) {
+    bool fed = name == kRunColumnName || name == kSourceColumnName;
+    for (const char *c : kInputColumnNames) fed = fed || name == c;
+    if (!fed) return "";
+    return echo(name) + " is a column the replay reads as an input; the reference is the radiometer's own column";
+}
+
 std::string RunKey::where() const { return source.empty() ? log : source; }
 
 namespace {

@@ -215,7 +215,7 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
                       r.holdoutScored);
         const bool sources = severalHoldoutSources(r);
         for (const HoldoutRun &h : r.holdout) {
-            err << " " << utf8Escaped(foldName(h.first, h.last, sources)) << format(" %.4f", h.rmse);
+            err << " " << terminalText(foldName(h.first, h.last, sources)) << format(" %.4f", h.rmse);
         }
         err << "\n";
     }

@@ -59,12 +59,9 @@ CLI::Validator intIn(int64_t lo, int64_t hi, bool &refused) {
 CLI::Validator referenceColumn(bool &refused) {
     return CLI::Validator(
         [&refused](std::string &name) {
-            bool fed = name == zenqauv::analysis::kRunColumnName;
-            for (const char *c : zenqauv::analysis::kInputColumnNames) fed = fed || name == c;
-            if (!fed) return std::string();
-            refused = true;
-            return echo(name) + " is a column the replay reads as an input; the reference is the "
-                                "radiometer's own column";
+            std::string why = zenqauv::analysis::referenceColumnFault(name);
+            if (!why.empty()) refused = true;
+            return why;
         },
         "COLUMN", "");
 }

@@ -348,6 +348,8 @@ py::tuple solarPosition(const py::array_t<int64_t, py::array::c_style | py::arra
 PYBIND11_MODULE(_core, m) {
     m.doc() = "Compiled core of zenqauv: loops over the library (use the zenqauv package).";
     zqpy::registerTuningText(m);
+    m.def("reference_fault", &za::referenceColumnFault, py::arg("name"),
+          "Why a column cannot hold the reference (\"\" when it can).");
     py::tuple columns(static_cast<std::size_t>(za::kInputColumns));
     for (int c = 0; c < za::kInputColumns; ++c) {
         columns[static_cast<std::size_t>(c)] = za::kInputColumnNames[c];

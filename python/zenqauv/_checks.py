@@ -6,6 +6,15 @@ import numpy as np
 import pandas as pd
 
 
+def require_reference(name) -> None:
+    """A reference column of its own: not one the engine reads, nor the run
+    or source column (the command's rule)."""
+    from . import _core
+    why = _core.reference_fault(str(name))
+    if why:
+        raise ValueError(why)
+
+
 def require_frame(df, what: str = "df") -> None:
     """Refuse anything but a pandas DataFrame."""
     if not isinstance(df, pd.DataFrame):

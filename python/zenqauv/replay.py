@@ -8,7 +8,7 @@ import numpy as np
 import pandas as pd
 
 from . import _core
-from ._checks import require_columns, require_frame
+from ._checks import require_columns, require_frame, require_reference
 
 #: The seven tuning values: short name -> the environment variable the engine reads.
 TUNING_NAMES = dict(_core.TUNING_NAMES)
@@ -85,6 +85,7 @@ def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.Dat
     if "run" in df.columns:
         require_columns(df.columns, ["run"])
     if reference is not None:
+        require_reference(reference)
         require_columns(df.columns, [reference], "the log (reference column)")
     pairs = _tuning_pairs(tunings)
     columns = [_cells(df[c], c) for c in _core.LOG_COLUMNS]
@@ -187,6 +188,7 @@ def replay(df, tunings: Optional[Mapping[str, float]] = None,
 def _log_arrays(df: pd.DataFrame, reference: str, needed=()):
     require_frame(df)
     require_columns(df.columns, list(_core.LOG_COLUMNS) + list(needed))
+    require_reference(reference)
     require_columns(df.columns, [reference], "the log (reference column)")
     columns = [_cells(df[c], c) for c in _core.LOG_COLUMNS]
     ref = _cells(df[reference], reference)
