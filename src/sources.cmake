@@ -11,6 +11,7 @@ set(ZENQAUV_SOURCES
   uv/compute_uv_index.cpp
   uv/entry.cpp
   sunpos/sunpos.cpp
+  sunpos/sun_time_scales.cpp
   astro/time/juldat.cpp
   astro/time/caldat.cpp
   astro/time/times.cpp
