@@ -4,7 +4,7 @@
 // Given: latitude, longitude (degrees), and a local civil date, hour and
 // offset (the library's road) or a UT Julian date and delta-T in seconds. Returned: refracted and geometric elevation,
 // azimuth, distance and topocentric right ascension and declination.
-// The TT road is the library's internal one (zenqauv_sun.h): the bits of
+// The TT road is the library's internal one (zenqauv_astro.h): the bits of
 // applan_, sidtim_, tpplan_ and zdaz_ called one after the other, in about
 // two thirds of their time.
 // Numerics: the TT road adds delta-T / 86400 to the UT date, one rounding of
@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "zenqauv/zenqauv.h"
-#include "zenqauv_sun.h"
+#include "zenqauv_astro.h"
 
 namespace zenqauv::analysis {
 

@@ -45,6 +45,7 @@ set(ZENQAUV_SOURCES
   common/trig_float.cpp
   common/trig_sincos.cpp
   common/trig_run.cpp
+  common/lane_width.cpp
   common/libm_atan2.cpp
   common/libm_exp.cpp
   common/libm_tan.cpp

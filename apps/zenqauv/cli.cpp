@@ -3,15 +3,18 @@
 #include "analysis/number.h"
 #include "analysis/tunings.h"
 #include "analysis/limits.h"
+#include "analysis/lane_width.h"
 #include "apps/zenqauv/commands.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 #include "zenqauv/zenqauv.h"
+#include "zenqauv_astro.h"
 
 using namespace zenqauv::analysis;
 
@@ -56,7 +59,8 @@ CLI::Validator intIn(int64_t lo, int64_t hi, bool &refused) {
 std::string versionText() {
     char library[8] = {};
     getUVAlgVersion(library);
-    return std::string("zenqauv ") + ZENQAUV_COMMAND_VERSION + " (library libzenqauv " + library + ")";
+    return std::string("zenqauv ") + ZENQAUV_COMMAND_VERSION + " (library libzenqauv " + library +
+           ")\nsine and cosine lanes: " + laneWidthText();
 }
 
 // --set and --tuning, shared by the subcommands that measure.
@@ -73,6 +77,14 @@ void addTuningOptions(CLI::App *cmd, TuningOptions &t) {
 }  // namespace
 
 int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
+    // A lane width forced for a test or a comparison, before anything runs.
+    if (const char *lanes = std::getenv(kLaneWidthVariable); lanes != nullptr && *lanes != '\0') {
+        std::string why;
+        if (!takeLaneWidth(lanes, why)) {
+            err << "zenqauv: " << why << "\n";
+            return kBadInput;
+        }
+    }
     CLI::App app{"the ZenqaUV UV-index engine and Sun position, from the command line"};
     app.name("zenqauv");
     app.formatter(std::make_shared<Formatter>());

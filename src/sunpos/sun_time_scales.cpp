@@ -19,7 +19,7 @@
 #include "astro/place/place_internal.h"
 #include "astro/time/time_internal.h"
 #include "common/call_lock.h"
-#include "engine/zenqauv_sun.h"
+#include "engine/zenqauv_astro.h"
 
 namespace zenqauv {
 

@@ -1,8 +1,9 @@
 # The front-ends see the library through its public header (as
 # "zenqauv/zenqauv.h") and its internal front-end headers only: every file
 # under analysis/, report/, apps/ and python/ includes nothing under src/ but
-# the engine's header (as "zenqauv_engine.h") and the Sun's road with delta-T
-# (as "zenqauv_sun.h"). And the layers point down: analysis/ includes no
+# the engine's header (as "zenqauv_engine.h") and the astrometric one (the Sun
+# with delta-T, the lane width of the runs)
+# (as "zenqauv_astro.h"). And the layers point down: analysis/ includes no
 # report/ or apps/ header, report/ no apps/ header, python/ no apps/ header
 # and of report/ only the pages (no charts).
 # Given: SOURCE_DIR.
@@ -20,7 +21,7 @@ foreach(layer analysis report apps python)
         list(APPEND failures "${shown}: ${inc} is inside the library")
       elseif(inc IN_LIST internal AND NOT inc STREQUAL "engine/zenqauv_engine.h")
         list(APPEND failures "${shown}: ${inc} is inside the library")
-      elseif("engine/${inc}" IN_LIST internal AND NOT inc MATCHES "^zenqauv_(engine|sun)\\.h$")
+      elseif("engine/${inc}" IN_LIST internal AND NOT inc MATCHES "^zenqauv_(engine|astro)\\.h$")
         list(APPEND failures "${shown}: ${inc} is not a front-end header of the library")
       endif()
       if(layer STREQUAL "analysis" AND inc MATCHES "^(report|apps)/")
