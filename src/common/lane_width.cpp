@@ -5,8 +5,6 @@
 // Given: a width's name ("sse2" or "neon", "avx2", "avx512", "auto").
 // Returned: the name in use; the names on offer; whether a name was taken.
 // No numerics: every width gives the same bits (trig_run.cpp).
-#include <cstring>
-
 #include "common/trig.h"
 #include "engine/zenqauv_astro.h"
 
@@ -17,6 +15,16 @@ namespace {
 
 using trig::RunWidth;
 constexpr RunWidth kWidths[] = {RunWidth::kBase, RunWidth::kAvx2, RunWidth::kAvx512};
+
+// The C library's strcmp is not among the imports the shipped library may
+// have: names are compared here.
+bool sameName(const char *a, const char *b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
 
 RunWidth widest() {
     RunWidth best = RunWidth::kBase;
@@ -49,9 +57,9 @@ const char *laneWidthsOffered() {
 
 bool forceLaneWidth(const char *name) {
     if (name == nullptr) return false;
-    if (std::strcmp(name, "auto") == 0) return trig::forceRunWidth(widest());
+    if (sameName(name, "auto")) return trig::forceRunWidth(widest());
     for (RunWidth w : kWidths) {
-        if (std::strcmp(name, trig::runWidthName(w)) == 0) return trig::forceRunWidth(w);
+        if (sameName(name, trig::runWidthName(w))) return trig::forceRunWidth(w);
     }
     return false;
 }

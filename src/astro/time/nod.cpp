@@ -59,7 +59,9 @@ Nutation nutation1980(double t) {
     // Sidereal time and the place reductions ask for the nutation at the TT
     // and at the TDB date in turn; funarg_ serves both with the same
     // arguments (its tolerance is 1e-12 century), so only the rate terms
-    // differ and the 212 function values can be reused as they are.
+    // differ and the 212 function values can be reused as they are. With
+    // delta-T the sidereal time's UT date is a minute from the TDB one:
+    // other arguments, kept as a second set beside the first.
     NutationTrigMemo &memo = gState.memos.nutationTrig;
     const double key[5] = {el, elp, f, d, om};
     const auto holds = [&key](const NutationTrigMemo::Entry &e) {
@@ -71,7 +73,10 @@ Nutation nutation1980(double t) {
     if (!holds(memo.entries[slot])) {
         slot = 1 - slot;
         if (!holds(memo.entries[slot])) {
-            // Neither set: the older entry takes the new arguments.
+            // Neither set: the older entry takes the new arguments. The run
+            // goes four arguments at a time; the terms past the last whole
+            // step go through a step of their own, its spare slots filled
+            // with the first argument.
             NutationTrigMemo::Entry &e = memo.entries[slot];
             constexpr int kWhole = kTerms / 4 * 4;
             double args[kWhole + 4];
@@ -98,6 +103,7 @@ Nutation nutation1980(double t) {
     NutationTrigMemo::Entry &entry = memo.entries[slot];
     const double *sines = entry.sines;
     const double *cosines = entry.cosines;
+    // The sums depend on nothing but T and these function values.
     for (const NutationTrigMemo::Sums &kept : entry.sums) {
         if (kept.stored && sameBits(kept.t, tc)) return {kept.psi, kept.eps};
     }
