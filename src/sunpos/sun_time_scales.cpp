@@ -16,31 +16,25 @@
 // leaves it, so a sequence of calls gives the very bits of the exported
 // road's sequence.
 #include "astro/horizon/horizon_internal.h"
-#include "astro/place/place_internal.h"
-#include "astro/time/time_internal.h"
 #include "common/call_lock.h"
+#include "sunpos/sunpos_internal.h"
 #include "engine/zenqauv_astro.h"
 
 namespace zenqauv {
 
 SunAtTimeScales sunAtTimeScales(double glat, double glon, double jdTT, double jdUT) {
     const CallLock lock;
-    const int32_t sun = 0;
-    const int32_t earth = 3;
-    loadBodyPair(Place::Apparent, jdTT, sun, earth);
-    const double gast = siderealTime(jdUT, 0.0, true);
-    const double height = 0.0;
-    const SkyPlace topo = observerBodyPlace(Place::Apparent, gast, glon, glat, height);
-    const double noPole = 0.0;
+    const TopocentricSun topo = topocentricSun(glat, glon, jdTT, jdUT);
+    const double noPole = 0.0, height = 0.0;
     const HorizonPlaces h =
-        horizonPlaces(gast, noPole, noPole, glon, glat, height, topo.ra, topo.dec);
+        horizonPlaces(topo.gast, noPole, noPole, glon, glat, height, topo.ra, topo.dec);
     SunAtTimeScales s;
     s.geometricElevation = 90.0 - h.geometric.zd;
     s.geometricRightAscension = topo.ra;
     s.geometricDeclination = topo.dec;
     s.elevation = 90.0 - h.refracted.zd;
     s.azimuth = h.refracted.az;
-    s.distance = topo.dist;
+    s.distance = topo.distance;
     s.rightAscension = h.refracted.ra;
     s.declination = h.refracted.dec;
     return s;
