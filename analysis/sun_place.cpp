@@ -26,18 +26,31 @@ double apparentSiderealTime(double jdUT) {
     return gast;
 }
 
+namespace {
+
+SunPlace placeOf(const SunAtTimeScales &s) {
+    SunPlace p;
+    p.elevation = s.elevation;
+    p.geometricElevation = s.geometricElevation;
+    p.azimuth = s.azimuth;
+    p.distance = s.distance;
+    p.rightAscension = s.rightAscension;
+    p.declination = s.declination;
+    p.geometricRightAscension = s.geometricRightAscension;
+    p.geometricDeclination = s.geometricDeclination;
+    return p;
+}
+
+}  // namespace
+
 SunPlace sunPlaceCivil(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
                        double hour, double zone) {
-    SunPlace p{};
-    const int32_t on = 1, off = 0;
-    double e, az, dist, ra, dec;
-    sunpos_(&latitude, &longitude, &year, &month, &day, &hour, &zone, &off, &e, &az, &dist, &ra, &dec);
-    p.geometricElevation = e;
-    p.geometricRightAscension = ra;
-    p.geometricDeclination = dec;
-    sunpos_(&latitude, &longitude, &year, &month, &day, &hour, &zone, &on, &p.elevation, &p.azimuth,
-            &p.distance, &p.rightAscension, &p.declination);
-    return p;
+    // sunpos_ without and then with refraction, in one: the UT date of the
+    // local civil time serves as TT and UT alike.
+    double local = 0.0;
+    juldat_(&year, &month, &day, &hour, &local);
+    const double jd = local - zone / 24.0;
+    return placeOf(sunAtTimeScales(latitude, longitude, jd, jd));
 }
 
 SunPlace sunPlaceCivilGeometric(double latitude, double longitude, int32_t year, int32_t month,
@@ -66,17 +79,7 @@ double equationOfTime(double jdUT, double deltaT) {
 
 SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double deltaT) {
     const double jdTT = jdUT + deltaT / 86400.0;
-    const SunAtTimeScales s = sunAtTimeScales(latitude, longitude, jdTT, jdUT);
-    SunPlace p;
-    p.elevation = s.elevation;
-    p.geometricElevation = s.geometricElevation;
-    p.azimuth = s.azimuth;
-    p.distance = s.distance;
-    p.rightAscension = s.rightAscension;
-    p.declination = s.declination;
-    p.geometricRightAscension = s.geometricRightAscension;
-    p.geometricDeclination = s.geometricDeclination;
-    return p;
+    return placeOf(sunAtTimeScales(latitude, longitude, jdTT, jdUT));
 }
 
 }  // namespace zenqauv::analysis

@@ -95,4 +95,53 @@ TEST(SunRoad, DeltaTRoadIsTheExportedRoadBitForBit) {
     }
 }
 
+// The library's own road, the measurement's: sunpos_ without and then with
+// refraction at the local civil time, as the analysis library called it.
+SunPlace civilRoad(double lat, double lon, int32_t year, int32_t month, int32_t day, double hour,
+                   double zone) {
+    SunPlace p{};
+    const int32_t on = 1, off = 0;
+    double e, az, dist, ra, dec;
+    sunpos_(&lat, &lon, &year, &month, &day, &hour, &zone, &off, &e, &az, &dist, &ra, &dec);
+    p.geometricElevation = e;
+    p.geometricRightAscension = ra;
+    p.geometricDeclination = dec;
+    sunpos_(&lat, &lon, &year, &month, &day, &hour, &zone, &on, &p.elevation, &p.azimuth, &p.distance,
+            &p.rightAscension, &p.declination);
+    return p;
+}
+
+TEST(SunRoad, CivilRoadIsTwoSunposCallsBitForBit) {
+    struct Civil {
+        double lat, lon;
+        int32_t year, month, day;
+        double hour, zone;
+    };
+    std::vector<Civil> w;
+    bench::Instant t;
+    for (int i = 0; i < 14200; ++i) {
+        t.next();
+        w.push_back({bench::kLat, bench::kLon, t.year, t.month, t.day, t.hour, bench::kZone});
+    }
+    for (const bench::RandomInstant &r : bench::randomInstants())
+        w.push_back({r.lat, r.lon, r.year, r.month, r.day, r.hours, r.zone});
+    // Outside the Sun series (the place routines fail) and a zone of tenths.
+    w.push_back({45.0, 7.0, 2300, 6, 15, 13.5125, 2.0});
+    w.push_back({52.5, 13.4, 2024, 12, 21, 8.25, 1.75});
+    std::vector<SunPlace> reference, road;
+    zenqauv::resetLibraryState();
+    for (const Civil &c : w) reference.push_back(civilRoad(c.lat, c.lon, c.year, c.month, c.day, c.hour, c.zone));
+    zenqauv::resetLibraryState();
+    for (const Civil &c : w)
+        road.push_back(zenqauv::analysis::sunPlaceCivil(c.lat, c.lon, c.year, c.month, c.day, c.hour, c.zone));
+    size_t differing = 0, first = w.size();
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (std::memcmp(&reference[i], &road[i], sizeof(SunPlace)) != 0) {
+            ++differing;
+            if (first == w.size()) first = i;
+        }
+    }
+    EXPECT_EQ(0u, differing) << "first at instant " << first << " of " << w.size();
+}
+
 }  // namespace
