@@ -142,8 +142,8 @@ struct NutationTrigMemo {
     struct Entry {
         bool stored = false;
         double key[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
-        double sines[kNutationTerms] = {};
-        double cosines[kNutationTerms] = {};
+        alignas(64) double sines[kNutationTerms] = {};
+        alignas(64) double cosines[kNutationTerms] = {};
         Sums sums[2];
         int newest = 0;
     };

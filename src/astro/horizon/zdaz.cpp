@@ -47,7 +47,7 @@ struct Geometric {
     double zd, az;
 };
 
-Geometric geometricPlace(double ujd, double xp, double yp, double glon, double glat, double ra,
+inline __attribute__((always_inline)) Geometric geometricPlace(double ujd, double xp, double yp, double glon, double glat, double ra,
                          double dec) {
     const double degrad = kPi / 180.0;
     const double raddeg = 180.0 / kPi;
@@ -96,7 +96,7 @@ Geometric geometricPlace(double ujd, double xp, double yp, double glon, double g
 
 // The refracted stage from the geometric one: the observed zenith distance
 // and the place refraction moves the object to.
-HorizonPlace refractedPlace(const Geometric &g, double ht, double ra, double dec) {
+inline __attribute__((always_inline)) HorizonPlace refractedPlace(const Geometric &g, double ht, double ra, double dec) {
     const double degrad = kPi / 180.0;
     const double raddeg = 180.0 / kPi;
     HorizonPlace out{g.zd, g.az, ra, dec};
