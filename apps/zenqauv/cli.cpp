@@ -104,6 +104,8 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
         "  zenqauv day --lat 45 --lon 7 --date 2024-06-15 --zone +02:00 --plot day.png\n"
         "  zenqauv replay field-log.csv --format jsonl --output replayed.jsonl\n"
         "  zenqauv calibrate field-log.csv --reference radiometer --output fitted.tuning\n"
+        "Environment: ZENQAUV_LANES (sse2 or neon, avx2, avx512, auto) forces the lane width of\n"
+        "  the sine and cosine runs, for tests and comparisons (the same bits at every width).\n"
         "Exit status: 0 success, 1 bad input or failure, 2 usage error.");
 
     MeasureOptions m;
