@@ -1,9 +1,9 @@
 # The front-ends see the library through its public header (as
 # "zenqauv/zenqauv.h") and its internal front-end headers only: every file
 # under analysis/, report/, apps/ and python/ includes nothing under src/ but
-# the engine's header (as "zenqauv_engine.h") and the astrometric one (the Sun
-# with delta-T, the lane width of the runs)
-# (as "zenqauv_astro.h"). And the layers point down: analysis/ includes no
+# the engine's header (as "zenqauv_engine.h") and the astrometric one (as
+# "zenqauv_astro.h": the Sun with delta-T, the lane width of the runs). And
+# the layers point down: analysis/ includes no
 # report/ or apps/ header, report/ no apps/ header, python/ no apps/ header
 # and of report/ only the pages (no charts).
 # Given: SOURCE_DIR.
@@ -39,4 +39,4 @@ if(failures)
   list(JOIN failures "\n  " text)
   message(FATAL_ERROR "includes across the layers:\n  ${text}")
 endif()
-message(STATUS "every front-end file includes the library through its two headers")
+message(STATUS "every front-end file includes the library through its public and front-end headers")
