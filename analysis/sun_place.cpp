@@ -4,6 +4,9 @@
 // Given: latitude, longitude (degrees), and a local civil date, hour and
 // offset (the library's road) or a UT Julian date and delta-T in seconds. Returned: refracted and geometric elevation,
 // azimuth, distance and topocentric right ascension and declination.
+// The TT road is the library's internal one (zenqauv_astro.h): the bits of
+// applan_, sidtim_, tpplan_ and zdaz_ called one after the other, in about
+// two thirds of their time.
 // Numerics: the TT road adds delta-T / 86400 to the UT date, one rounding of
 // at most 2e-10 days (0.02 ms), far below what the command prints.
 #include "analysis/sun_place.h"
@@ -11,6 +14,7 @@
 #include <cmath>
 
 #include "zenqauv/zenqauv.h"
+#include "zenqauv_astro.h"
 
 namespace zenqauv::analysis {
 
@@ -24,36 +28,29 @@ double apparentSiderealTime(double jdUT) {
 
 namespace {
 
-// Refracted and geometric horizon coordinates from a topocentric place.
-void horizon(double gast, double latitude, double longitude, double ra, double dec, SunPlace &p) {
-    const double zero = 0.0;
-    const int32_t on = 1, off = 0;
-    double zd = 0.0, az = 0.0, rr = 0.0, dr = 0.0;
-    zdaz_(&gast, &zero, &zero, &longitude, &latitude, &zero, &ra, &dec, &off, &zd, &az, &rr, &dr);
-    p.geometricElevation = 90.0 - zd;
-    p.geometricRightAscension = ra;
-    p.geometricDeclination = dec;
-    zdaz_(&gast, &zero, &zero, &longitude, &latitude, &zero, &ra, &dec, &on, &zd, &az, &rr, &dr);
-    p.elevation = 90.0 - zd;
-    p.azimuth = az;
-    p.rightAscension = rr;
-    p.declination = dr;
+SunPlace placeOf(const SunAtTimeScales &s) {
+    SunPlace p;
+    p.elevation = s.elevation;
+    p.geometricElevation = s.geometricElevation;
+    p.azimuth = s.azimuth;
+    p.distance = s.distance;
+    p.rightAscension = s.rightAscension;
+    p.declination = s.declination;
+    p.geometricRightAscension = s.geometricRightAscension;
+    p.geometricDeclination = s.geometricDeclination;
+    return p;
 }
 
 }  // namespace
 
 SunPlace sunPlaceCivil(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
                        double hour, double zone) {
-    SunPlace p{};
-    const int32_t on = 1, off = 0;
-    double e, az, dist, ra, dec;
-    sunpos_(&latitude, &longitude, &year, &month, &day, &hour, &zone, &off, &e, &az, &dist, &ra, &dec);
-    p.geometricElevation = e;
-    p.geometricRightAscension = ra;
-    p.geometricDeclination = dec;
-    sunpos_(&latitude, &longitude, &year, &month, &day, &hour, &zone, &on, &p.elevation, &p.azimuth,
-            &p.distance, &p.rightAscension, &p.declination);
-    return p;
+    // sunpos_ without and then with refraction, in one: the UT date of the
+    // local civil time serves as TT and UT alike.
+    double local = 0.0;
+    juldat_(&year, &month, &day, &hour, &local);
+    const double jd = local - zone / 24.0;
+    return placeOf(sunAtTimeScales(latitude, longitude, jd, jd));
 }
 
 SunPlace sunPlaceCivilGeometric(double latitude, double longitude, int32_t year, int32_t month,
@@ -81,17 +78,8 @@ double equationOfTime(double jdUT, double deltaT) {
 }
 
 SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double deltaT) {
-    SunPlace p{};
     const double jdTT = jdUT + deltaT / 86400.0;
-    const int32_t sun = 0, earth = 3;
-    double ra = 0.0, dec = 0.0, dist = 0.0;
-    applan_(&jdTT, &sun, &earth, &ra, &dec, &dist);
-    const double gast = apparentSiderealTime(jdUT);
-    const double height = 0.0;
-    tpplan_(&gast, &longitude, &latitude, &height, &ra, &dec, &dist);
-    p.distance = dist;
-    horizon(gast, latitude, longitude, ra, dec, p);
-    return p;
+    return placeOf(sunAtTimeScales(latitude, longitude, jdTT, jdUT));
 }
 
 }  // namespace zenqauv::analysis

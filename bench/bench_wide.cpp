@@ -15,7 +15,10 @@
 // longitude's nearest hour), seeded as there. Both shared libraries are
 // loaded on their own (dlopen, RTLD_LOCAL), so each row calls exactly the
 // code of its build; the width rows call the library's code linked into the
-// benchmark, each width restored to the automatic choice afterwards.
+// benchmark, each width restored to the automatic choice afterwards. The
+// Sun with delta-T: the earlier build's exported routines called one after
+// the other (its analysis library's road), this build's exported routines
+// the same way, and this build's own road (the analysis library's now).
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -28,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/delta_t.h"
+#include "analysis/sun_place.h"
 #include "bench/walks.h"
 #include "common/trig.h"
 #include "zenqauv/zenqauv.h"
@@ -41,9 +46,23 @@ typedef int32_t (*UvAlgFn)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                            double, double, double, double, double, double, int32_t, int32_t,
                            int32_t, int32_t, int32_t, UVAlgResult *);
 
+typedef void (*PlaceFn)(const double *, const int32_t *, const int32_t *, double *, double *, double *);
+typedef void (*SidtimFn)(const double *, const double *, const int32_t *, double *);
+typedef void (*ObserverFn)(const double *, const double *, const double *, const double *, double *,
+                           double *, double *);
+typedef void (*ZdazFn)(const double *, const double *, const double *, const double *, const double *,
+                       const double *, const double *, const double *, const int32_t *, double *,
+                       double *, double *, double *);
+
 struct Entry {
     SunposFn sunpos = nullptr;
     UvAlgFn uvAlg = nullptr;
+    // The exported routines of the Sun with delta-T, as the analysis
+    // library called them one after the other before it had a road of its own.
+    PlaceFn applan = nullptr;
+    SidtimFn sidtim = nullptr;
+    ObserverFn tpplan = nullptr;
+    ZdazFn zdaz = nullptr;
 };
 
 Entry load(const char *path) {
@@ -55,6 +74,10 @@ Entry load(const char *path) {
     }
     e.sunpos = reinterpret_cast<SunposFn>(dlsym(h, "sunpos_"));
     e.uvAlg = reinterpret_cast<UvAlgFn>(dlsym(h, "uv_alg"));
+    e.applan = reinterpret_cast<PlaceFn>(dlsym(h, "applan_"));
+    e.sidtim = reinterpret_cast<SidtimFn>(dlsym(h, "sidtim_"));
+    e.tpplan = reinterpret_cast<ObserverFn>(dlsym(h, "tpplan_"));
+    e.zdaz = reinterpret_cast<ZdazFn>(dlsym(h, "zdaz_"));
     return e;
 }
 
@@ -92,6 +115,60 @@ void uvAlgRandom(benchmark::State &state, UvAlgFn f) {
           t.zone, 30, 0, 0, 0, 0, &r);
         benchmark::DoNotOptimize(r.uvIndex);
     }
+}
+
+// The Sun with delta-T by a build's exported routines: the model's delta-T,
+// the apparent place at TT, the sidereal time at UT, the topocentric place,
+// the horizon without and with refraction (the road of the analysis library
+// up to this release, bit for bit; the test SunRoad checks that the road of
+// its own gives the same bits).
+double exportedDeltaTRoad(const Entry &e, double lat, double lon, double jdUT) {
+    const double jdTT = jdUT + zenqauv::analysis::deltaTSeconds(jdUT) / 86400.0;
+    const int32_t sun = 0, earth = 3, on = 1, off = 0, apparent = 1;
+    const double zero = 0.0;
+    double ra, dec, dist, gast, zd, az, rr, dr;
+    e.applan(&jdTT, &sun, &earth, &ra, &dec, &dist);
+    e.sidtim(&jdUT, &zero, &apparent, &gast);
+    e.tpplan(&gast, &lon, &lat, &zero, &ra, &dec, &dist);
+    e.zdaz(&gast, &zero, &zero, &lon, &lat, &zero, &ra, &dec, &off, &zd, &az, &rr, &dr);
+    const double geometric = 90.0 - zd;
+    e.zdaz(&gast, &zero, &zero, &lon, &lat, &zero, &ra, &dec, &on, &zd, &az, &rr, &dr);
+    return geometric + zd;
+}
+
+double ownDeltaTRoad(double lat, double lon, double jdUT) {
+    const zenqauv::analysis::SunPlace p =
+        zenqauv::analysis::sunPlaceTT(lat, lon, jdUT, zenqauv::analysis::deltaTSeconds(jdUT));
+    return p.geometricElevation + p.elevation;
+}
+
+template <typename F>
+void deltaTYear(benchmark::State &state, F road) {
+    YearStep t;
+    for (auto _ : state) {
+        t.next();
+        benchmark::DoNotOptimize(road(kLat, kLon, t.jd - kZone / 24.0));
+    }
+}
+
+template <typename F>
+void deltaTRandom(benchmark::State &state, F road) {
+    const std::vector<Random> &w = randomInstants();
+    size_t i = 0;
+    for (auto _ : state) {
+        const Random &t = w[i];
+        i = (i + 1) % w.size();
+        benchmark::DoNotOptimize(road(t.lat, t.lon, t.jdUT));
+    }
+}
+
+void registerDeltaT(const std::string &label, Entry e) {
+    if (e.applan == nullptr || e.sidtim == nullptr || e.tpplan == nullptr || e.zdaz == nullptr) return;
+    const auto road = [e](double lat, double lon, double jdUT) { return exportedDeltaTRoad(e, lat, lon, jdUT); };
+    benchmark::RegisterBenchmark(("BM_wide_delta_t_year/" + label).c_str(),
+                                 [road](benchmark::State &s) { deltaTYear(s, road); });
+    benchmark::RegisterBenchmark(("BM_wide_delta_t_random/" + label).c_str(),
+                                 [road](benchmark::State &s) { deltaTRandom(s, road); });
 }
 
 // The four measurements of one build.
@@ -156,7 +233,15 @@ void registerWidth(zenqauv::trig::RunWidth w) {
 }
 
 const bool kRegistered = [] {
-    if (const char *base = std::getenv("ZENQAUV_BENCH_BASELINE")) registerAll("before_so", load(base));
+    if (const char *base = std::getenv("ZENQAUV_BENCH_BASELINE")) {
+        registerAll("before_so", load(base));
+        registerDeltaT("before_so_exported", load(base));
+    }
+    registerDeltaT("now_so_exported", load(ZENQAUV_BENCH_LIBRARY));
+    benchmark::RegisterBenchmark("BM_wide_delta_t_year/now_road",
+                                 [](benchmark::State &s) { deltaTYear(s, ownDeltaTRoad); });
+    benchmark::RegisterBenchmark("BM_wide_delta_t_random/now_road",
+                                 [](benchmark::State &s) { deltaTRandom(s, ownDeltaTRoad); });
     registerAll("now_so", load(ZENQAUV_BENCH_LIBRARY));
     registerWidth(zenqauv::trig::RunWidth::kBase);
     registerWidth(zenqauv::trig::RunWidth::kAvx2);

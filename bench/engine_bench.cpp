@@ -18,6 +18,10 @@
 #include <libnova/transform.h>
 #include <libnova/julian_day.h>
 #include <libnova/precession.h>
+#include <libnova/aberration.h>
+#include <libnova/nutation.h>
+#include <libnova/parallax.h>
+#include <libnova/sidereal_time.h>
 
 #include <dlfcn.h>
 
@@ -33,6 +37,7 @@
 #include <sys/resource.h>
 
 #include "analysis/delta_t.h"
+#include "analysis/sun_place.h"
 #include "bench/walks.h"
 #include "common/trig.h"
 #include "zenqauv/zenqauv.h"
@@ -49,6 +54,30 @@ BENCHMARK(BM_sunpos);
 
 void BM_sunpos_random(benchmark::State &state) { sunposRandomWalk(state, kOwnSunpos); }
 BENCHMARK(BM_sunpos_random);
+
+// The delta-T road (zenqauv sun --delta-t auto, Python delta_t="auto"): the
+// model's delta-T, then the Sun at TT and the Earth's rotation at UT, both
+// places (refracted and geometric), on the same walks.
+void BM_sun_delta_t(benchmark::State &state) {
+    Instant t;
+    for (auto _ : state) {
+        t.next();
+        const double jd = t.jd - kZone / 24.0;
+        const double deltaT = zenqauv::analysis::deltaTSeconds(jd);
+        benchmark::DoNotOptimize(zenqauv::analysis::sunPlaceTT(kLat, kLon, jd, deltaT).elevation);
+    }
+}
+BENCHMARK(BM_sun_delta_t);
+
+void BM_sun_delta_t_random(benchmark::State &state) {
+    RandomWalk w;
+    for (auto _ : state) {
+        const RandomInstant &t = w.next();
+        const double deltaT = zenqauv::analysis::deltaTSeconds(t.jdUT);
+        benchmark::DoNotOptimize(zenqauv::analysis::sunPlaceTT(t.lat, t.lon, t.jdUT, deltaT).elevation);
+    }
+}
+BENCHMARK(BM_sun_delta_t_random);
 
 void uvAlg(benchmark::State &state, double zone) {
     Instant t;
@@ -304,17 +333,52 @@ void BM_erfa_sun_random(benchmark::State &state) {
 }
 BENCHMARK(BM_erfa_sun_random);
 
-// libnova: VSOP87 Sun, whose equatorial place is referred to J2000, precessed
-// to the date (without it the Sun is up to 5000" off over two centuries),
-// then equatorial to horizontal coordinates.
-double libnovaSun(double jd, double lon, double lat) {
+// libnova through its own chain, with the Sun at TT = UT + delta-T (its
+// VSOP87 theory wants dynamical time) and the Earth's rotation at UT: the
+// geometric Sun of ln_get_solar_geom_coords, which is referred to the
+// ecliptic and equinox of J2000.0 (FK5; checked against ERFA: its longitude
+// is the J2000.0 one to 0.02" in 1900, 2000 and 2100), turned to the J2000.0
+// equator by the mean obliquity of J2000.0 (84381.448"); aberration
+// (ln_get_equ_aber) and precession to the date (ln_get_equ_prec); the
+// nutation of ln_get_nutation applied in right ascension and declination
+// (Meeus, Astronomical Algorithms, 23.1: ln_get_apparent_posn, measured the
+// same way, does aberration and precession only, 19.5" off for the Sun); the
+// parallax for the observer at the Sun's distance; and the horizon from the
+// apparent sidereal time. (ln_get_solar_equ_coords instead adds the
+// nutation of date and the aberration to the J2000.0 longitude and turns the
+// result by the obliquity of date, two frames some 50" a century apart; and
+// ln_get_hrz_from_equ takes the mean sidereal time.)
+ln_hrz_posn libnovaHorizon(double jdUT, double deltaT, double lon, double lat) {
+    const double jdTT = jdUT + deltaT / 86400.0;
+    const double rad = M_PI / 180.0;
+    ln_helio_posn sun;
+    ln_get_solar_geom_coords(jdTT, &sun);
+    const double eps0 = 84381.448 / 3600.0 * rad;
+    const double l = sun.L * rad, b = sun.B * rad;
+    const double x = std::cos(b) * std::cos(l), ye = std::cos(b) * std::sin(l), ze = std::sin(b);
+    const double y = ye * std::cos(eps0) - ze * std::sin(eps0), z = ye * std::sin(eps0) + ze * std::cos(eps0);
+    ln_equ_posn j2000{std::fmod(std::atan2(y, x) / rad + 360.0, 360.0), std::atan2(z, std::hypot(x, y)) / rad};
+    ln_equ_posn aberrated, mean;
+    ln_get_equ_aber(&j2000, jdTT, &aberrated);
+    ln_get_equ_prec(&aberrated, jdTT, &mean);
+    ln_nutation n;
+    ln_get_nutation(jdTT, &n);
+    const double e = (n.ecliptic + n.obliquity) * rad, a = mean.ra * rad, d = mean.dec * rad;
+    ln_equ_posn apparent{
+        mean.ra + (std::cos(e) + std::sin(e) * std::sin(a) * std::tan(d)) * n.longitude -
+            std::cos(a) * std::tan(d) * n.obliquity,
+        mean.dec + std::sin(e) * std::cos(a) * n.longitude + std::sin(a) * n.obliquity};
     ln_lnlat_posn observer{lon, lat};
-    ln_equ_posn j2000, equ;
-    ln_get_solar_equ_coords(jd, &j2000);
-    ln_get_equ_prec(&j2000, jd, &equ);
+    ln_equ_posn parallax;
+    ln_get_parallax(&apparent, sun.R, &observer, 0.0, jdUT, &parallax);
+    ln_equ_posn topocentric{apparent.ra + parallax.ra, apparent.dec + parallax.dec};
     ln_hrz_posn hrz;
-    ln_get_hrz_from_equ(&equ, &observer, jd, &hrz);
-    return hrz.alt;
+    ln_get_hrz_from_equ_sidereal_time(&topocentric, &observer, ln_get_apparent_sidereal_time(jdUT), &hrz);
+    return hrz;
+}
+
+double libnovaSun(double jdUT, double lon, double lat) {
+    return libnovaHorizon(jdUT, zenqauv::analysis::deltaTSeconds(jdUT), lon, lat).alt;
 }
 
 void BM_libnova_sun(benchmark::State &state) {
@@ -366,25 +430,22 @@ double erfaGeometricElevation(double jdUT, double deltaT, double lon, double lat
 }
 
 void printAccuracy() {
-    double worstOwn = 0.0, worstNova = 0.0;
+    double worstOwn = 0.0, worstRoad = 0.0, worstNova = 0.0;
     for (const RandomInstant &t : randomInstants()) {
-        const double reference =
-            erfaGeometricElevation(t.jdUT, zenqauv::analysis::deltaTSeconds(t.jdUT), t.lon, t.lat);
+        const double deltaT = zenqauv::analysis::deltaTSeconds(t.jdUT);
+        const double reference = erfaGeometricElevation(t.jdUT, deltaT, t.lon, t.lat);
         const int32_t refr = 0;
         double e, a, d, ra, dec;
         sunpos_(&t.lat, &t.lon, &t.year, &t.month, &t.day, &t.hours, &t.zone, &refr, &e, &a, &d, &ra, &dec);
         worstOwn = std::max(worstOwn, std::fabs(e - reference) * 3600.0);
-        ln_lnlat_posn observer{t.lon, t.lat};
-        ln_equ_posn j2000, equ;
-        ln_get_solar_equ_coords(t.jdUT, &j2000);
-        ln_get_equ_prec(&j2000, t.jdUT, &equ);
-        ln_hrz_posn hrz;
-        ln_get_hrz_from_equ(&equ, &observer, t.jdUT, &hrz);
-        worstNova = std::max(worstNova, std::fabs(hrz.alt - reference) * 3600.0);
+        const double road = zenqauv::analysis::sunPlaceTT(t.lat, t.lon, t.jdUT, deltaT).geometricElevation;
+        worstRoad = std::max(worstRoad, std::fabs(road - reference) * 3600.0);
+        worstNova = std::max(worstNova, std::fabs(libnovaHorizon(t.jdUT, deltaT, t.lon, t.lat).alt - reference) * 3600.0);
     }
     std::printf("Worst geometric elevation against ERFA with delta-T, %zu random instants 1900-2100:\n"
-                "  sunpos_ %.1f arcsec (UT taken as TT)   libnova %.1f arcsec   ERFA chain: the reference\n\n",
-                randomInstants().size(), worstOwn, worstNova);
+                "  sunpos_ %.2f arcsec (UT taken as TT)   the delta-T road %.2f arcsec\n"
+                "  libnova %.2f arcsec (its own chain, delta-T)   ERFA chain: the reference\n\n",
+                randomInstants().size(), worstOwn, worstRoad, worstNova);
 }
 
 // Console output as usual, then the table of ratios.

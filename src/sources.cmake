@@ -11,6 +11,7 @@ set(ZENQAUV_SOURCES
   uv/compute_uv_index.cpp
   uv/entry.cpp
   sunpos/sunpos.cpp
+  sunpos/sun_time_scales.cpp
   astro/time/juldat.cpp
   astro/time/caldat.cpp
   astro/time/times.cpp
@@ -44,6 +45,7 @@ set(ZENQAUV_SOURCES
   common/trig_float.cpp
   common/trig_sincos.cpp
   common/trig_run.cpp
+  common/lane_width.cpp
   common/libm_atan2.cpp
   common/libm_exp.cpp
   common/libm_tan.cpp

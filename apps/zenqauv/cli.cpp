@@ -4,15 +4,18 @@
 #include "analysis/tunings.h"
 #include "analysis/limits.h"
 #include "analysis/log.h"
+#include "analysis/lane_width.h"
 #include "apps/zenqauv/commands.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 #include "zenqauv/zenqauv.h"
+#include "zenqauv_astro.h"
 
 using namespace zenqauv::analysis;
 
@@ -69,7 +72,8 @@ CLI::Validator referenceColumn(bool &refused) {
 std::string versionText() {
     char library[8] = {};
     getUVAlgVersion(library);
-    return std::string("zenqauv ") + ZENQAUV_COMMAND_VERSION + " (library libzenqauv " + library + ")";
+    return std::string("zenqauv ") + ZENQAUV_COMMAND_VERSION + " (library libzenqauv " + library +
+           ")\nsine and cosine lanes: " + laneWidthText();
 }
 
 // --set and --tuning, shared by the subcommands that measure.
@@ -86,6 +90,14 @@ void addTuningOptions(CLI::App *cmd, TuningOptions &t) {
 }  // namespace
 
 int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
+    // A lane width forced for a test or a comparison, before anything runs.
+    if (const char *lanes = std::getenv(kLaneWidthVariable); lanes != nullptr && *lanes != '\0') {
+        std::string why;
+        if (!takeLaneWidth(lanes, why)) {
+            err << "zenqauv: " << why << "\n";
+            return kBadInput;
+        }
+    }
     CLI::App app{"the ZenqaUV UV-index engine and Sun position, from the command line"};
     app.name("zenqauv");
     app.formatter(std::make_shared<Formatter>());
@@ -105,6 +117,8 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
         "  zenqauv day --lat 45 --lon 7 --date 2024-06-15 --zone +02:00 --plot day.png\n"
         "  zenqauv replay field-log.csv --format jsonl --output replayed.jsonl\n"
         "  zenqauv calibrate field-log.csv --reference radiometer --output fitted.tuning\n"
+        "Environment: ZENQAUV_LANES (sse2 or neon, avx2, avx512, auto) forces the lane width of\n"
+        "  the sine and cosine runs, for tests and comparisons (the same bits at every width).\n"
         "Exit status: 0 success, 1 bad input or failure, 2 usage error.");
 
     MeasureOptions m;

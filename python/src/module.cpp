@@ -28,6 +28,7 @@
 #include "analysis/calibration.h"
 #include "analysis/delta_t.h"
 #include "analysis/limits.h"
+#include "analysis/lane_width.h"
 #include "analysis/log.h"
 #include "analysis/number.h"
 #include "analysis/record_fields.h"
@@ -407,4 +408,12 @@ PYBIND11_MODULE(_core, m) {
           "Sun's place per instant; returns (values n x 9, first failed index or -1).");
     zqpy::registerPvlibPosition(m);
     zqpy::registerDayEvents(m);
+    m.def(
+        "lane_width",
+        [](const std::string &name) {
+            std::string why;
+            if (!name.empty() && !za::takeLaneWidth(name, why)) throw py::value_error(why);
+            return za::laneWidthInUse();
+        },
+        py::arg("name") = "", "The sine and cosine lane width in use, after taking the named one if given.");
 }

@@ -1,7 +1,9 @@
 """zenqauv.solar_position against the shipped library and in any time zone."""
 import ctypes
 import json
+import os
 import subprocess
+import sys
 
 import numpy as np
 import pandas as pd
@@ -172,3 +174,45 @@ def test_delta_t_road_agrees_with_an_independent_iau_chain():
     with_tt = arcseconds_off(zenqauv.solar_position(times, lat, lon, delta_t=tt_minus_utc))
     assert with_tt <= 1.2, f"{with_tt} arcsec"
     assert arcseconds_off(zenqauv.solar_position(times, lat, lon)) > 1.2
+
+
+LANE_SCRIPT = """
+import json, sys
+import numpy as np, pandas as pd
+import zenqauv
+times = pd.date_range("1999-03-01", periods=500, freq="37min", tz="UTC")
+lat = np.linspace(-70, 70, 500)
+lon = np.linspace(-180, 179, 500)
+frames = [zenqauv.solar_position(times, lat, lon, delta_t=d) for d in (None, "auto")]
+print(json.dumps({"width": zenqauv.lane_width(),
+                  "bits": [f.to_numpy().tobytes().hex() for f in frames]}))
+"""
+
+
+def _lanes_run(width):
+    env = dict(os.environ)
+    env.pop("ZENQAUV_LANES", None)
+    if width is not None:
+        env["ZENQAUV_LANES"] = width
+    return subprocess.run([sys.executable, "-c", LANE_SCRIPT], env=env, capture_output=True, text=True)
+
+
+def test_lane_width_named_and_forced_with_the_same_bits():
+    """ZENQAUV_LANES forces each width the machine offers, lane_width() names
+    it, and the Sun's place (both roads) is the same to the last bit; a width
+    the machine lacks is refused at import."""
+    automatic = _lanes_run(None)
+    assert automatic.returncode == 0, automatic.stderr
+    auto = json.loads(automatic.stdout)
+    assert auto["width"] in ("sse2", "neon", "avx2", "avx512")
+    assert zenqauv.lane_width() == auto["width"]
+    narrowest = "neon" if auto["width"] == "neon" else "sse2"
+    for width in dict.fromkeys([narrowest, "avx2" if auto["width"] == "avx512" else narrowest]):
+        forced = _lanes_run(width)
+        assert forced.returncode == 0, forced.stderr
+        got = json.loads(forced.stdout)
+        assert got["width"] == width
+        assert got["bits"] == auto["bits"], width
+    refused = _lanes_run("avx1024")
+    assert refused.returncode != 0
+    assert "ZENQAUV_LANES" in refused.stderr and "avx1024" in refused.stderr

@@ -43,6 +43,13 @@ zenqauv.dask.replay_files(paths, tunings=None, reference=None, **read_csv_option
     Log files (one per phone and day) on a Dask cluster, one partition per
     file; a run never crosses from one file into the next.
 
+lane_width()
+    The lane width of the library's sine and cosine runs in use: "sse2" (or
+    "neon" on AArch64), "avx2" or "avx512". Every width gives the same bits.
+    The environment variable ZENQAUV_LANES, read once at import (as the
+    command reads it at start), forces a width the machine offers, for tests
+    and speed comparisons: ``ZENQAUV_LANES=sse2 python3 ...``.
+
 Constants
 ---------
 LOG_COLUMNS
@@ -69,14 +76,27 @@ Examples
 >>> list(sun.columns)[:5]
 ['apparent_elevation', 'elevation', 'apparent_zenith', 'zenith', 'azimuth']
 """
+import os as _os
+
 from ._core import LOG_COLUMNS, RECORD_FIELDS, VERSION
+from ._core import lane_width as _lane_width
 from .replay import TUNING_NAMES, calibrate, replay, report, summary
 from .solar import solar_position
 from .pvlib_compat import get_solarposition
 from .day import day_events, sun_rise_set_transit
 
-__all__ = ["solar_position", "get_solarposition", "sun_rise_set_transit", "day_events", "replay", "summary", "calibrate", "report", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
+__all__ = ["solar_position", "get_solarposition", "sun_rise_set_transit", "day_events", "lane_width", "replay", "summary", "calibrate", "report", "LOG_COLUMNS", "RECORD_FIELDS", "TUNING_NAMES", "dask"]
 __version__ = VERSION  # the project version the module was built from
+
+if _os.environ.get("ZENQAUV_LANES"):
+    # A width the machine lacks is refused here, at import, as the command
+    # refuses it at start: a comparison must not silently run another width.
+    _lane_width(_os.environ["ZENQAUV_LANES"])
+
+
+def lane_width() -> str:
+    """The lane width of the sine and cosine runs in use ("sse2", "neon", "avx2" or "avx512")."""
+    return _lane_width()
 
 
 def __getattr__(name):

@@ -128,8 +128,11 @@ struct UVRun {
 // ---- Memos ------------------------------------------------------------------
 
 // nod_: the sines and cosines of the 106 arguments, keyed by the exact bits
-// of the five fundamental arguments they were formed from; with them the
-// nutation itself for the last two exact T at those arguments (sidereal
+// of the five fundamental arguments they were formed from, for the last two
+// sets of arguments (with delta-T the sidereal time asks for the UT date
+// between the reductions' requests for the TDB date a minute later, and
+// each would otherwise evict the other); with each set the nutation itself
+// for the last two exact T at those arguments (without delta-T the sidereal
 // time asks for the TT date between the reductions' requests for the TDB
 // date, and the tilt's one-date cache forgets the TDB one in between).
 struct NutationTrigMemo {
@@ -138,12 +141,16 @@ struct NutationTrigMemo {
         double t = 0.0;
         double psi = 0.0, eps = 0.0;
     };
-    bool stored = false;
-    double key[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
-    double sines[kNutationTerms] = {};
-    double cosines[kNutationTerms] = {};
-    Sums sums[2];
-    int newest = 0;
+    struct Entry {
+        bool stored = false;
+        double key[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+        alignas(64) double sines[kNutationTerms] = {};
+        alignas(64) double cosines[kNutationTerms] = {};
+        Sums sums[2];
+        int newest = 0;
+    };
+    Entry entries[2];
+    int newest = 0;  // the entry last filled
 };
 
 // etilt_: cos of the mean obliquity keyed by the exact bits of the obliquity

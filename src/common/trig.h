@@ -153,6 +153,8 @@ RunWidth runWidth();
 // check and time each width; not part of the exported interface). False,
 // and nothing changed, when the machine or the build lacks it.
 bool forceRunWidth(RunWidth w);
+// Whether the machine and the build offer w (forceRunWidth(w) would succeed).
+bool offersRunWidth(RunWidth w);
 // "sse2", "neon", "avx2" or "avx512".
 const char *runWidthName(RunWidth w);
 }  // namespace trig

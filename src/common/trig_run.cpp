@@ -118,6 +118,8 @@ bool forceRunWidth(RunWidth w) {
     return true;
 }
 
+bool offersRunWidth(RunWidth w) { return static_cast<int>(w) < kWidths && available(w); }
+
 const char *runWidthName(RunWidth w) {
     switch (w) {
     case RunWidth::kBase:

@@ -24,26 +24,29 @@
 
 namespace zenqauv {
 
-SunPosition sunPosition(double glat, double glon, int32_t year, int32_t month, int32_t day,
-                        double hour, double zone, int32_t refr_opt) {
-    const double local = julianDate(year, month, day, hour);
-    const double jd = local - zone / 24.0;
-
+TopocentricSun topocentricSun(double glat, double glon, double jdTT, double jdUT) {
     const int32_t sun = 0;
     const int32_t earth = 3;
     // Only the observer's place is used: the geocentric call stores the
     // pair's Earth and fills the caches, its own place is not formed.
-    loadBodyPair(Place::Apparent, jd, sun, earth);
+    loadBodyPair(Place::Apparent, jdTT, sun, earth);
 
-    const double gast = siderealTime(jd, 0.0, true);
+    const double gast = siderealTime(jdUT, 0.0, true);
 
     const double height = 0.0;
     const SkyPlace topo = observerBodyPlace(Place::Apparent, gast, glon, glat, height);
+    return {gast, topo.ra, topo.dec, topo.dist};
+}
 
-    const double noPole = 0.0;
-    const HorizonPlace h =
-        horizonPlace(gast, noPole, noPole, glon, glat, height, topo.ra, topo.dec, refr_opt);
-    return {90.0 - h.zd, h.az, topo.dist, h.ra, h.dec};
+SunPosition sunPosition(double glat, double glon, int32_t year, int32_t month, int32_t day,
+                        double hour, double zone, int32_t refr_opt) {
+    const double local = julianDate(year, month, day, hour);
+    const double jd = local - zone / 24.0;
+    const TopocentricSun topo = topocentricSun(glat, glon, jd, jd);
+    const double noPole = 0.0, height = 0.0;
+    const HorizonPlace h = horizonPlace(topo.gast, noPole, noPole, glon, glat, height, topo.ra,
+                                        topo.dec, refr_opt);
+    return {90.0 - h.zd, h.az, topo.distance, h.ra, h.dec};
 }
 
 }  // namespace zenqauv

@@ -15,6 +15,17 @@ struct SunPosition {
     double declination;     // degrees, topocentric
 };
 
+// The Sun's topocentric apparent place for an observer at glat, glon
+// (degrees), height 0: the pair loaded for the Sun at the TT date jdTT
+// (without forming the geocentric place), the Greenwich apparent sidereal
+// time at the UT1 date jdUT, and the observer's place from them. sunpos_
+// takes one date for both; the Sun with delta-T two.
+struct TopocentricSun {
+    double gast;                 // hours
+    double ra, dec, distance;    // hours, degrees, AU (0, 0, 0 on failure)
+};
+TopocentricSun topocentricSun(double glat, double glon, double jdTT, double jdUT);
+
 // sunpos_: the Sun for an observer at glat, glon (degrees) at a local civil
 // date and hour, zone hours east of UT; refrOpt 1: refracted.
 SunPosition sunPosition(double glat, double glon, int32_t year, int32_t month, int32_t day,

@@ -1,7 +1,9 @@
-# The front-ends see the library through two headers only: every file under
-# analysis/, report/, apps/ and python/ includes nothing under src/ but the
-# engine's one internal header (as "zenqauv_engine.h") and the public header
-# (as "zenqauv/zenqauv.h"). And the layers point down: analysis/ includes no
+# The front-ends see the library through its public header (as
+# "zenqauv/zenqauv.h") and its internal front-end headers only: every file
+# under analysis/, report/, apps/ and python/ includes nothing under src/ but
+# the engine's header (as "zenqauv_engine.h") and the astrometric one (as
+# "zenqauv_astro.h": the Sun with delta-T, the lane width of the runs). And
+# the layers point down: analysis/ includes no
 # report/ or apps/ header, report/ no apps/ header, python/ no apps/ header
 # and of report/ only the pages (no charts). No front-end calls the exported
 # entry points that drive the library's own run state (initAlgorithm,
@@ -26,6 +28,8 @@ foreach(layer analysis report apps python)
         list(APPEND failures "${shown}: ${inc} is inside the library")
       elseif(inc IN_LIST internal AND NOT inc STREQUAL "engine/zenqauv_engine.h")
         list(APPEND failures "${shown}: ${inc} is inside the library")
+      elseif("engine/${inc}" IN_LIST internal AND NOT inc MATCHES "^zenqauv_(engine|astro)\\.h$")
+        list(APPEND failures "${shown}: ${inc} is not a front-end header of the library")
       endif()
       if(layer STREQUAL "analysis" AND inc MATCHES "^(report|apps)/")
         list(APPEND failures "${shown}: ${inc} is a layer above")
@@ -42,4 +46,4 @@ if(failures)
   list(JOIN failures "\n  " text)
   message(FATAL_ERROR "includes across the layers:\n  ${text}")
 endif()
-message(STATUS "every front-end file includes the library through its two headers")
+message(STATUS "every front-end file includes the library through its public and front-end headers")

@@ -16,6 +16,7 @@
 
 #include "analysis/calibration.h"
 #include "analysis/delta_t.h"
+#include "analysis/lane_width.h"
 #include "analysis/log.h"
 #include "analysis/number.h"
 #include "analysis/replay.h"
@@ -134,6 +135,9 @@ TEST(CliConventions, VersionCommandsAndHelp) {
     EXPECT_EQ(0, v.status);
     EXPECT_NE(std::string::npos, v.out.find("zenqauv 1.7.0")) << v.out;
     EXPECT_NE(std::string::npos, v.out.find("1.7E")) << v.out;  // the library's version text
+
+    // The lane width of the sine and cosine runs in use, among those offered.
+    EXPECT_NE(std::string::npos, v.out.find("sine and cosine lanes: ")) << v.out;
 
     const Outcome u = runCommand({"sunrise", "--lat", "1"});
     EXPECT_EQ(2, u.status);
@@ -467,3 +471,40 @@ TEST(CliDay, BadInput) {
 }
 
 }  // namespace
+
+// ZENQAUV_LANES forces a narrower lane width: --version names it, the Sun
+// comes out in the very same bits at every width offered, and a width the
+// machine lacks (or no width at all) is refused before anything runs.
+TEST(CliConventions, LaneWidthForcedByTheVariable) {
+    const std::vector<std::string> sun = {"sun", "--lat", "-34", "--lon", "151", "--json", "--delta-t",
+                                          "auto", "--time", "2024-01-10T09:00:00+10:00"};
+    const Outcome automatic = runCommand(sun);
+    ASSERT_EQ(0, automatic.status) << automatic.err;
+    std::istringstream offered(zenqauv::analysis::laneWidthText().substr(
+        zenqauv::analysis::laneWidthText().find(": ") + 2));
+    std::string width;
+    int widths = 0;
+    while (offered >> width) {
+        if (!width.empty() && width.back() == ')') width.pop_back();
+        ASSERT_EQ(0, setenv("ZENQAUV_LANES", width.c_str(), 1));
+        const Outcome v = runCommand({"--version"});
+        EXPECT_NE(std::string::npos, v.out.find("sine and cosine lanes: " + width + " (")) << v.out;
+        const Outcome s = runCommand(sun);
+        EXPECT_EQ(automatic.out, s.out) << width;
+        ++widths;
+    }
+    EXPECT_GE(widths, 1);
+    for (const char *bad : {"avx1024", "SSE2", " sse2"}) {
+        ASSERT_EQ(0, setenv("ZENQAUV_LANES", bad, 1));
+        const Outcome v = runCommand({"--version"});
+        EXPECT_EQ(1, v.status) << bad;
+        EXPECT_NE(std::string::npos, v.err.find("ZENQAUV_LANES")) << v.err;
+    }
+    ASSERT_EQ(0, setenv("ZENQAUV_LANES", "auto", 1));
+    EXPECT_EQ(0, runCommand({"--version"}).status);
+    unsetenv("ZENQAUV_LANES");
+    EXPECT_EQ(zenqauv::analysis::laneWidthInUse() + " (",
+              runCommand({"--version"}).out.substr(runCommand({"--version"}).out.find("lanes: ") + 7,
+                                                    zenqauv::analysis::laneWidthInUse().size() + 2));
+}
+

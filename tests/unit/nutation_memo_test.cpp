@@ -61,6 +61,17 @@ TEST(NutationMemo, KeptSumsAreWhatComputingGives) {
         {"T, far, T + 0.9e-12 (funarg_), T",
          {{Call::kNod, t}, {Call::kFunarg, t + 5.0}, {Call::kFunarg, t + 0.9e-12}, {Call::kNod, t}},
          {{Call::kFunarg, t + 0.9e-12}, {Call::kNod, t}}},
+        // With delta-T: the reductions at TDB, the sidereal time at UT a
+        // minute earlier, the reductions again; and a third date evicting
+        // the older of the two kept sets.
+        {"TDB, UT, TDB", {{Call::kTilt, tdb}, {Call::kTilt, tdb - 69.0 / 86400.0}, {Call::kTilt, tdb}},
+         {{Call::kTilt, tdb}}},
+        {"UT, TDB, UT", {{Call::kTilt, tdb - 69.0 / 86400.0}, {Call::kTilt, tdb}, {Call::kTilt, tdb - 69.0 / 86400.0}},
+         {{Call::kTilt, tdb - 69.0 / 86400.0}}},
+        {"A, B, C, A", {{Call::kNod, t}, {Call::kNod, t + 1e-6}, {Call::kNod, t + 2e-6}, {Call::kNod, t}},
+         {{Call::kNod, t}}},
+        {"A, B, A, C, B", {{Call::kNod, t}, {Call::kNod, t + 1e-6}, {Call::kNod, t}, {Call::kNod, t + 2e-6}, {Call::kNod, t + 1e-6}},
+         {{Call::kNod, t + 1e-6}}},
     };
     for (const auto &c : cases) {
         const std::vector<double> a = lastOf(c.with), b = lastOf(c.without);

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
+#include <string>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "common/trig.h"
+#include "engine/zenqauv_astro.h"
 
 namespace {
 
@@ -143,6 +146,42 @@ TEST(RunWidths, TheBaseWidthIsAlwaysThereAndForcingSticks) {
     EXPECT_FALSE(zenqauv::trig::forceRunWidth(RunWidth::kAvx2));
     EXPECT_FALSE(zenqauv::trig::forceRunWidth(RunWidth::kAvx512));
 #endif
+}
+
+// The widths by name, as the command and the Python package take them: the
+// names on offer are those forcing accepts, narrowest first, each one then
+// named as in use; "auto" goes back to the widest; any other name (one the
+// machine lacks, the other architecture's, a wrong case) changes nothing.
+TEST(RunWidths, NamedWidthsAreTheOffered) {
+    const std::string automatic = zenqauv::laneWidth();
+    std::vector<std::string> offered;
+    std::string text = zenqauv::laneWidthsOffered();
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        offered.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(availableWidths().size(), offered.size()) << text;
+    EXPECT_EQ(automatic, offered.back());
+    for (size_t i = 0; i < offered.size(); ++i) {
+        ASSERT_TRUE(zenqauv::forceLaneWidth(offered[i].c_str())) << offered[i];
+        EXPECT_EQ(offered[i], zenqauv::laneWidth());
+        EXPECT_EQ(availableWidths()[i], zenqauv::trig::runWidth());
+    }
+#if defined(__x86_64__)
+    const char *other = "neon";
+#else
+    const char *other = "sse2";
+#endif
+    for (const char *bad : {other, "AVX2", "avx", "", "auto "}) {
+        ASSERT_TRUE(zenqauv::forceLaneWidth(offered.front().c_str()));
+        EXPECT_FALSE(zenqauv::forceLaneWidth(bad)) << bad;
+        EXPECT_EQ(offered.front(), zenqauv::laneWidth()) << bad;
+    }
+    if (offered.size() < 3) EXPECT_FALSE(zenqauv::forceLaneWidth("avx512"));
+    EXPECT_FALSE(zenqauv::forceLaneWidth(nullptr));
+    ASSERT_TRUE(zenqauv::forceLaneWidth("auto"));
+    EXPECT_EQ(automatic, zenqauv::laneWidth());
 }
 
 }  // namespace

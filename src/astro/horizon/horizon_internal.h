@@ -17,6 +17,15 @@ struct HorizonPlace {
 HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double glat,
                           double ht, double ra, double dec, int32_t refr);
 
+// Both at once, as horizonPlace without and then with refraction would give
+// them one after the other (the refracted stage starts from the geometric
+// one, so the observer's vectors are turned once).
+struct HorizonPlaces {
+    HorizonPlace geometric, refracted;
+};
+HorizonPlaces horizonPlaces(double ujd, double xp, double yp, double glon, double glat,
+                            double ht, double ra, double dec);
+
 // refrac_: refraction (degrees) at an observed zenith distance (degrees).
 double refraction(double height, double zd_obs);
 

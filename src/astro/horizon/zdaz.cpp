@@ -38,8 +38,17 @@ constexpr int kRefractionPasses = 50;
 
 namespace zenqauv {
 
-HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double glat, double ht,
-                          double ra, double dec, int32_t refr) {
+namespace {
+
+// The geometric stage: the object's direction and the observer's zenith on
+// the true equator of date, the zenith distance and the azimuth.
+struct Geometric {
+    double p[3], uz[3];
+    double zd, az;
+};
+
+inline __attribute__((always_inline)) Geometric geometricPlace(double ujd, double xp, double yp, double glon, double glat, double ra,
+                         double dec) {
     const double degrad = kPi / 180.0;
     const double raddeg = 180.0 / kPi;
 
@@ -50,12 +59,8 @@ HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double 
         gast = siderealHoursOf(ujd);
     }
 
-    const double raIn = ra;
-    const double decIn = dec;
-    HorizonPlace out{0.0, 0.0, raIn, decIn};
-
     // Latitude, longitude, right ascension and declination in one run.
-    const double x[4] = {glat * degrad, glon * degrad, raIn * 15.0 * degrad, decIn * degrad};
+    const double x[4] = {glat * degrad, glon * degrad, ra * 15.0 * degrad, dec * degrad};
     double sn[4], cs[4];
     zenqauv::sincosRun(x, sn, cs, 4);
     const double sinlat = sn[0], coslat = cs[0];
@@ -67,28 +72,37 @@ HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double 
     const double north[3] = {-sinlat * coslon, -sinlat * sinlon, coslat};
     const double west[3] = {sinlon, -coslon, 0.0};
 
+    Geometric g;
     const double ofDate = 0.0;
-    double uz[3], un[3], uw[3];
-    terrestrialToCelestial(ofDate, gast, xp, yp, zenith, uz);
+    double un[3], uw[3];
+    terrestrialToCelestial(ofDate, gast, xp, yp, zenith, g.uz);
     terrestrialToCelestial(ofDate, gast, xp, yp, north, un);
     terrestrialToCelestial(ofDate, gast, xp, yp, west, uw);
 
-    const double p[3] = {cosdc * cosra, cosdc * sinra, sindc};
-    const double pz = dot3(p, uz);
-    const double pn = dot3(p, un);
-    const double pw = dot3(p, uw);
+    g.p[0] = cosdc * cosra;
+    g.p[1] = cosdc * sinra;
+    g.p[2] = sindc;
+    const double pz = dot3(g.p, g.uz);
+    const double pn = dot3(g.p, un);
+    const double pw = dot3(g.p, uw);
 
-    double proj = std::sqrt(pn * pn + pw * pw);
+    const double proj = std::sqrt(pn * pn + pw * pw);
     double azimuth = 0.0;
     if (proj > 0.0) azimuth = -(zenqauv::atan2(pw, pn) * raddeg);
-    azimuth = wrapTurn(azimuth, 360.0);
+    g.az = wrapTurn(azimuth, 360.0);
+    g.zd = zenqauv::atan2(proj, pz) * raddeg;
+    return g;
+}
 
-    double zenithDistance = zenqauv::atan2(proj, pz) * raddeg;
-    out.zd = zenithDistance;
-    out.az = azimuth;
-    if (refr != 1) return out;
+// The refracted stage from the geometric one: the observed zenith distance
+// and the place refraction moves the object to.
+inline __attribute__((always_inline)) HorizonPlace refractedPlace(const Geometric &g, double ht, double ra, double dec) {
+    const double degrad = kPi / 180.0;
+    const double raddeg = 180.0 / kPi;
+    HorizonPlace out{g.zd, g.az, ra, dec};
 
-    const double zd0 = zenithDistance;
+    const double zd0 = g.zd;
+    double zenithDistance = zd0;
     double refraction = 0.0;
     for (int pass = 0; pass < kRefractionPasses; ++pass) {
         const double zlast = zenithDistance;
@@ -111,13 +125,28 @@ HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double 
     const double ratio = rs[1] / rs[2];
     const double len = std::sqrt((ratio * ratio + 1.0) - (ratio + ratio) * cosr);
     double pr[3];
-    for (int j = 0; j < 3; ++j) pr[j] = (p[j] + uz[j] * len) / ratio;
-    proj = std::sqrt(pr[0] * pr[0] + pr[1] * pr[1]);
+    for (int j = 0; j < 3; ++j) pr[j] = (g.p[j] + g.uz[j] * len) / ratio;
+    const double proj = std::sqrt(pr[0] * pr[0] + pr[1] * pr[1]);
     double raRefracted = 0.0;
     if (proj > 0.0) raRefracted = (zenqauv::atan2(pr[1], pr[0]) * raddeg) / 15.0;
     out.ra = wrapTurn(raRefracted, 24.0);
     out.dec = zenqauv::atan2(pr[2], proj) * raddeg;
     return out;
+}
+
+}  // namespace
+
+HorizonPlace horizonPlace(double ujd, double xp, double yp, double glon, double glat, double ht,
+                          double ra, double dec, int32_t refr) {
+    const Geometric g = geometricPlace(ujd, xp, yp, glon, glat, ra, dec);
+    if (refr != 1) return {g.zd, g.az, ra, dec};
+    return refractedPlace(g, ht, ra, dec);
+}
+
+HorizonPlaces horizonPlaces(double ujd, double xp, double yp, double glon, double glat, double ht,
+                            double ra, double dec) {
+    const Geometric g = geometricPlace(ujd, xp, yp, glon, glat, ra, dec);
+    return {{g.zd, g.az, ra, dec}, refractedPlace(g, ht, ra, dec)};
 }
 
 }  // namespace zenqauv

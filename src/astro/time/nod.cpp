@@ -59,40 +59,52 @@ Nutation nutation1980(double t) {
     // Sidereal time and the place reductions ask for the nutation at the TT
     // and at the TDB date in turn; funarg_ serves both with the same
     // arguments (its tolerance is 1e-12 century), so only the rate terms
-    // differ and the 212 function values can be reused as they are.
+    // differ and the 212 function values can be reused as they are. With
+    // delta-T the sidereal time's UT date is a minute from the TDB one:
+    // other arguments, kept as a second set beside the first.
     NutationTrigMemo &memo = gState.memos.nutationTrig;
-    double *trigKey = memo.key;
-    double *sines = memo.sines;
-    double *cosines = memo.cosines;
     const double key[5] = {el, elp, f, d, om};
-    bool same = memo.stored;
-    for (int k = 0; k < 5 && same; ++k) same = sameBits(trigKey[k], key[k]);
-    if (!same) {
-        // The run goes four arguments at a time; the terms past the last
-        // whole step go through a step of their own, its spare slots filled
-        // with the first argument.
-        constexpr int kWhole = kTerms / 4 * 4;
-        double args[kWhole + 4];
-        for (int i = 0; i < kTerms; ++i) {
-            args[i] = kCol.l[i] * el + kCol.lp[i] * elp + kCol.f[i] * f + kCol.d[i] * d + kCol.om[i] * om;
-        }
-        for (int i = kTerms; i < kWhole + 4; ++i) args[i] = args[0];
-        zenqauv::sincosRun(args, sines, cosines, kWhole);
-        if (kWhole < kTerms) {
-            double s[4], c[4];
-            zenqauv::sincosRun(args + kWhole, s, c, 4);
-            for (int i = kWhole; i < kTerms; ++i) {
-                sines[i] = s[i - kWhole];
-                cosines[i] = c[i - kWhole];
+    const auto holds = [&key](const NutationTrigMemo::Entry &e) {
+        bool same = e.stored;
+        for (int k = 0; k < 5 && same; ++k) same = sameBits(e.key[k], key[k]);
+        return same;
+    };
+    int slot = memo.newest;
+    if (!holds(memo.entries[slot])) {
+        slot = 1 - slot;
+        if (!holds(memo.entries[slot])) {
+            // Neither set: the older entry takes the new arguments. The run
+            // goes four arguments at a time; the terms past the last whole
+            // step go through a step of their own, its spare slots filled
+            // with the first argument.
+            NutationTrigMemo::Entry &e = memo.entries[slot];
+            constexpr int kWhole = kTerms / 4 * 4;
+            double args[kWhole + 4];
+            for (int i = 0; i < kTerms; ++i) {
+                args[i] = kCol.l[i] * el + kCol.lp[i] * elp + kCol.f[i] * f + kCol.d[i] * d + kCol.om[i] * om;
             }
+            for (int i = kTerms; i < kWhole + 4; ++i) args[i] = args[0];
+            zenqauv::sincosRun(args, e.sines, e.cosines, kWhole);
+            if (kWhole < kTerms) {
+                double s[4], c[4];
+                zenqauv::sincosRun(args + kWhole, s, c, 4);
+                for (int i = kWhole; i < kTerms; ++i) {
+                    e.sines[i] = s[i - kWhole];
+                    e.cosines[i] = c[i - kWhole];
+                }
+            }
+            for (int k = 0; k < 5; ++k) e.key[k] = key[k];
+            e.stored = true;
+            e.sums[0].stored = false;
+            e.sums[1].stored = false;
         }
-        for (int k = 0; k < 5; ++k) trigKey[k] = key[k];
-        memo.stored = true;
-        memo.sums[0].stored = false;
-        memo.sums[1].stored = false;
+        memo.newest = slot;
     }
+    NutationTrigMemo::Entry &entry = memo.entries[slot];
+    const double *sines = entry.sines;
+    const double *cosines = entry.cosines;
     // The sums depend on nothing but T and these function values.
-    for (const NutationTrigMemo::Sums &kept : memo.sums) {
+    for (const NutationTrigMemo::Sums &kept : entry.sums) {
         if (kept.stored && sameBits(kept.t, tc)) return {kept.psi, kept.eps};
     }
 
@@ -109,8 +121,8 @@ Nutation nutation1980(double t) {
     }
     const double psi = sumPsi * 0.0001;
     const double eps = sumEps * 0.0001;
-    memo.newest = 1 - memo.newest;
-    memo.sums[memo.newest] = {true, tc, psi, eps};
+    entry.newest = 1 - entry.newest;
+    entry.sums[entry.newest] = {true, tc, psi, eps};
     return {psi, eps};
 }
 
