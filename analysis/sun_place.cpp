@@ -82,4 +82,17 @@ SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double delta
     return placeOf(sunAtTimeScales(latitude, longitude, jdTT, jdUT));
 }
 
+SunPlace sunPlaceCivil(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
+                       double hour, double zone, const Air &air) {
+    double local = 0.0;
+    juldat_(&year, &month, &day, &hour, &local);
+    const double jd = local - zone / 24.0;
+    return placeOf(sunAtTimeScalesInAir(latitude, longitude, jd, jd, air.pressure, air.temperature));
+}
+
+SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double deltaT, const Air &air) {
+    const double jdTT = jdUT + deltaT / 86400.0;
+    return placeOf(sunAtTimeScalesInAir(latitude, longitude, jdTT, jdUT, air.pressure, air.temperature));
+}
+
 }  // namespace zenqauv::analysis

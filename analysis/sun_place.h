@@ -30,6 +30,18 @@ SunPlace sunPlaceCivilGeometric(double latitude, double longitude, int32_t year,
 // through the exported routines applan_, sidtim_, tpplan_ and zdaz_.
 SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double deltaT);
 
+// The air a place is refracted through: pressure (millibars) and
+// temperature (deg C), as refdat_ takes them.
+struct Air {
+    double pressure, temperature;
+};
+
+// The two places above with the refraction of the given air in place of the
+// library's stored atmosphere, which no other caller sees change.
+SunPlace sunPlaceCivil(double latitude, double longitude, int32_t year, int32_t month, int32_t day,
+                       double hour, double zone, const Air &air);
+SunPlace sunPlaceTT(double latitude, double longitude, double jdUT, double deltaT, const Air &air);
+
 // The equation of time, apparent minus mean solar time, in minutes, at a UT
 // Julian date with the Sun at TT = UT + deltaT seconds: Greenwich apparent
 // sidereal time less the Sun's geocentric apparent right ascension (the

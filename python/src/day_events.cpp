@@ -12,8 +12,8 @@
 // The events are found by the analysis library's day search (findLocalDay)
 // and written by the report's builder (dayJson): one implementation behind
 // the command and the package. The search calls the library's place
-// routines, whose caches are process-wide: the whole list is found under the
-// engine lock, with the GIL released.
+// routines, which guard their process-wide caches with the library's lock;
+// the list is found with the GIL released.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -25,7 +25,6 @@
 #include "analysis/day_events.h"
 #include "analysis/delta_t.h"
 #include "analysis/zone.h"
-#include "engine_lock.h"
 #include "report/day_json.h"
 
 namespace py = pybind11;
@@ -58,7 +57,6 @@ std::vector<std::string> dayEventsJson(double latitude, double longitude, const 
     bool failed = false;
     {
         py::gil_scoped_release release;
-        std::lock_guard<std::mutex> lock(engineMutex());
         for (const auto &[y, m, d] : dates) {
             za::LocalDay day;
             if (!za::findLocalDay(latitude, longitude, zone, y, m, d, sun, day, why)) {

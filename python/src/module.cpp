@@ -36,7 +36,6 @@
 #include "analysis/run_pool.h"
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
-#include "engine_lock.h"
 #include "report/calibration_text.h"
 #include "report/html_report.h"
 #include "report/output_file.h"
@@ -336,7 +335,6 @@ py::tuple solarPosition(const py::array_t<int64_t, py::array::c_style | py::arra
     std::ptrdiff_t failed;
     {
         py::gil_scoped_release release;
-        std::lock_guard<std::mutex> lock(engineMutex());
         failed = solarPositions(ns.data(), n, lat.data(), latStep, lon.data(), lonStep, m,
                                 dt.size() > 0 ? dt.data() : nullptr, dtStep, data);
     }

@@ -10,10 +10,8 @@
 //
 // The refraction is the library's (Bennett's formula scaled by
 // pressure x 0.28 / (temperature + 273), iterated on the observed zenith
-// distance in zdaz_), fed through refdat_. The stored atmosphere is
-// process-wide, so setting it and computing the places are one piece of work
-// under the engine lock, and it is put back to the standard atmosphere before
-// the lock is let go.
+// distance in zdaz_), with refdat_'s pressure and temperature set for each
+// place alone under the library's own lock (no other caller sees them).
 #include "pvlib_position.h"
 
 #include <pybind11/numpy.h>
@@ -21,7 +19,6 @@
 #include <mutex>
 #include <string>
 
-#include "engine_lock.h"
 #include "solar_position.h"
 
 namespace py = pybind11;
@@ -50,7 +47,6 @@ py::tuple solarPositionInAir(const py::array_t<int64_t, py::array::c_style | py:
     std::ptrdiff_t failed;
     {
         py::gil_scoped_release release;
-        std::lock_guard<std::mutex> lock(engineMutex());
         failed = solarPositions(ns.data(), n, lat.data(), latStride, lon.data(), lonStride, m, deltaT,
                                 deltaTStride, data, &air);
     }

@@ -20,11 +20,11 @@
 // is evaluated at the same UT Julian date, as `zenqauv sun --delta-t auto`
 // does.
 //
-// With an atmosphere the stored pressure and temperature of refdat_ are set
-// before each place and the unset values (-999, the standard atmosphere from
-// the observer's height) put back at the end, whatever happens between, so
-// that the phone's road (sunpos_ in a replay, or the road above without an
-// atmosphere) never sees them.
+// With an atmosphere each place is refracted through it by the library's
+// own refraction (refdat_'s pressure and temperature), set for that place
+// alone under the library's lock, so that the phone's road (sunpos_ in a
+// replay, or the road above without an atmosphere) on another thread never
+// sees it.
 //
 // Numerics: all 64-bit. The elevation is 90 - zenith distance, as sunpos_
 // forms it; the zenith columns are then 90 - elevation.
@@ -72,34 +72,6 @@ Civil civilFromNanos(int64_t ns) {
     return c;
 }
 
-// The stored atmosphere of refdat_, set for a series and put back to the
-// unset values (the standard atmosphere) when the series ends.
-class StoredAtmosphere {
-public:
-    StoredAtmosphere() = default;
-    StoredAtmosphere(const StoredAtmosphere &) = delete;
-    StoredAtmosphere &operator=(const StoredAtmosphere &) = delete;
-    ~StoredAtmosphere() {
-        if (set_) store(kUnset, kUnset);
-    }
-    void set(double millibars, double celsius) {
-        if (set_ && millibars == millibars_ && celsius == celsius_) return;
-        store(millibars, celsius);
-        set_ = true;
-        millibars_ = millibars;
-        celsius_ = celsius;
-    }
-
-private:
-    static constexpr double kUnset = -999.0;
-    static void store(double millibars, double celsius) {
-        const double unset = kUnset;
-        refdat_(&millibars, &celsius, &unset, &unset);
-    }
-    bool set_ = false;
-    double millibars_ = 0.0, celsius_ = 0.0;
-};
-
 // refrac_ takes a pressure below 1 mbar as unset and falls back to the
 // standard atmosphere; here it means no air at all.
 constexpr double kLeastPressure = 1.0;
@@ -119,7 +91,6 @@ std::ptrdiff_t solarPositions(const int64_t *ns, std::size_t n, const double *la
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     std::ptrdiff_t failed = -1;
     std::string why;
-    StoredAtmosphere stored;
     for (std::size_t i = 0; i < n; ++i) {
         double *row = out + i * kSolarColumns;
         if (ns[i] == std::numeric_limits<int64_t>::min()) {
@@ -132,17 +103,20 @@ std::ptrdiff_t solarPositions(const int64_t *ns, std::size_t n, const double *la
         const double jdUT = zenqauv::analysis::julianDate(c.year, c.month, c.day, c.hour);
         zenqauv::analysis::SunPlace p{};
         double dt = 0.0;
-        bool airless = false;
+        bool airless = false, ownAir = false;
+        zenqauv::analysis::Air given{};
         if (air != nullptr) {
-            const double millibars = air->pressure[i * air->pressureStep];
-            airless = !(millibars >= kLeastPressure);
-            if (!airless) stored.set(millibars, air->temperature[i * air->temperatureStep]);
+            given = {air->pressure[i * air->pressureStep], air->temperature[i * air->temperatureStep]};
+            airless = !(given.pressure >= kLeastPressure);
+            ownAir = !airless;
         }
         if (mode == DeltaTMode::kNone) {
-            p = zenqauv::analysis::sunPlaceCivil(glat, glon, c.year, c.month, c.day, c.hour, 0.0);
+            p = ownAir ? zenqauv::analysis::sunPlaceCivil(glat, glon, c.year, c.month, c.day, c.hour, 0.0, given)
+                       : zenqauv::analysis::sunPlaceCivil(glat, glon, c.year, c.month, c.day, c.hour, 0.0);
         } else {
             dt = mode == DeltaTMode::kGiven ? deltaT[i * deltaTStep] : zenqauv::analysis::deltaTSeconds(jdUT);
-            p = zenqauv::analysis::sunPlaceTT(glat, glon, jdUT, dt);
+            p = ownAir ? zenqauv::analysis::sunPlaceTT(glat, glon, jdUT, dt, given)
+                       : zenqauv::analysis::sunPlaceTT(glat, glon, jdUT, dt);
         }
         // Outside the Sun series the place routines fail, with zero distance.
         const bool outside = !zenqauv::analysis::covered(jdUT, why) || !zenqauv::analysis::covered(jdUT + dt / 86400.0, why) ||

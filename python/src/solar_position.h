@@ -36,7 +36,6 @@ std::size_t strideOf(std::size_t size, std::size_t n, const char *what);
 // the seconds of delta-T likewise. Returned: out[i * kSolarColumns + c] for
 // every instant, and the index of the first instant outside the Sun series
 // (at UT, or at TT with delta-T), or -1.
-// The caller holds the engine lock.
 //
 // With an atmosphere (pressure in millibars and temperature in deg C, each
 // one value or one per instant) the refraction is the library's own, set

@@ -61,12 +61,11 @@ TUNING_NAMES
 
 Notes
 -----
-The engine keeps process-wide state: the run state carried from one
-measurement to the next, and the caches of the astrometric routines. Each
-call of this package holds one lock for its whole work, with the GIL
-released, so threads never interleave their calls: a run is always replayed
-whole and in order inside one call. Separate processes (Dask workers) each
-have their own engine.
+Each call owns its run state (the factor carried from one measurement to
+the next) and its tunings, and works with the GIL released; the library's
+caches are guarded by the library's own lock. Threads may call the package
+at once: each call gives what it gives alone. Separate processes (Dask
+workers) each have their own library.
 
 Examples
 --------

@@ -138,9 +138,9 @@ def solar_position(time: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
     -----
     Without `delta_t` each row is exactly what ``sunpos_`` returns for the
     UTC date and hour (hour + (minute + second / 60) / 60) with offset 0,
-    with refraction and without. The astrometric routines keep process-wide
-    caches; the whole series is computed under the package's lock, with the
-    GIL released.
+    with refraction and without. The series is computed with the GIL
+    released; the library guards its caches with its own lock, so threads
+    may compute series at once.
 
     Examples
     --------

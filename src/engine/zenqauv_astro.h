@@ -26,6 +26,13 @@ struct SunAtTimeScales {
 // horizon is turned once. Takes the library's call lock.
 SunAtTimeScales sunAtTimeScales(double glat, double glon, double jdTT, double jdUT);
 
+// The same with the refraction of the given air (pressure in millibars,
+// temperature in deg C, as refdat_ takes them) in place of the stored
+// atmosphere, which is set for the call and put back as it was under the
+// same lock: no other caller ever sees this air.
+SunAtTimeScales sunAtTimeScalesInAir(double glat, double glon, double jdTT, double jdUT, double pressure,
+                                     double temperature);
+
 // The lane width of the sine and cosine runs in use: "sse2" (x86-64) or
 // "neon" (AArch64), the base width every such machine has; "avx2";
 // "avx512". The widest the machine offers unless one was forced. Every width

@@ -17,13 +17,16 @@
 // road's sequence.
 #include "astro/horizon/horizon_internal.h"
 #include "common/call_lock.h"
+#include "common/state.h"
 #include "sunpos/sunpos_internal.h"
 #include "engine/zenqauv_astro.h"
 
 namespace zenqauv {
 
-SunAtTimeScales sunAtTimeScales(double glat, double glon, double jdTT, double jdUT) {
-    const CallLock lock;
+namespace {
+
+// The place itself; the caller holds the call lock.
+SunAtTimeScales placeAtTimeScales(double glat, double glon, double jdTT, double jdUT) {
     const TopocentricSun topo = topocentricSun(glat, glon, jdTT, jdUT);
     const double noPole = 0.0, height = 0.0;
     const HorizonPlaces h =
@@ -37,6 +40,26 @@ SunAtTimeScales sunAtTimeScales(double glat, double glon, double jdTT, double jd
     s.distance = topo.distance;
     s.rightAscension = h.refracted.ra;
     s.declination = h.refracted.dec;
+    return s;
+}
+
+}  // namespace
+
+SunAtTimeScales sunAtTimeScales(double glat, double glon, double jdTT, double jdUT) {
+    const CallLock lock;
+    return placeAtTimeScales(glat, glon, jdTT, jdUT);
+}
+
+SunAtTimeScales sunAtTimeScalesInAir(double glat, double glon, double jdTT, double jdUT, double pressure,
+                                     double temperature) {
+    const CallLock lock;
+    // The stored atmosphere is the pair's state: set for this place alone
+    // and put back before the lock is let go, so no other caller sees it.
+    const Atmosphere saved = gState.atmosphere;
+    constexpr double kUnset = -999.0;
+    setAtmosphere(pressure, temperature, kUnset, kUnset);
+    const SunAtTimeScales s = placeAtTimeScales(glat, glon, jdTT, jdUT);
+    gState.atmosphere = saved;
     return s;
 }
 
