@@ -47,8 +47,13 @@ int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err) 
         err << logName << ":" << reader.fatal().substr(5) << "\n";
         return kBadInput;
     }
-    Output output;
-    if (!output.open(o.output, out, why)) {
+    // The page never replaces what it is made from, whatever the spelling
+    // (./log, a link, a hard link, standard input redirected from the file).
+    Outputs outputs;
+    outputs.input(o.log == "-" ? "/dev/stdin" : o.log);
+    outputs.input(o.tunings.file);
+    Output *output = outputs.add(o.output, "--output", out, why);
+    if (output == nullptr) {
         err << me << why << "\n";
         return kBadInput;
     }
@@ -71,14 +76,14 @@ int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err) 
         page.add(row, computed, res);
     }
     if (!reader.fatal().empty()) {
-        output.abandon();
+        outputs.abandon();
         err << logName << ":" << reader.fatal().substr(5) << "\n";
         return kBadInput;
     }
     const Summary s = summary.finish();
     const Provenance p = makeProvenance(o.log, o.reference, tunings, o.commandLine);
-    output.stream() << page.html(s, p, summaryJson(s, p));
-    if (!output.commit(why)) {
+    output->stream() << page.html(s, p, summaryJson(s, p));
+    if (!outputs.commit(why)) {
         err << me << why << "\n";
         return kBadInput;
     }

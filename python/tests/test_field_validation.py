@@ -231,3 +231,19 @@ def test_python_report_is_the_commands_page(command, field_log, tmp_path):
     with pytest.raises(ValueError, match="min_reference"):
         zenqauv.report(log, "radiometer", tmp_path / "x.html", min_reference=99)
     assert not (tmp_path / "x.html").exists()
+
+
+def test_python_report_names_a_file_or_refuses(command, field_log, tmp_path):
+    # "" and "-" name no file (nothing would be written and nothing said); a
+    # bytes path is the file system's own name, a failure names it readably.
+    zenqauv = pytest.importorskip("zenqauv")
+    pd = pytest.importorskip("pandas")
+    log = pd.read_csv(field_log, float_precision="round_trip").head(200)
+    for path in ("", "-", b"", b"-"):
+        with pytest.raises(ValueError, match="names no file"):
+            zenqauv.report(log, "radiometer", path)
+    zenqauv.report(log, "radiometer", os.fsencode(str(tmp_path / "bytes.html")))
+    assert (tmp_path / "bytes.html").read_text().startswith("<!DOCTYPE html>")
+    with pytest.raises(ValueError) as failed:
+        zenqauv.report(log, "radiometer", os.fsencode(str(tmp_path / "no-such-dir" / "x.html")))
+    assert "b'" not in str(failed.value) and "no-such-dir/x.html" in str(failed.value)

@@ -391,6 +391,14 @@ def report(df: pd.DataFrame, reference: str, path, tunings: Optional[Mapping[str
     ("pandas DataFrame") where the command names the log file, with no size
     or digest.
     """
+    import os
+
+    # The file's name as the file system has it: str, bytes or a path-like
+    # object, passed down as bytes so that no name is garbled on the way. A
+    # page is a file: "" and "-" (the command's standard output) name none.
+    target = os.fsencode(path)
+    if target in (b"", b"-"):
+        raise ValueError(f"path {os.fsdecode(target)!r} names no file: give the HTML file to write")
     columns, runs, ref = _log_arrays(df, reference)
     if min_reference is not None:
         min_reference = float(min_reference)
@@ -401,4 +409,4 @@ def report(df: pd.DataFrame, reference: str, path, tunings: Optional[Mapping[str
         _, uniques = pd.factorize(df["run"], use_na_sentinel=True)
         names = [str(u) for u in uniques]
     _core.report(columns, runs, ref, reference, _tuning_pairs(tunings), len(df), min_reference,
-                 "pandas DataFrame", str(path), names)
+                 "pandas DataFrame", target, names)

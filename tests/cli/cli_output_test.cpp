@@ -63,10 +63,17 @@ struct Scratch {
 };
 
 // Runs the command in a child process, optionally under a file-size limit
-// (SIGXFSZ ignored, so a write past it fails with EFBIG as a full disk would).
-int runLimited(const std::vector<std::string> &args, rlim_t fileSize = RLIM_INFINITY) {
+// (SIGXFSZ ignored, so a write past it fails with EFBIG as a full disk would)
+// and with its standard input read from a file.
+int runLimited(const std::vector<std::string> &args, rlim_t fileSize = RLIM_INFINITY,
+               const std::string &stdinFrom = "") {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (!stdinFrom.empty()) {
+            const int in = ::open(stdinFrom.c_str(), O_RDONLY);
+            if (in < 0) _exit(126);
+            dup2(in, 0);
+        }
         if (fileSize != RLIM_INFINITY) {
             const rlimit lim{fileSize, fileSize};
             setrlimit(RLIMIT_FSIZE, &lim);
@@ -107,6 +114,11 @@ TEST(CliOutputs, NoOutputNamesAnInputOrAnotherOutput) {
              s.dir.substr(5) + "/new.json"},  // neither exists yet: the same name in the same directory
         {"replay", s.log, ref[0], ref[1], "--plot", s.at("old.png"), "--output", s.at("old.png")},
         {"replay", s.log, ref[0], ref[1], "--output", "-", "--summary", "-"},
+        {"report", s.log, ref[0], ref[1], "-o", s.log},
+        {"report", s.log, ref[0], ref[1], "-o", s.dir + "/./log.csv"},
+        {"report", s.log, ref[0], ref[1], "-o", s.at("link-to-log")},
+        {"report", s.at("link-to-log"), ref[0], ref[1], "-o", s.at("hard-link-to-log")},
+        {"report", s.log, ref[0], ref[1], "--tuning", s.at("tuning.txt"), "-o", s.at("tuning.txt")},
     };
     const std::set<std::string> files = entries(s.dir);
     for (const auto &args : cases) {
@@ -123,6 +135,23 @@ TEST(CliOutputs, NoOutputNamesAnInputOrAnotherOutput) {
         EXPECT_EQ("znquv_slope=0.9\n", slurp(s.at("tuning.txt"))) << line;
         EXPECT_EQ(files, entries(s.dir)) << line;  // nothing new, no temporary file left
     }
+}
+
+// Standard input redirected from a file is that file: the page made from it
+// must not replace it, under any of its names.
+TEST(CliOutputs, ReportFromStandardInputKeepsTheFileItReads) {
+    Scratch s;
+    const std::string before = slurp(s.log);
+    symlink("log.csv", s.at("link-to-log").c_str());
+    const std::set<std::string> files = entries(s.dir);
+    for (const std::string &target : {s.log, s.at("link-to-log")}) {
+        EXPECT_EQ(1, runLimited({"report", "-", "--reference", "ref", "-o", target}, RLIM_INFINITY, s.log)) << target;
+        EXPECT_EQ(before, slurp(s.log)) << target;
+        EXPECT_EQ(files, entries(s.dir)) << target;
+    }
+    // Another file is written as usual.
+    EXPECT_EQ(0, runLimited({"report", "-", "--reference", "ref", "-o", s.at("page.html")}, RLIM_INFINITY, s.log));
+    EXPECT_NE(std::string::npos, slurp(s.at("page.html")).find("<!DOCTYPE html>"));
 }
 
 TEST(CliOutputs, EveryTargetIsCheckedBeforeTheWork) {
