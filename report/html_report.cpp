@@ -232,11 +232,9 @@ std::string runChart(const std::string &name, const std::vector<Point> &pts) {
     const double pad = 0.05 * (hi - lo);
     lo -= pad;
     hi += pad;
-    double dlo = 0.0, dhi = 0.0;
-    differenceRange(diff, diffCurrent, dlo, dhi);
     const double W = 960, panelH = 130, gapH = 34, left = 56, width = W - left - 16;
-    const double H = 8 + 2 * panelH + gapH + 44;
-    std::string s = svgOpen(W, H, "run " + runLabel(name) + ": engine and reference, and their difference, against the local clock");
+    const double top = 22, H = top + 3 * panelH + 2 * gapH + 44;
+    std::string s = svgOpen(W, H, "run " + runLabel(name) + ": engine and reference, and each tuning's difference, against the local clock");
     // ticks on the local clock: every 1, 2, 3, 6 or 12 hours, or every day
     const double span = t1 - t0;
     double step = 86400.0;
@@ -248,30 +246,43 @@ std::string runChart(const std::string &name, const std::vector<Point> &pts) {
     }
     if (span / step > 12.0) step = std::ceil(span / 86400.0 / 12.0) * 86400.0;
     const double gap = std::max(3600.0, span / 50.0);
-    const Frame uv{t0, t1, lo, hi, left, 8, width, panelH};
-    const Frame df{t0, t1, dlo, dhi, left, 8 + panelH + gapH, width, panelH};
-    // the difference panel on its own scale, tinted so that it is not read on the UV scale above
-    s += "<rect x=\"" + px(df.left) + "\" y=\"" + px(df.top) + "\" width=\"" + px(df.width) + "\" height=\"" +
-         px(df.height) + "\" fill=\"#fbf6ea\"/>";
-    s += yAxis(uv, "UV index: engine (candidate, current) and reference");
-    s += yAxis(df, "engine \u2212 reference, own scale " + format("%+.2f to %+.2f", dlo, dhi));
-    for (const Frame *f : {&uv, &df}) {
-        s += zeroLine(*f);
+    // each panel's label above it, clear of the curves
+    const auto label = [&](const Frame &f, const std::string &text) {
+        return "<text x=\"" + px(f.left) + "\" y=\"" + px(f.top - 5) + "\" font-weight=\"bold\">" + esc(text) + "</text>";
+    };
+    const Frame uv{t0, t1, lo, hi, left, top, width, panelH};
+    s += yAxis(uv, "") + label(uv, "UV index: engine (candidate, current) and reference");
+    std::vector<Frame> frames{uv};
+    // each difference panel on a scale of its own, tinted so that it is not
+    // read on the UV scale above, its range printed in its label
+    for (int k = 0; k < 2; ++k) {
+        const auto &d = k == 0 ? diff : diffCurrent;
+        double dlo = 0.0, dhi = 0.0;
+        differenceRange(d, {}, dlo, dhi);
+        const Frame df{t0, t1, dlo, dhi, left, top + (k + 1) * (panelH + gapH), width, panelH};
+        s += "<rect x=\"" + px(df.left) + "\" y=\"" + px(df.top) + "\" width=\"" + px(df.width) + "\" height=\"" +
+             px(df.height) + "\" fill=\"#fbf6ea\"/>";
+        s += yAxis(df, "") + label(df, std::string(k == 0 ? "candidate" : "current") + " \u2212 reference, own scale " +
+                                           format("%+.2f to %+.2f", dlo, dhi));
+        s += polyline(d, df, k == 0 ? "#1f5fa8" : "#777", gap, k == 0 ? "diff" : "diff current");
+        frames.push_back(df);
+    }
+    for (const Frame &f : frames) {
+        s += zeroLine(f);
         for (double t = std::ceil(t0 / step) * step; t <= t1; t += step) {
-            const double x = f->X(t);
-            s += "<line x1=\"" + px(x) + "\" x2=\"" + px(x) + "\" y1=\"" + px(f->top) + "\" y2=\"" +
-                 px(f->top + f->height) + "\" stroke=\"#eee\"/>";
+            const double x = f.X(t);
+            s += "<line x1=\"" + px(x) + "\" x2=\"" + px(x) + "\" y1=\"" + px(f.top) + "\" y2=\"" +
+                 px(f.top + f.height) + "\" stroke=\"#eee\"/>";
             const long long secs = static_cast<long long>(std::llround(t));
             const long long day = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
             const long long inDay = secs - day * 86400;
             const std::string text = inDay == 0 ? monthDay(day) : format("%02lld:%02lld", inDay / 3600, inDay % 3600 / 60);
-            s += "<text x=\"" + px(x) + "\" y=\"" + px(f->top + f->height + 14) + "\" text-anchor=\"middle\">" +
+            s += "<text x=\"" + px(x) + "\" y=\"" + px(f.top + f.height + 14) + "\" text-anchor=\"middle\">" +
                  text + "</text>";
         }
     }
     s += polyline(current, uv, "#999", gap, "") + polyline(reference, uv, "#c0392b", gap, "") +
          polyline(engine, uv, "#1f5fa8", gap, "");
-    s += polyline(diffCurrent, df, "#999", gap, "diff current") + polyline(diff, df, "#1f5fa8", gap, "diff");
     s += "<text x=\"" + px(left + width / 2) + "\" y=\"" + px(H - 6) +
          "\" text-anchor=\"middle\">local clock of the log (MM-DD at midnight)</text></svg>";
     return s;
@@ -827,7 +838,7 @@ std::string HtmlReport::html(const PageInput &in) {
          ", of " + std::to_string(cs.runs.size()) + ".</p><p class=\"key\">"
          "<span><i class=\"sw\" style=\"background:#1f5fa8\"></i>candidate</span>"
          "<span><i class=\"sw\" style=\"background:#999\"></i>current</span>"
-         "<span><i class=\"sw\" style=\"background:#c0392b\"></i>reference</span> The difference panel (tinted) has a "
+         "<span><i class=\"sw\" style=\"background:#c0392b\"></i>reference</span> Each difference panel (tinted) has a "
          "scale of its own, printed in its label.</p>";
     for (const Impl::Run *r : shown) {
         h += "<h3>" + nameHtml(r->name) + (r->named ? " (asked for)" : "") + ": RMSE " +
