@@ -463,16 +463,34 @@ const char *kStyle =
     ".key span{display:inline-block;margin-right:1.2em}.sw{display:inline-block;width:1.4em;height:.25em;vertical-align:middle;margin-right:.3em}"
     "@media print{body{max-width:none;margin:0}section,svg,table{break-inside:avoid}h2{break-after:avoid}.wide{max-height:none}}";
 
-// Sorting the runs table by a click on a column head (again: the other way).
-// Numbers sort as numbers, a dash last.
-const char *kSortScript =
-    "document.querySelectorAll('table.sortable').forEach(function(t){"
-    "var hs=t.tHead.rows[0].cells;Array.prototype.forEach.call(hs,function(h,k){"
-    "h.addEventListener('click',function(){var b=t.tBodies[0],r=Array.prototype.slice.call(b.rows),"
-    "d=h.dataset.dir==='a'?-1:1;h.dataset.dir=d>0?'a':'d';r.sort(function(x,y){"
-    "var a=x.cells[k].textContent,c=y.cells[k].textContent,p=parseFloat(a),q=parseFloat(c);"
-    "if(isNaN(p)&&isNaN(q))return d*a.localeCompare(c);if(isNaN(p))return 1;if(isNaN(q))return -1;"
-    "return d*(p-q);});r.forEach(function(e){b.appendChild(e);});});});});";
+// The runs table: its rows from the data beside it, a hundred at a time,
+// sorted by a click on a column head (again: the other way; numbers as
+// numbers, a dash last), optionally only the runs that fail. Every text is
+// set as text, never parsed as markup. data-i is the run's place in the
+// summary's runs.
+const char *kRunsScript =
+    "(function(){var t=document.getElementById('runtable');if(!t)return;"
+    "var data=JSON.parse(document.getElementById('runrows').textContent),heads=t.tHead.rows[0].cells,"
+    "acc=heads[heads.length-1].textContent==='accepted',order=data.map(function(r,i){return i;}),"
+    "page=0,size=100,key=-1,dir=1,only=document.getElementById('failing');"
+    "function num(v){return v===null?NaN:typeof v==='number'?v:parseFloat(v);}"
+    "function rows(){return only&&only.checked?order.filter(function(i){return data[i][data[i].length-1]===1;}):order;}"
+    "function show(){var r=rows(),b=t.tBodies[0],n=Math.max(1,Math.ceil(r.length/size));page=Math.min(page,n-1);"
+    "b.textContent='';r.slice(page*size,page*size+size).forEach(function(i){var d=data[i],tr=document.createElement('tr');"
+    "tr.setAttribute('data-i',i);var fail=acc&&d[d.length-1]===1;if(fail)tr.className='bad';"
+    "d.forEach(function(v,k){var c=document.createElement(k===0?'th':'td');"
+    "if(k===0){c.className='name';c.title=v;var cp=Array.from(v);c.textContent=cp.length>40?cp.slice(0,40).join('')+'\u2026':v;}"
+    "else if(acc&&k===d.length-1){c.className='v';c.textContent=v?'no':'yes';}"
+    "else{c.textContent=v===null?'\u2013':String(v);if(heads[k].textContent.indexOf('change')>=0)c.className='chg';}"
+    "tr.appendChild(c);});b.appendChild(tr);});"
+    "document.getElementById('shown').textContent=r.length?'runs '+(page*size+1)+'\u2013'+Math.min(r.length,page*size+size)+' of '+r.length:'no run';}"
+    "Array.prototype.forEach.call(heads,function(h,k){h.addEventListener('click',function(){dir=key===k?-dir:1;key=k;"
+    "order.sort(function(x,y){var a=data[x][k],c=data[y][k];if(k===0)return dir*String(a).localeCompare(String(c));"
+    "var p=num(a),q=num(c);if(isNaN(p)&&isNaN(q))return x-y;if(isNaN(p))return 1;if(isNaN(q))return -1;"
+    "return dir*(p-q)||x-y;});page=0;show();});});"
+    "document.getElementById('prev').addEventListener('click',function(){if(page>0){page--;show();}});"
+    "document.getElementById('next').addEventListener('click',function(){page++;show();});"
+    "if(only)only.addEventListener('change',function(){page=0;show();});show();})();";
 
 std::string safeJson(const nlohmann::ordered_json &j) {
     const std::string data = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -696,7 +714,10 @@ std::string HtmlReport::html(const PageInput &in) {
     }
     h += "</table></section>\n";
 
-    // The runs, one sortable table.
+    // The runs, one sortable table. A table of thousands of rows takes a
+    // browser longer to lay out than everything else on the page, so the
+    // rows travel as data (each figure as shown, to 4 decimals) and the
+    // script shows a hundred at a time, in the order asked for.
     struct Column {
         const char *head, *key;
         int side;  // 0 candidate, 1 current, 2 change; 3 the same for both
@@ -712,31 +733,46 @@ std::string HtmlReport::html(const PageInput &in) {
         {"largest diff. cur.", "largestDifference", 1, false}, {"dose engine cand. (SED)", "doseEngineSed", 0, false},
         {"dose engine cur. (SED)", "doseEngineSed", 1, false}, {"dose reference (SED)", "doseReferenceSed", 3, false},
     };
-    h += "<section id=\"runs\"><h2>Runs</h2><p>Click a column&rsquo;s head to sort by it (again: the other way)." +
+    h += "<section id=\"runs\"><h2>Runs</h2><p>" + std::to_string(cs.runs.size()) +
+         " runs. Click a column&rsquo;s head to sort by it (again: the other way)." +
          std::string(in.verdict != nullptr ? " Runs that fail a per-run criterion are marked." : "") +
-         "</p><div class=\"wide\"><table class=\"sortable\" id=\"runtable\"><thead><tr><th class=\"l\">run</th>";
+         "</p><p class=\"pager\"><button type=\"button\" id=\"prev\">&larr;</button> <span id=\"shown\"></span> "
+         "<button type=\"button\" id=\"next\">&rarr;</button>" +
+         std::string(in.verdict != nullptr ? " <label><input type=\"checkbox\" id=\"failing\"> only the runs that fail</label>" : "") +
+         "</p><noscript><p>The runs table needs the page&rsquo;s script.</p></noscript><div class=\"wide\">"
+         "<table class=\"sortable\" id=\"runtable\"><thead><tr><th class=\"l\">run</th>";
     for (const Column &c : columns) {
         const std::string path = std::string("runs.*.") + (c.sunUp ? "sunUp." : "") + c.key;
         h += "<th" + (c.side == 0 || c.side == 3 ? " data-json=\"" + path + "\""
                       : c.side == 1 ? " data-json=\"against." + path + "\"" : std::string()) + ">" + c.head + "</th>";
     }
     if (in.verdict != nullptr) h += "<th>accepted</th>";
-    h += "</tr></thead><tbody>";
+    h += "</tr></thead><tbody></tbody></table></div></section>\n";
+    const auto asShown = [](const nlohmann::ordered_json &v) -> nlohmann::ordered_json {
+        if (v.is_number_integer() || v.is_number_unsigned()) return v;
+        if (v.is_number()) return f4(v.get<double>());
+        return nullptr;
+    };
+    nlohmann::ordered_json runRows = nlohmann::ordered_json::array();
     for (size_t i = 0; i < cs.runs.size(); ++i) {
         const nlohmann::ordered_json a = metricsJson(cs.runs[i].metrics), as = metricsJson(cs.runs[i].detail.sunUp);
         const nlohmann::ordered_json b = i < us.runs.size() ? metricsJson(us.runs[i].metrics) : nlohmann::ordered_json();
         const nlohmann::ordered_json bs = i < us.runs.size() ? metricsJson(us.runs[i].detail.sunUp) : nlohmann::ordered_json();
-        const bool fails = in.verdict != nullptr && i < in.verdict->runFails.size() && in.verdict->runFails[i];
-        h += "<tr data-i=\"" + std::to_string(i) + "\"" + (fails ? " class=\"bad\"" : "") + "><th class=\"name\">" +
-             nameHtml(cs.runs[i].run) + "</th>";
+        nlohmann::ordered_json one = nlohmann::ordered_json::array();
+        one.push_back(utf8Escaped(runLabel(cs.runs[i].run)));
         for (const Column &c : columns) {
             const nlohmann::ordered_json &x = at(c.sunUp ? as : a, c.key), &y = at(c.sunUp ? bs : b, c.key);
-            h += c.side == 2 ? changeCell(x, y) : cell(c.side == 1 ? y : x, "");
+            if (c.side == 2) {
+                one.push_back(x.is_number() && y.is_number() ? nlohmann::ordered_json(signedF4(x.get<double>() - y.get<double>()))
+                                                             : nlohmann::ordered_json(nullptr));
+            } else {
+                one.push_back(asShown(c.side == 1 ? y : x));
+            }
         }
-        if (in.verdict != nullptr) h += std::string("<td class=\"v\">") + (fails ? "no" : "yes") + "</td>";
-        h += "</tr>";
+        if (in.verdict != nullptr) one.push_back(i < in.verdict->runFails.size() && in.verdict->runFails[i] ? 1 : 0);
+        runRows.push_back(one);
     }
-    h += "</tbody></table></div></section>\n";
+    h += "<script type=\"application/json\" id=\"runrows\">" + safeJson(runRows) + "</script>\n";
 
     // The fit that made the candidate.
     if (in.fit != nullptr) {
@@ -874,7 +910,7 @@ std::string HtmlReport::html(const PageInput &in) {
     data["current"] = uo;
     data["verdict"] = verdict;
     if (in.fit != nullptr) data["fit"] = *in.fit;
-    h += "<script type=\"application/json\" id=\"summary\">" + safeJson(data) + "</script>\n<script>" + kSortScript +
+    h += "<script type=\"application/json\" id=\"summary\">" + safeJson(data) + "</script>\n<script>" + kRunsScript +
          "</script>\n</body></html>\n";
     return h;
 }

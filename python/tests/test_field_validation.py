@@ -343,7 +343,9 @@ def test_python_report_is_the_commands_page(command, field_log, decision, tmp_pa
         parser.feed(path.read_text())
         cells[path] = {k: v for k, v in parser.cells.items()
                        if not k.startswith("provenance") and not k.endswith("largestDifferenceLine")}
-    assert len(cells[page]) > 300 and cells[page] == cells[mine]
+    assert len(cells[page]) > 200 and cells[page] == cells[mine]
+    run_rows = [re.search(r'id="runrows">(.*?)</script>', p.read_text()).group(1) for p in (page, mine)]
+    assert len(json.loads(run_rows[0])) == 7 and run_rows[0] == run_rows[1]
     svg = [re.findall(r"<svg.*?</svg>", p.read_text(), re.S) for p in (page, mine)]
     assert svg[0] and svg[0] == svg[1]
     embedded = json.loads(re.search(r'id="summary">(.*?)</script>', page.read_text()).group(1))

@@ -210,3 +210,27 @@ TEST(ReportNames, LongAndHostileRunNamesAreShortenedAndEscaped) {
     EXPECT_EQ(std::string::npos, page.find(">" + whole + "<"));  // never shown whole as text
     EXPECT_NE(std::string::npos, page.find("\u2026</span>"));
 }
+
+// A fleet's page: each run adds one row of data (a few hundred bytes), not
+// a chart or a table of its own; the same rows in a hundred times as many
+// runs make a page only that much larger.
+TEST(ReportFleet, EachRunAddsOnlyItsRowOfData) {
+    Fixture f;
+    std::vector<zenqauv::analysis::Row> many = f.rows;
+    for (size_t i = 0; i < many.size(); ++i) many[i].run = "phone" + std::to_string(i / 2);
+    const std::string manyLog = tempPath(".csv"), manyPage = tempPath(".html");
+    std::ofstream(manyLog, std::ios::binary) << synthetic::csv(many);
+    ASSERT_EQ(0, f.report({"--accept", "run.rmse<=100"}).status);
+    ASSERT_EQ(0, runCommand({"report", manyLog, "--reference", "ref", "-o", manyPage, "--accept", "run.rmse<=100"}).status);
+    const double few = static_cast<double>(slurp(f.page).size()), lots = static_cast<double>(slurp(manyPage).size());
+    const double perRun = (lots - few) / (300.0 - 3.0);
+    EXPECT_LT(perRun, 300.0) << perRun << " bytes a run: " << few << " bytes for 3 runs, " << lots << " for 300";
+    EXPECT_EQ(6u, [&] {  // the worst six runs are charted, of 300
+        const std::string page = slurp(manyPage);
+        size_t n = 0;
+        for (size_t at = page.find("<title>run "); at != std::string::npos; at = page.find("<title>run ", at + 1)) ++n;
+        return n;
+    }());
+    std::remove(manyLog.c_str());
+    std::remove(manyPage.c_str());
+}
