@@ -48,7 +48,9 @@ def load_ms(browser, page, work):
     script = ("<script>window.addEventListener('load',function(){setTimeout(function(){"
               "document.body.getBoundingClientRect();var n=performance.getEntriesByType('navigation')[0];"
               "document.body.setAttribute('data-load',JSON.stringify({load:n.loadEventEnd,"
-              "dom:n.domContentLoadedEventEnd,height:document.body.scrollHeight}));},0);});</script></body>")
+              "dom:n.domContentLoadedEventEnd,height:document.body.scrollHeight,"
+              "decision:document.getElementById('decision').getBoundingClientRect().top,"
+              "overall:document.getElementById('overall').getBoundingClientRect().bottom}));},0);});</script></body>")
     with open(probe, "w", encoding="utf-8") as f:
         f.write(text.replace("</body>", script))
     flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -95,7 +97,8 @@ def main():
         if browser:
             t, wall = load_ms(browser, page, work)
             print(f"headless Chromium: loaded in {t['load']:.0f} ms (DOM ready {t['dom']:.0f} ms), "
-                  f"page {t['height']} px tall; browser process {wall:.1f} s")
+                  f"page {t['height']} px tall; browser process {wall:.1f} s; in the 1100 x 1000 window the "
+                  f"verdict at {t['decision']:.0f} px, the overall table's end at {t['overall']:.0f} px")
 
 
 if __name__ == "__main__":
