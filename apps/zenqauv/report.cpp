@@ -51,7 +51,7 @@ int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err) 
             return kBadInput;
         }
         fit = nlohmann::ordered_json::parse(text, nullptr, false);
-        if (!fit.is_object() || !fit.contains("values")) {
+        if (!fit.is_object() || !fit.contains("values") || !fit["values"].is_array()) {
             err << me << "--fit: '" << echo(o.fit) << "' is not the JSON of 'zenqauv calibrate --report'\n";
             return kBadInput;
         }

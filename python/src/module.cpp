@@ -285,7 +285,7 @@ std::string report(const std::vector<py::array> &columns, const py::object &runs
     nlohmann::ordered_json fit;
     if (!fitJson.empty()) {
         fit = nlohmann::ordered_json::parse(fitJson, nullptr, false);
-        if (!fit.is_object() || !fit.contains("values"))
+        if (!fit.is_object() || !fit.contains("values") || !fit["values"].is_array())
             throw py::value_error("fit: not the report of zenqauv calibrate (no \"values\")");
     }
     za::SummaryOptions so;

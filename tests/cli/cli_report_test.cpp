@@ -178,7 +178,7 @@ TEST(ReportFiles, ProvenanceFitAndNamedRuns) {
     EXPECT_NE(std::string::npos, page.find("(asked for)"));
     // the fit's values, slope among them
     EXPECT_NE(std::string::npos, page.find("data-json=\"fit.values.0.value\""));
-    for (const char *text : {"{}", "[1,2]", "not json"}) {
+    for (const char *text : {"{}", "[1,2]", "not json", "{\"values\":{\"a\":1}}", "{\"values\":3}"}) {
         std::ofstream(fit, std::ios::binary) << text;
         const Outcome bad = f.report({"--fit", fit});
         EXPECT_EQ(1, bad.status) << text;
