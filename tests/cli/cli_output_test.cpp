@@ -26,13 +26,6 @@
 
 namespace {
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void put(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::set<std::string> entries(const std::string &dir) {
@@ -95,7 +88,7 @@ int runLimited(const std::vector<std::string> &args, rlim_t fileSize = RLIM_INFI
 
 TEST(CliOutputs, NoOutputNamesAnInputOrAnotherOutput) {
     Scratch s;
-    const std::string before = slurp(s.log);
+    const std::string before = slurpFile(s.log);
     put(s.at("old.json"), "old summary\n");
     put(s.at("old.png"), "old chart\n");
     put(s.at("tuning.txt"), "znquv_slope=0.9\n");
@@ -129,10 +122,10 @@ TEST(CliOutputs, NoOutputNamesAnInputOrAnotherOutput) {
         EXPECT_TRUE(r.err.find("input") != std::string::npos || r.err.find("file of its own") != std::string::npos ||
                     r.err.find("standard output") != std::string::npos)
             << line << "\n" << r.err;
-        EXPECT_EQ(before, slurp(s.log)) << line;
-        EXPECT_EQ("old summary\n", slurp(s.at("old.json"))) << line;
-        EXPECT_EQ("old chart\n", slurp(s.at("old.png"))) << line;
-        EXPECT_EQ("znquv_slope=0.9\n", slurp(s.at("tuning.txt"))) << line;
+        EXPECT_EQ(before, slurpFile(s.log)) << line;
+        EXPECT_EQ("old summary\n", slurpFile(s.at("old.json"))) << line;
+        EXPECT_EQ("old chart\n", slurpFile(s.at("old.png"))) << line;
+        EXPECT_EQ("znquv_slope=0.9\n", slurpFile(s.at("tuning.txt"))) << line;
         EXPECT_EQ(files, entries(s.dir)) << line;  // nothing new, no temporary file left
     }
 }
@@ -141,17 +134,17 @@ TEST(CliOutputs, NoOutputNamesAnInputOrAnotherOutput) {
 // must not replace it, under any of its names.
 TEST(CliOutputs, ReportFromStandardInputKeepsTheFileItReads) {
     Scratch s;
-    const std::string before = slurp(s.log);
+    const std::string before = slurpFile(s.log);
     symlink("log.csv", s.at("link-to-log").c_str());
     const std::set<std::string> files = entries(s.dir);
     for (const std::string &target : {s.log, s.at("link-to-log")}) {
         EXPECT_EQ(1, runLimited({"report", "-", "--reference", "ref", "-o", target}, RLIM_INFINITY, s.log)) << target;
-        EXPECT_EQ(before, slurp(s.log)) << target;
+        EXPECT_EQ(before, slurpFile(s.log)) << target;
         EXPECT_EQ(files, entries(s.dir)) << target;
     }
     // Another file is written as usual.
     EXPECT_EQ(0, runLimited({"report", "-", "--reference", "ref", "-o", s.at("page.html")}, RLIM_INFINITY, s.log));
-    EXPECT_NE(std::string::npos, slurp(s.at("page.html")).find("<!DOCTYPE html>"));
+    EXPECT_NE(std::string::npos, slurpFile(s.at("page.html")).find("<!DOCTYPE html>"));
 }
 
 TEST(CliOutputs, EveryTargetIsCheckedBeforeTheWork) {
@@ -164,7 +157,7 @@ TEST(CliOutputs, EveryTargetIsCheckedBeforeTheWork) {
              {"replay", s.log, "--reference", "ref", "--output", s.at("out.csv"), "--summary", "/dev/full"}}) {
         const Outcome r = runCommand(args);
         EXPECT_EQ(1, r.status) << args.back() << "\n" << r.err;
-        EXPECT_EQ("yesterday\n", slurp(s.at("out.csv"))) << args.back();
+        EXPECT_EQ("yesterday\n", slurpFile(s.at("out.csv"))) << args.back();
     }
     EXPECT_EQ((std::set<std::string>{"log.csv", "out.csv", "adir"}), entries(s.dir));
 }
@@ -189,22 +182,22 @@ TEST(CliOutputs, AFailedWriteReplacesNoTarget) {
     size_t smallest = SIZE_MAX;
     for (const std::string &f : files) {
         if (f == "log.csv") continue;
-        put(s.at(f), slurp(s.at(f)) + "old");
-        old.emplace_back(f, slurp(s.at(f)));
+        put(s.at(f), slurpFile(s.at(f)) + "old");
+        old.emplace_back(f, slurpFile(s.at(f)));
         smallest = std::min(smallest, old.back().second.size());
     }
-    ASSERT_GT(slurp(s.at("chart.png")).size(), 10000u);
+    ASSERT_GT(slurpFile(s.at("chart.png")).size(), 10000u);
     for (const rlim_t limit : {rlim_t(512), rlim_t(smallest - 3)}) {  // the summary fits the second limit
         for (const std::vector<std::string> *args : all) {
             EXPECT_EQ(1, runLimited(*args, limit)) << args->back() << " limit " << limit;
-            for (const auto &[name, text] : old) EXPECT_EQ(text, slurp(s.at(name))) << name << " limit " << limit;
+            for (const auto &[name, text] : old) EXPECT_EQ(text, slurpFile(s.at(name))) << name << " limit " << limit;
             EXPECT_EQ(files, entries(s.dir)) << args->back();
         }
     }
     // Unlimited, all are replaced together.
     EXPECT_EQ(0, runLimited(replay));
-    EXPECT_EQ(0u, slurp(s.at("chart.png")).rfind("\x89PNG", 0));
-    const std::string summary = slurp(s.at("summary.json"));  // ("threshold" holds "old")
+    EXPECT_EQ(0u, slurpFile(s.at("chart.png")).rfind("\x89PNG", 0));
+    const std::string summary = slurpFile(s.at("summary.json"));  // ("threshold" holds "old")
     EXPECT_NE("old", summary.substr(summary.size() - 3));
 }
 
@@ -228,7 +221,7 @@ TEST(CliOutputs, ASignalRemovesTheTemporaryFiles) {
             _exit(127);
         }
         close(feed[0]);
-        const std::string log = slurp(s.log);
+        const std::string log = slurpFile(s.log);
         ASSERT_EQ(static_cast<ssize_t>(log.size()), write(feed[1], log.data(), log.size()));
         // The log stays open: the replay waits for more rows, its temporaries made.
         size_t seen = 0;
@@ -243,7 +236,7 @@ TEST(CliOutputs, ASignalRemovesTheTemporaryFiles) {
         close(feed[1]);
         EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == sig) << raw;
         EXPECT_EQ((std::set<std::string>{"log.csv", "out.csv", "chart.png"}), entries(s.dir)) << sig;
-        EXPECT_EQ("yesterday\n", slurp(s.at("out.csv")));
+        EXPECT_EQ("yesterday\n", slurpFile(s.at("out.csv")));
     }
 }
 
@@ -255,7 +248,7 @@ TEST(CliOutputs, LinksAreKeptAndLongNamesWork) {
     struct stat st {};
     ASSERT_EQ(0, lstat(s.at("link.csv").c_str(), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));  // the link stays, its file is replaced
-    EXPECT_TRUE(slurp(s.at("real.csv")).find(",uvIndex,") != std::string::npos);
+    EXPECT_TRUE(slurpFile(s.at("real.csv")).find(",uvIndex,") != std::string::npos);
     symlink("nowhere.csv", s.at("dangling.csv").c_str());
     const Outcome dangling = runCommand({"replay", s.log, "--output", s.at("dangling.csv")});
     EXPECT_EQ(1, dangling.status);
@@ -263,7 +256,7 @@ TEST(CliOutputs, LinksAreKeptAndLongNamesWork) {
     const std::string longName = std::string(250, 'n') + ".csv";  // 254 characters
     const Outcome r = runCommand({"replay", s.log, "--output", s.at(longName)});
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_TRUE(slurp(s.at(longName)).find(",uvIndex,") != std::string::npos);
+    EXPECT_TRUE(slurpFile(s.at(longName)).find(",uvIndex,") != std::string::npos);
     EXPECT_EQ((std::set<std::string>{"log.csv", "real.csv", "link.csv", "dangling.csv", longName}), entries(s.dir));
 }
 

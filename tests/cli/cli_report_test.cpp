@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The JSON the page embeds for whoever wants the figures whole.
 nlohmann::json embedded(const std::string &page) {
     const std::string open = "<script type=\"application/json\" id=\"summary\">";
@@ -121,14 +114,14 @@ TEST(ReportAccept, VerdictExitStatusAndFailingRuns) {
         std::string line;
         for (const std::string &a : c.args) line += a + " ";
         EXPECT_EQ(c.status, r.status) << line << "\n" << r.err;
-        const std::string page = slurp(f.page);
+        const std::string page = slurpFile(f.page);
         EXPECT_NE(std::string::npos, page.find(std::string("id=\"decision\">") + c.decision)) << line;
         // the verdict leads the page, before the figures
         EXPECT_LT(page.find("id=\"verdict\""), page.find("id=\"overall\"")) << line;
     }
     // run.rmse>=current fails in every run (0 < the current's RMSE), all named.
     f.report({"--set", "slope=0.9", "--against", f.current, "--accept", "run.rmse>=current,rmse<=0"});
-    const nlohmann::json v = embedded(slurp(f.page))["verdict"];
+    const nlohmann::json v = embedded(slurpFile(f.page))["verdict"];
     ASSERT_EQ(2u, v["criteria"].size()) << v.dump();
     EXPECT_FALSE(v["pass"].get<bool>());
     EXPECT_EQ(3u, v["criteria"][0]["runsJudged"].get<size_t>());
@@ -146,7 +139,7 @@ TEST(ReportAccept, CriteriaThatCannotBeReadAreUsageErrors) {
         const Outcome r = f.report({"--accept", bad});
         EXPECT_EQ(2, r.status) << bad;
         EXPECT_NE(std::string::npos, r.err.find("--accept")) << bad << "\n" << r.err;
-        EXPECT_TRUE(slurp(f.page).empty()) << bad;  // no page for a command that cannot be read
+        EXPECT_TRUE(slurpFile(f.page).empty()) << bad;  // no page for a command that cannot be read
     }
 }
 
@@ -161,7 +154,7 @@ TEST(ReportFiles, ProvenanceFitAndNamedRuns) {
     const Outcome r = f.report({"--tuning", tuning, "--against", f.current, "--fit", fit, "--charts", "1",
                                 "--show-run", f.rows.back().run});
     ASSERT_EQ(0, r.status) << r.err;
-    const std::string page = slurp(f.page);
+    const std::string page = slurpFile(f.page);
     for (const std::string &file : {f.log, tuning, f.current, fit}) {
         std::string hex, why;
         uint64_t bytes = 0;
@@ -203,7 +196,7 @@ TEST(ReportNames, LongAndHostileRunNamesAreShortenedAndEscaped) {
         text.replace(at, hostile.size(), quoted);
     std::ofstream(f.log, std::ios::binary) << text;
     ASSERT_EQ(0, f.report({}).status);
-    const std::string page = slurp(f.page);
+    const std::string page = slurpFile(f.page);
     EXPECT_EQ(std::string::npos, page.find("<script>alert"));
     const std::string whole = "&lt;script&gt;alert(1)&lt;/script&gt;&quot;&amp;" + std::string(300, 'x');
     EXPECT_NE(std::string::npos, page.find("title=\"" + whole + "\""));
@@ -222,11 +215,11 @@ TEST(ReportFleet, EachRunAddsOnlyItsRowOfData) {
     std::ofstream(manyLog, std::ios::binary) << synthetic::csv(many);
     ASSERT_EQ(0, f.report({"--accept", "run.rmse<=100"}).status);
     ASSERT_EQ(0, runCommand({"report", manyLog, "--reference", "ref", "-o", manyPage, "--accept", "run.rmse<=100"}).status);
-    const double few = static_cast<double>(slurp(f.page).size()), lots = static_cast<double>(slurp(manyPage).size());
+    const double few = static_cast<double>(slurpFile(f.page).size()), lots = static_cast<double>(slurpFile(manyPage).size());
     const double perRun = (lots - few) / (300.0 - 3.0);
     EXPECT_LT(perRun, 300.0) << perRun << " bytes a run: " << few << " bytes for 3 runs, " << lots << " for 300";
     EXPECT_EQ(6u, [&] {  // the worst six runs are charted, of 300
-        const std::string page = slurp(manyPage);
+        const std::string page = slurpFile(manyPage);
         size_t n = 0;
         for (size_t at = page.find("<title>run "); at != std::string::npos; at = page.find("<title>run ", at + 1)) ++n;
         return n;

@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string slurpFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string writeFile(const std::string &text, const char *suffix = ".csv") {
     const std::string path = tempPath(suffix);
     std::ofstream(path, std::ios::binary) << text;

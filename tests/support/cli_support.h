@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ inline std::string tempPath(const char *suffix) {
     if (fd >= 0) close(fd);
     std::remove(pattern);
     return std::string(pattern) + suffix;
+}
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string slurpFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 // What one run of the command gave: its exit status and its two streams.
