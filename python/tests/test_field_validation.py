@@ -212,7 +212,13 @@ def test_html_report_in_headless_chromium(command, field_log, decision, tmp_path
     with open(probe, "w", encoding="utf-8") as f:
         f.write(text.replace("</body>", "<script>var r=function(i){return document.getElementById(i)"
                              ".getBoundingClientRect();};document.body.setAttribute('data-layout',"
-                             "JSON.stringify({decision:r('decision').top,overall:r('overall').bottom}));</script></body>"))
+                             "JSON.stringify({decision:r('decision').top,overall:r('overall').bottom}));"
+                             # a click on the candidate's RMSE head sorts the runs by it, a second the other way
+                             "var t=document.getElementById('runtable'),h=t.tHead.rows[0].cells[2],o=[];"
+                             "function names(){return Array.prototype.map.call(t.tBodies[0].rows,"
+                             "function(x){return x.cells[0].title;});}"
+                             "h.click();o.push(names());h.click();o.push(names());"
+                             "document.body.setAttribute('data-sorted',JSON.stringify(o));</script></body>"))
     browser = chromium(tmp_path)
     dom = subprocess.run([*browser, "--window-size=1100,1000", "--dump-dom", "file://" + probe],
                          capture_output=True, text=True, timeout=120)
@@ -222,6 +228,9 @@ def test_html_report_in_headless_chromium(command, field_log, decision, tmp_path
     layout = json.loads(html.unescape(re.search(r'data-layout="([^"]*)"', dom.stdout).group(1)))
     assert 0 < layout["decision"] < 200 and layout["overall"] < 1000, layout  # both in the first screen
     assert re.search(r'id="decision">PASS<', dom.stdout)
+    by_rmse = [r["run"] for r in sorted(summaries["candidate"]["runs"], key=lambda r: r["rmse"])]
+    sorted_runs = json.loads(html.unescape(re.search(r'data-sorted="([^"]*)"', dom.stdout).group(1)))
+    assert sorted_runs == [by_rmse, by_rmse[::-1]]
     cells = Cells()
     cells.feed(dom.stdout)
     assert not cells.urls

@@ -5,7 +5,9 @@
 // escaped.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -226,4 +228,25 @@ TEST(ReportFleet, EachRunAddsOnlyItsRowOfData) {
     }());
     std::remove(manyLog.c_str());
     std::remove(manyPage.c_str());
+}
+
+// The scatter of engine against reference is square: one tick step on both
+// axes, so the 1:1 line reads as a diagonal of equal steps.
+TEST(ReportCharts, ScatterTicksAreTheSameOnBothAxes) {
+    Fixture f;
+    ASSERT_EQ(0, f.report({}).status);
+    const std::string page = slurpFile(f.page);
+    const size_t from = page.find("<title>engine against reference");
+    ASSERT_NE(std::string::npos, from);
+    const std::string svg = page.substr(from, page.find("</svg>", from) - from);
+    std::vector<std::string> x, y;
+    for (const auto &[anchor, into] : {std::make_pair(std::string("\"middle\">"), &x), std::make_pair(std::string("\"end\">"), &y)}) {
+        for (size_t at = svg.find(anchor); at != std::string::npos; at = svg.find(anchor, at + 1)) {
+            const size_t start = at + anchor.size();
+            const std::string text = svg.substr(start, svg.find('<', start) - start);
+            if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')) into->push_back(text);
+        }
+    }
+    EXPECT_GE(x.size(), 3u);
+    EXPECT_EQ(x, y);
 }
