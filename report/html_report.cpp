@@ -31,7 +31,7 @@ constexpr size_t kMaxRunPoints = 1024;  // per run curve: about one per pixel co
 constexpr double kHistStep = 0.05, kHistLo = -5.0;
 constexpr int kHistBins = 200;  // -5 .. +5, plus one bin each side for the rest
 constexpr size_t kNameShown = 40;  // characters of a run name shown in a table or heading
-constexpr size_t kFailingListed = 20;  // runs named for a failing criterion
+constexpr size_t kFailingListed = 8;  // runs named for a failing criterion (all in the runs table)
 
 struct Point {
     double local;      // local-clock seconds since 1970-01-01 00:00 (the scatter: reference)
@@ -447,8 +447,8 @@ double rankQuantile(const std::vector<double> &sorted, double q) {
 }
 
 const char *kStyle =
-    "body{font-family:sans-serif;margin:1.5em auto;max-width:1100px;padding:0 1em;color:#222;line-height:1.35}"
-    "h1{font-size:1.5em}h2{font-size:1.2em;border-bottom:1px solid #ccc;margin-top:1.6em}"
+    "*{box-sizing:border-box}body{font-family:sans-serif;margin:1em auto;max-width:1100px;padding:0 1em;color:#222;line-height:1.35}"
+    "h1{font-size:1.4em;margin:.3em 0}#criteria code{white-space:nowrap;word-break:normal}h2{font-size:1.2em;border-bottom:1px solid #ccc;margin-top:1.6em}"
     "h3{overflow-wrap:anywhere}"
     "table{border-collapse:collapse;margin:.5em 0;font-size:.9em}"
     "td,th{border:1px solid #ccc;padding:2px 6px;text-align:right}th{background:#f3f3f3}"
@@ -459,7 +459,7 @@ const char *kStyle =
     ".pass{background:#d8f0d8;color:#155d15}.fail{background:#fbe3e0;color:#8c1c13}.none{background:#eee}"
     ".wide{overflow-x:auto;max-height:70vh;overflow-y:auto}table.sortable th{cursor:pointer}"
     "svg{width:100%;height:auto;max-width:960px;display:block;margin:.5em 0}"
-    ".pair{display:flex;flex-wrap:wrap;gap:1em}.pair>div{flex:1 1 440px;min-width:0}"
+    ".pair{display:flex;flex-wrap:wrap;gap:1em}.pair>div{flex:1 1 440px;min-width:0;overflow-x:auto}"
     ".key span{display:inline-block;margin-right:1.2em}.sw{display:inline-block;width:1.4em;height:.25em;vertical-align:middle;margin-right:.3em}"
     "@media print{body{max-width:none;margin:0}section,svg,table{break-inside:avoid}h2{break-after:avoid}.wide{max-height:none}}";
 

@@ -276,6 +276,31 @@ def test_html_report_in_headless_chromium(command, field_log, decision, tmp_path
     assert png_is_not_blank(shot) > 1000
 
 
+def test_a_long_run_name_keeps_the_page_within_the_window(command, field_log, tmp_path):
+    # A 300-character run name, with markup in it: shortened where it is
+    # shown, whole in the tooltip, and nothing of the page wider than the window.
+    name = "<b>" + "x" * 300
+    log = tmp_path / "long.csv"
+    with open(field_log) as f, open(log, "w") as out:
+        out.write(f.readline())
+        for line in f:
+            out.write(line.replace("day1,", f'"{name}",', 1) if line.startswith("day1,") else line)
+    page = str(tmp_path / "long.html")
+    subprocess.run([command, "report", str(log), "--reference", "radiometer", "--accept", "run.rmse<=0.1",
+                    "--show-run", name, "-o", page], capture_output=True, check=False)
+    probe = page + ".probe.html"
+    with open(page, encoding="utf-8") as f, open(probe, "w", encoding="utf-8") as out:
+        out.write(f.read().replace("</body>", "<script>var d=document.documentElement;document.body.setAttribute("
+                                   "'data-width',JSON.stringify([d.scrollWidth,d.clientWidth]));</script></body>"))
+    dom = subprocess.run([*chromium(tmp_path), "--window-size=1100,1000", "--dump-dom", "file://" + probe],
+                         capture_output=True, text=True, timeout=120)
+    assert dom.returncode == 0, dom.stderr
+    scroll, client = json.loads(re.search(r'data-width="([^"]*)"', dom.stdout).group(1))
+    assert scroll <= client, (scroll, client)
+    assert "<b>xxx" not in dom.stdout and f'title="{html.escape(name)}"' in dom.stdout
+    assert "(asked for)" in dom.stdout
+
+
 def test_failing_criteria_name_their_runs_and_exit_1(command, field_log, decision, tmp_path):
     # Each run's RMSE from the candidate's own summary decides which fail.
     _, summaries, _ = decision
