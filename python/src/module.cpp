@@ -312,7 +312,7 @@ std::string report(const std::vector<py::array> &columns, const py::object &runs
         in.provenance = zenqauv::report::makeProvenance("-", referenceName, t, {"zenqauv.report"});
         in.provenance.logPath = source;
         in.currentTunings = current;
-        in.currentName = againstFile.empty() ? (against.empty() ? "the defaults" : "against=") : againstFile;
+        in.currentName = againstFile.empty() ? (against.empty() ? "the defaults" : "the values given as against") : againstFile;
         zenqauv::report::Verdict verdict;
         if (!criteria.empty()) {
             verdict = zenqauv::report::judge(criteria, s, u);
