@@ -26,9 +26,10 @@ bool compare(double figure, const std::string &op, double bound) {
     return figure > bound;
 }
 
-// Larger is worse for every metric except the shares.
-bool largerIsBetter(const std::string &metric) {
-    return metric == "within05" || metric == "within1" || metric == "category";
+// How far a figure lies beyond its bound (negative: inside it), in the
+// direction the comparison forbids.
+double beyond(double figure, const std::string &op, double bound) {
+    return op[0] == '<' ? figure - bound : bound - figure;
 }
 
 }  // namespace
@@ -124,9 +125,7 @@ Verdict judge(const std::vector<Criterion> &criteria, const Summary &candidate, 
                     v.runFails[i] = true;
                 }
                 // the worst run: the farthest beyond (or least inside) its bound
-                const double margin = largerIsBetter(c.metric) ? bound - fig : fig - bound;
-                const double worst = largerIsBetter(c.metric) ? r.bound - r.figure : r.figure - r.bound;
-                if (first || margin > worst) {
+                if (first || beyond(fig, c.op, bound) > beyond(r.figure, c.op, r.bound)) {
                     r.figure = fig;
                     r.bound = bound;
                     first = false;

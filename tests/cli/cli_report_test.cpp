@@ -5,6 +5,7 @@
 // escaped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -132,6 +133,18 @@ TEST(ReportAccept, VerdictExitStatusAndFailingRuns) {
     EXPECT_EQ(names, v["criteria"][0]["failingRuns"].get<std::vector<std::string>>());
     EXPECT_TRUE(v["criteria"][1]["holds"].get<bool>());
     EXPECT_EQ(0.0, v["criteria"][1]["figure"].get<double>());
+    // The worst run is the one farthest on the forbidden side of the
+    // comparison: the lowest bias for ">=", the highest for "<=".
+    double lowest = cur.runs[0].metrics.bias, highest = lowest;
+    for (const auto &run : cur.runs) {
+        lowest = std::min(lowest, run.metrics.bias);
+        highest = std::max(highest, run.metrics.bias);
+    }
+    ASSERT_LT(lowest, highest);
+    f.report({"--tuning", f.current, "--accept", "run.bias>=-100,run.bias<=100"});
+    const nlohmann::json w = embedded(slurpFile(f.page))["verdict"];
+    EXPECT_EQ(lowest, w["criteria"][0]["figure"].get<double>());
+    EXPECT_EQ(highest, w["criteria"][1]["figure"].get<double>());
 }
 
 TEST(ReportAccept, CriteriaThatCannotBeReadAreUsageErrors) {
