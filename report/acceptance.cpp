@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "analysis/number.h"
+#include "report/scoring_text.h"
 
 using namespace zenqauv::analysis;
 
@@ -162,6 +163,25 @@ nlohmann::ordered_json verdictJson(const Verdict &v, const std::string &accept, 
     }
     j["criteria"] = list;
     return j;
+}
+
+void writeVerdict(const Verdict &v, const std::string &accept, std::ostream &err) {
+    err << "zenqauv report: " << (v.pass ? "PASS" : "FAIL") << " (--accept " << echo(accept) << ")\n";
+    for (const CriterionResult &r : v.results) {
+        err << "  " << echo(r.criterion.text) << ": " << (r.holds ? "holds" : "fails") << ", figure "
+            << format("%.4f", r.figure) << " against " << format("%.4f", r.bound);
+        if (r.criterion.perRun)
+            err << " (the worst run); " << r.failing.size() << " of " << r.judged << " runs fail";
+        err << "\n";
+    }
+}
+
+void writeComparisonLine(const Summary &candidate, const Summary &current, const std::string &currentName,
+                         std::ostream &err) {
+    const auto rmse = [](const Metrics &m) { return m.scored == 0 ? std::string("-") : format("%.4f", m.rmse); };
+    err << "zenqauv report: candidate RMSE " << rmse(candidate.overall) << " (Sun up "
+        << rmse(candidate.overallDetail.sunUp) << "), current (" << currentName << ") RMSE "
+        << rmse(current.overall) << " (Sun up " << rmse(current.overallDetail.sunUp) << ")\n";
 }
 
 }  // namespace zenqauv::report

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,14 @@ Verdict judge(const std::vector<Criterion> &criteria, const analysis::Summary &c
 // "holds", "figure", "bound", per run also "runsJudged" and "failingRuns"
 // (names)}]}; NaN figures as null.
 nlohmann::ordered_json verdictJson(const Verdict &v, const std::string &accept, const analysis::Summary &candidate);
+
+// For the terminal: "zenqauv report: PASS (--accept ...)" and a line per
+// criterion with its figure (per run: the worst run's, and how many fail).
+void writeVerdict(const Verdict &v, const std::string &accept, std::ostream &err);
+// "zenqauv report: candidate RMSE R (Sun up S), current (NAME) RMSE ...";
+// NAME as given (shown through echo() by the caller when it is a file's).
+void writeComparisonLine(const analysis::Summary &candidate, const analysis::Summary &current,
+                         const std::string &currentName, std::ostream &err);
 
 }  // namespace zenqauv::report
 

@@ -143,15 +143,9 @@ int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err) 
         err << me << bad << " of " << reader.rows() << " rows could not be read\n";
         return kBadInput;
     }
+    writeComparisonLine(s, u, o.against.empty() ? "the defaults" : echo(o.against), err);
     if (pi.verdict != nullptr) {
-        err << me << (verdict.pass ? "PASS" : "FAIL") << " (--accept " << echo(o.accept) << ")\n";
-        for (const CriterionResult &r : verdict.results) {
-            err << "  " << echo(r.criterion.text) << ": " << (r.holds ? "holds" : "fails") << ", figure "
-                << format("%.4f", r.figure) << (r.criterion.perRun ? " (worst run), " + std::to_string(r.failing.size()) +
-                                                                       " of " + std::to_string(r.judged) + " runs fail"
-                                                                 : std::string())
-                << "\n";
-        }
+        writeVerdict(verdict, o.accept, err);
         if (!verdict.pass) return kBadInput;
     }
     return kOk;
