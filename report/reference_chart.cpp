@@ -315,9 +315,10 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
         const Box box{80, y0, 700, mainH, std::floor(tStart / xs) * xs, std::ceil(tEnd / xs) * xs, 0.0, vMax};
         const Box diff{80, y0 + mainH + 6, 700, diffH, box.x0, box.x1, -dMax, dMax};
         axes(cr, box, xs, ys, "", "UV index");
-        // the local clock's labels replace axes()'s hour numbers
+        // the local clock's labels replace axes()'s hour numbers; the clearing
+        // starts below the UV scale's "0", which reaches down to the gap
         cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, box.x - 20, box.y + box.h + 1, box.w + 40, 5);
+        cairo_rectangle(cr, box.x + 1, box.y + box.h + 1, box.w + 19, 5);
         cairo_fill(cr);
         cairo_rectangle(cr, box.x - 20, diff.y - 1, box.w + 40, diff.h + 40);
         cairo_fill(cr);
@@ -343,7 +344,9 @@ bool ReferencePlot::draw(const std::string &file, const std::string &referenceNa
             drawText(cr, diff.X(v), diff.y + diff.h + 14, clockText(v), 0.5, 10);
         }
         drawText(cr, diff.x + diff.w / 2, diff.y + diff.h + 30, "local clock of the log (MM-DD at midnight)", 0.5, 11);
-        drawText(cr, diff.x + diff.w + 6, diff.Y(0) + 4, "eng - ref", 0.0, 10);
+        // the panel's name inside it, as the run's name in the panel above: to
+        // its right lies the scatter's axis label
+        drawText(cr, diff.x + 6, diff.y + 11, "engine - reference", 0.0, 10);
         cairo_save(cr);
         cairo_rectangle(cr, diff.x, diff.y, diff.w, diff.h);
         cairo_clip(cr);

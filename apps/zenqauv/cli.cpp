@@ -257,7 +257,20 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
                           "X: also score the rows whose reference is at least X")
         ->check(realIn(-1.0, 40.0, refused));
     addTuningOptions(reportCmd, rp.tunings);
-    reportCmd->footer("Example:\n  zenqauv report field-log.csv --reference radiometer -o report.html");
+    reportCmd->add_option("--against", rp.against,
+                          "FILE: the current tunings the candidate (--tuning, --set) is compared with "
+                          "(default: the engine's defaults)");
+    reportCmd->add_option("--accept", rp.accept,
+                          "CRITERIA: PASS or FAIL at the top, exit 1 on FAIL; comma-separated "
+                          "[run.][sunup.]FIGURE OP BOUND, e.g. rmse<=0.1,run.sunup.within1>=0.95,rmse<=current "
+                          "(FIGURE: rmse mae bias absbias within05 within1 category maxdiff; OP: <= < >= >)");
+    reportCmd->add_option("--fit", rp.fit, "FILE: the JSON of 'zenqauv calibrate --report' to attach");
+    reportCmd->add_option("--show-run", rp.showRuns, "NAME: also chart this run; repeatable");
+    reportCmd->add_option("--charts", rp.chartRuns, "N: chart the N worst runs (default 6)")
+        ->check(intIn(0, 100, refused));
+    reportCmd->footer("Example:\n  zenqauv report field-log.csv --reference radiometer -o report.html\n"
+                      "  zenqauv report field-log.csv --reference radiometer --tuning fitted.tuning "
+                      "--against current.tuning --accept 'rmse<=current,run.rmse<=0.3' --fit fit.json -o decide.html");
 
     if (argc > 1 && argv[1][0] != '-') {
         bool known = false;

@@ -89,6 +89,11 @@ struct CalibrateOptions {
 };
 struct ReportOptions {
     std::string log, reference, output;
+    std::string against;               // the current tuning file ("": the defaults)
+    std::string accept;                // acceptance criteria ("": none)
+    std::string fit;                   // `calibrate --report` JSON to attach ("": none)
+    std::vector<std::string> showRuns;  // runs charted whatever their figures
+    size_t chartRuns = 6;              // the worst runs charted
     double minReference = NAN;
     std::vector<std::string> commandLine;
     TuningOptions tunings;

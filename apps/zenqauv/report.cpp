@@ -1,6 +1,9 @@
 // report.cpp - `zenqauv report LOG --reference COLUMN -o report.html`: a
-// replay scored against a reference radiometer, as one self-contained HTML
-// page to open in a browser or print.
+// candidate tuning (--tuning, --set) replayed beside the current one
+// (--against FILE, or the defaults) on the same rows, scored against a
+// reference radiometer, judged by the engineer's acceptance criteria
+// (--accept; exit 1 when they fail), with the fit that made it (--fit), as
+// one self-contained HTML page to open in a browser or print.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -11,8 +14,10 @@
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
 #include "apps/zenqauv/commands.h"
+#include "report/acceptance.h"
 #include "report/html_report.h"
 #include "report/output_file.h"
+#include "report/paired_replay.h"
 #include "report/provenance.h"
 #include "report/scoring_text.h"
 
@@ -23,18 +28,45 @@ namespace zenqauv::cli {
 
 int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err) {
     const char *me = "zenqauv report: ";
-    Tunings tunings;
+    Tunings tunings, current;
     std::string why;
     if (!resolveTunings(o.tunings, tunings, why)) {
         err << me << why << "\n";
         return kBadInput;
+    }
+    if (!o.against.empty() && !readTuningFile(o.against, current, TuningSource::File, why)) {
+        err << me << "--against " << why << "\n";
+        return kBadInput;
+    }
+    std::vector<Criterion> criteria;
+    if (!o.accept.empty() && !parseAcceptance(o.accept, criteria, why)) {
+        err << me << "--accept: " << why << "\n";
+        return kUsage;
+    }
+    nlohmann::ordered_json fit;
+    if (!o.fit.empty()) {
+        std::string text;
+        if (!readWholeFile(o.fit, text, why)) {
+            err << me << "--fit: " << why << "\n";
+            return kBadInput;
+        }
+        fit = nlohmann::ordered_json::parse(text, nullptr, false);
+        if (!fit.is_object() || !fit.contains("values") || !fit["values"].is_array()) {
+            err << me << "--fit: '" << echo(o.fit) << "' is not the JSON of 'zenqauv calibrate --report'\n";
+            return kBadInput;
+        }
+    }
+    const bool stdinUsed = o.log == "-" || o.tunings.file == "-" || o.against == "-" || o.fit == "-";
+    if (stdinUsed && (o.log == "-") + (o.tunings.file == "-") + (o.against == "-") + (o.fit == "-") > 1) {
+        err << me << "standard input ('-') can be read only once\n";
+        return kUsage;
     }
     std::ifstream file;
     std::istream *in = &std::cin;
     if (o.log != "-") {
         file.open(o.log, std::ios::binary);
         if (!file) {
-            err << me << "cannot open '" << o.log << "'\n";
+            err << me << "cannot open '" << echo(o.log) << "'\n";
             return kBadInput;
         }
         in = &file;
@@ -47,38 +79,62 @@ int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err) 
         err << logName << ":" << reader.fatal().substr(5) << "\n";
         return kBadInput;
     }
-    Output output;
-    if (!output.open(o.output, out, why)) {
+    // The page never replaces what it is made from, whatever the spelling
+    // (./log, a link, a hard link, standard input redirected from the file).
+    Outputs outputs;
+    for (const std::string &name : {o.log, o.tunings.file, o.against, o.fit})
+        outputs.input(name == "-" ? "/dev/stdin" : name);
+    Output *output = outputs.add(o.output, "--output", out, why);
+    if (output == nullptr) {
         err << me << why << "\n";
         return kBadInput;
     }
     SummaryOptions so;
     so.haveMinReference = !std::isnan(o.minReference);
     so.minReference = o.minReference;
-    SummaryBuilder summary(so);
-    HtmlReport page;
-    Replayer replayer(tunings);
+    SummaryBuilder summary(so), against(so);
+    HtmlReport page(o.chartRuns, o.showRuns);
+    PairedReplay pair(tunings, current, [&](const Row &r, bool computed, const UVAlgResult &res, bool currentComputed,
+                                            const UVAlgResult &cur) {
+        summary.add(r, computed, res);
+        against.add(r, currentComputed, cur);
+        page.add(r, computed, res, cur);
+    });
     Row row;
-    UVAlgResult res{};
     size_t bad = 0;
     while (reader.next(row)) {
-        const bool computed = replayer.step(row, res);
         if (!row.error.empty()) {
             ++bad;
             err << logName << ":" << row.line << ": " << utf8Escaped(row.error) << "\n";
         }
-        summary.add(row, computed, res);
-        page.add(row, computed, res);
+        pair.add(row);
     }
+    pair.finish();
     if (!reader.fatal().empty()) {
-        output.abandon();
+        outputs.abandon();
         err << logName << ":" << reader.fatal().substr(5) << "\n";
         return kBadInput;
     }
-    const Summary s = summary.finish();
-    const Provenance p = makeProvenance(o.log, o.reference, tunings, o.commandLine);
-    output.stream() << page.html(s, p, summaryJson(s, p));
-    if (!output.commit(why)) {
+    const Summary s = summary.finish(), u = against.finish();
+    PageInput pi;
+    pi.candidate = &s;
+    pi.current = &u;
+    pi.provenance = makeProvenance(o.log, o.reference, tunings, o.commandLine);
+    pi.currentTunings = current;
+    pi.currentName = o.against.empty() ? "the defaults" : o.against;
+    Verdict verdict;
+    if (!criteria.empty()) {
+        verdict = judge(criteria, s, u);
+        pi.verdict = &verdict;
+        pi.accept = o.accept;
+    }
+    if (!o.fit.empty()) pi.fit = &fit;
+    pi.files.push_back(pageFile("log", o.log));
+    if (!o.tunings.file.empty()) pi.files.push_back(pageFile("candidate tunings (--tuning)", o.tunings.file));
+    if (!o.against.empty()) pi.files.push_back(pageFile("current tunings (--against)", o.against));
+    if (!o.fit.empty()) pi.files.push_back(pageFile("fit report (--fit)", o.fit));
+    output->stream() << page.html(pi);
+    if (!outputs.commit(why)) {
         err << me << why << "\n";
         return kBadInput;
     }
@@ -86,6 +142,11 @@ int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err) 
     if (bad > 0) {
         err << me << bad << " of " << reader.rows() << " rows could not be read\n";
         return kBadInput;
+    }
+    writeComparisonLine(s, u, o.against.empty() ? "the defaults" : echo(o.against), err);
+    if (pi.verdict != nullptr) {
+        writeVerdict(verdict, o.accept, err);
+        if (!verdict.pass) return kBadInput;
     }
     return kOk;
 }

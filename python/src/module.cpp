@@ -36,9 +36,11 @@
 #include "analysis/run_pool.h"
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
+#include "report/acceptance.h"
 #include "report/calibration_text.h"
 #include "report/html_report.h"
 #include "report/output_file.h"
+#include "report/paired_replay.h"
 #include "report/provenance.h"
 #include "report/scoring_text.h"
 #include "frame_rows.h"
@@ -268,13 +270,17 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
 }
 
 // The HTML page of `zenqauv report` for a frame: the rows replayed with the
-// tunings, scored, drawn and written to `path` (a temporary file beside it,
-// renamed into place when whole). The provenance names the frame instead of
-// a log file.
-void report(const std::vector<py::array> &columns, const py::object &runs, const py::object &reference,
-            const std::string &referenceName, const TuningPairs &tunings, std::size_t n,
-            const py::object &minReference, const std::string &source, const std::string &path,
-            const std::vector<std::string> &runNames) {
+// candidate tunings and the current ones (`against`, or a tuning file),
+// scored, judged by the acceptance criteria, drawn and written to `path` (a
+// temporary file beside it, renamed into place when whole). The provenance
+// names the frame instead of a log file. Returns the verdict's JSON text
+// ("" without criteria).
+std::string report(const std::vector<py::array> &columns, const py::object &runs, const py::object &reference,
+                   const std::string &referenceName, const TuningPairs &tunings, std::size_t n,
+                   const py::object &minReference, const std::string &source, const std::string &path,
+                   const std::vector<std::string> &runNames, const TuningPairs &against,
+                   const std::string &againstFile, const std::string &accept, const std::string &fitJson,
+                   const std::vector<std::string> &showRuns, std::size_t chartRuns) {
     std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
     // The runs by their names in the frame, as the page titles them (the keys
     // are the names' positions).
@@ -286,32 +292,60 @@ void report(const std::vector<py::array> &columns, const py::object &runs, const
         }
     }
     const za::Tunings t = tuningsWith(tunings);
+    za::Tunings current = tuningsWith(against);
+    std::string why;
+    if (!againstFile.empty() && !za::readTuningFile(againstFile, current, za::TuningSource::File, why))
+        throw py::value_error("against: " + why);
+    std::vector<zenqauv::report::Criterion> criteria;
+    if (!accept.empty() && !zenqauv::report::parseAcceptance(accept, criteria, why))
+        throw py::value_error("accept: " + why);
+    nlohmann::ordered_json fit;
+    if (!fitJson.empty()) {
+        fit = nlohmann::ordered_json::parse(fitJson, nullptr, false);
+        if (!fit.is_object() || !fit.contains("values") || !fit["values"].is_array())
+            throw py::value_error("fit: not the report of zenqauv calibrate (no \"values\")");
+    }
     za::SummaryOptions so;
     so.haveMinReference = !minReference.is_none();
     if (so.haveMinReference) so.minReference = minReference.cast<double>();
-    std::string page, why;
+    std::string page, verdictText;
     {
         py::gil_scoped_release release;
-        za::SummaryBuilder summary(so);
-        zenqauv::report::HtmlReport html;
-        za::Replayer replayer(t);
-        UVAlgResult res{};
-        for (const za::Row &row : rows) {
-            const bool computed = replayer.step(row, res);
+        za::SummaryBuilder summary(so), currentSummary(so);
+        zenqauv::report::HtmlReport html(chartRuns, showRuns);
+        zenqauv::report::PairedReplay pair(t, current, [&](const za::Row &row, bool computed, const UVAlgResult &res,
+                                                           bool currentComputed, const UVAlgResult &cur) {
             summary.add(row, computed, res);
-            html.add(row, computed, res);
+            currentSummary.add(row, currentComputed, cur);
+            html.add(row, computed, res, cur);
+        });
+        for (const za::Row &row : rows) pair.add(row);
+        pair.finish();
+        const za::Summary s = summary.finish(), u = currentSummary.finish();
+        zenqauv::report::PageInput in;
+        in.candidate = &s;
+        in.current = &u;
+        in.provenance = zenqauv::report::makeProvenance("-", referenceName, t, {"zenqauv.report"});
+        in.provenance.logPath = source;
+        in.currentTunings = current;
+        in.currentName = againstFile.empty() ? (against.empty() ? "the defaults" : "the values given as against") : againstFile;
+        zenqauv::report::Verdict verdict;
+        if (!criteria.empty()) {
+            verdict = zenqauv::report::judge(criteria, s, u);
+            in.verdict = &verdict;
+            in.accept = accept;
+            verdictText = zenqauv::report::verdictJson(verdict, accept, s).dump();
         }
-        const za::Summary s = summary.finish();
-        zenqauv::report::Provenance p =
-            zenqauv::report::makeProvenance("-", referenceName, t, {"zenqauv.report"});
-        p.logPath = source;
-        page = html.html(s, p, zenqauv::report::summaryJson(s, p));
+        if (!fitJson.empty()) in.fit = &fit;
+        if (!againstFile.empty()) in.files.push_back(zenqauv::report::pageFile("current tunings (against)", againstFile));
+        page = html.html(in);
     }
     zenqauv::report::Output output;
     std::ostringstream unused;
     if (!output.open(path, unused, why)) throw py::value_error(why);
     output.stream() << page;
     if (!output.commit(why)) throw py::value_error(why);
+    return verdictText;
 }
 
 py::tuple solarPosition(const py::array_t<int64_t, py::array::c_style | py::array::forcecast> &ns,
@@ -382,8 +416,9 @@ PYBIND11_MODULE(_core, m) {
           "Score replayed rows; returns (per-run metric dicts, overall metric dict, the command's JSON).");
     m.def("report", &zqpy::report, py::arg("columns"), py::arg("runs"), py::arg("reference"),
           py::arg("reference_name"), py::arg("tunings"), py::arg("n"), py::arg("min_reference"),
-          py::arg("source"), py::arg("path"), py::arg("run_names"),
-          "Write the HTML report of replayed log columns.");
+          py::arg("source"), py::arg("path"), py::arg("run_names"), py::arg("against"),
+          py::arg("against_file"), py::arg("accept"), py::arg("fit"), py::arg("show_runs"), py::arg("chart_runs"),
+          "Write the HTML report of replayed log columns; returns the verdict's JSON (\"\" without criteria).");
     m.def("calibrate", &zqpy::calibrate, py::arg("columns"), py::arg("runs"),
           py::arg("reference"), py::arg("reference_name"), py::arg("fit"), py::arg("bounds"),
           py::arg("tunings"), py::arg("n"), py::arg("starts") = 4, py::arg("seed") = 1u,

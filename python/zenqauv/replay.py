@@ -414,7 +414,8 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
 
 
 def report(df: pd.DataFrame, reference: str, path, tunings: Optional[Mapping[str, float]] = None,
-           min_reference: Optional[float] = None) -> None:
+           min_reference: Optional[float] = None, against=None, accept: Optional[str] = None, fit=None,
+           show_runs=(), charts: int = 6):
     """Write the HTML report of ``zenqauv report`` for a log held in a frame.
 
     Parameters
@@ -423,15 +424,36 @@ def report(df: pd.DataFrame, reference: str, path, tunings: Optional[Mapping[str
         The log, as for `replay`, with a reference column.
     reference : str
         The column with the reference UV index.
-    path : str or path-like
-        The HTML file to write: one self-contained page (inline SVG charts
-        and styles, nothing fetched from outside). It is written beside its
-        place and renamed into it when whole.
+    path : str, bytes or path-like
+        The HTML file to write: one self-contained page (inline SVG charts,
+        styles and a small sorting script, nothing fetched from outside). It
+        is written beside its place and renamed into it when whole. "" and
+        "-" name no file and are refused.
     tunings : dict, optional
-        As for `replay`.
+        The candidate tunings, as for `replay`.
     min_reference : float, optional
         As ``--min-reference``: also score the rows whose reference is at
         least this.
+    against : dict or path, optional
+        The current tunings the candidate is compared with, as values (a dict
+        as for `tunings`) or a tuning file (``--against``); the engine's
+        defaults when omitted.
+    accept : str, optional
+        Acceptance criteria, as ``--accept`` (e.g. ``"rmse<=0.1,run.within1>=0.9"``).
+    fit : dict or path, optional
+        The fit to attach: the JSON of ``zenqauv calibrate --report`` (a path
+        or the loaded dict), or the dict `calibrate` returns.
+    show_runs : list of str, optional
+        Runs charted whatever their figures (``--show-run``).
+    charts : int
+        The worst runs charted (``--charts``).
+
+    Returns
+    -------
+    dict or None
+        The verdict with `accept`: ``{"accept", "pass", "criteria": [...]}``,
+        each criterion with its figure, bound and (per run) the failing runs;
+        None without criteria.
 
     Notes
     -----
@@ -440,6 +462,36 @@ def report(df: pd.DataFrame, reference: str, path, tunings: Optional[Mapping[str
     ("pandas DataFrame") where the command names the log file, with no size
     or digest.
     """
+    import json
+    import os
+
+    # The file's name as the file system has it: str, bytes or a path-like
+    # object, passed down as bytes so that no name is garbled on the way. A
+    # page is a file: "" and "-" (the command's standard output) name none.
+    target = os.fsencode(path)
+    if target in (b"", b"-"):
+        raise ValueError(f"path {os.fsdecode(target)!r} names no file: give the HTML file to write")
+    against_pairs, against_file = [], b""
+    if isinstance(against, Mapping):
+        against_pairs = _tuning_pairs(against)
+    elif against is not None:
+        against_file = os.fsencode(against)
+    fit_text = ""
+    if isinstance(fit, Mapping):
+        keep = {k: fit[k] for k in ("provenance", "values", "correlation", "before", "after", "bestRmse", "starts",
+                                    "holdout") if k in fit}
+        for k in ("before", "after"):  # the metrics `calibrate` returns as a Series
+            if hasattr(keep.get(k), "to_dict"):
+                keep[k] = {"rmse": float(keep[k]["rmse"])}
+        fit_text = json.dumps(keep, default=float)
+    elif fit is not None:
+        with open(fit, "rb") as f:
+            fit_text = f.read().decode("utf-8")
+    if isinstance(show_runs, (str, bytes)):
+        show_runs = [show_runs]
+    charts = int(charts)
+    if not 0 <= charts <= 100:
+        raise ValueError(f"charts {charts} is not within 0 to 100")
     columns, runs, ref = _log_arrays(df, reference)
     if min_reference is not None:
         min_reference = float(min_reference)
@@ -451,5 +503,7 @@ def report(df: pd.DataFrame, reference: str, path, tunings: Optional[Mapping[str
         source, run = labels[str(k)]
         run = "" if run is None else str(run)
         names.append(run if source is None else f"{source}: {run}" if run else str(source))
-    _core.report(columns, runs, ref, reference, _tuning_pairs(tunings), len(df), min_reference,
-                 "pandas DataFrame", str(path), names)
+    verdict = _core.report(columns, runs, ref, reference, _tuning_pairs(tunings), len(df), min_reference,
+                           "pandas DataFrame", target, names, against_pairs, against_file, accept or "", fit_text,
+                           [str(r) for r in show_runs], charts)
+    return json.loads(verdict) if verdict else None

@@ -26,13 +26,6 @@
 
 namespace {
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void put(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::set<std::string> entries(const std::string &dir) {
@@ -71,12 +64,18 @@ struct Child {
     bool ignoreFileSizeSignal = true;
     int extraFd = -1;  // given to the command as its descriptor 3
     int outFd = -1;    // given as its standard output, in place of `out`
+    std::string in;    // a file read as its standard input ("" for the test's own)
 };
 
 // Runs the command in a child process; the raw wait status.
 int runChild(const std::vector<std::string> &args, const Child &c) {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (!c.in.empty()) {
+            const int in = ::open(c.in.c_str(), O_RDONLY);
+            if (in < 0) _exit(126);
+            dup2(in, 0);
+        }
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         if (c.fileSize != RLIM_INFINITY) {
@@ -99,17 +98,20 @@ int runChild(const std::vector<std::string> &args, const Child &c) {
 }
 
 // Runs the command in a child process, optionally under a file-size limit
-// (SIGXFSZ ignored, so a write past it fails with EFBIG as a full disk would).
-int runLimited(const std::vector<std::string> &args, rlim_t fileSize = RLIM_INFINITY) {
+// (SIGXFSZ ignored, so a write past it fails with EFBIG as a full disk would)
+// and with its standard input read from a file.
+int runLimited(const std::vector<std::string> &args, rlim_t fileSize = RLIM_INFINITY,
+               const std::string &stdinFrom = "") {
     Child c;
     c.fileSize = fileSize;
+    c.in = stdinFrom;
     const int raw = runChild(args, c);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 TEST(CliOutputs, NoOutputNamesAnInputOrAnotherOutput) {
     Scratch s;
-    const std::string before = slurp(s.log);
+    const std::string before = slurpFile(s.log);
     put(s.at("old.json"), "old summary\n");
     put(s.at("old.png"), "old chart\n");
     put(s.at("tuning.txt"), "znquv_slope=0.9\n");
@@ -128,6 +130,11 @@ TEST(CliOutputs, NoOutputNamesAnInputOrAnotherOutput) {
              s.dir.substr(5) + "/new.json"},  // neither exists yet: the same name in the same directory
         {"replay", s.log, ref[0], ref[1], "--plot", s.at("old.png"), "--output", s.at("old.png")},
         {"replay", s.log, ref[0], ref[1], "--output", "-", "--summary", "-"},
+        {"report", s.log, ref[0], ref[1], "-o", s.log},
+        {"report", s.log, ref[0], ref[1], "-o", s.dir + "/./log.csv"},
+        {"report", s.log, ref[0], ref[1], "-o", s.at("link-to-log")},
+        {"report", s.at("link-to-log"), ref[0], ref[1], "-o", s.at("hard-link-to-log")},
+        {"report", s.log, ref[0], ref[1], "--tuning", s.at("tuning.txt"), "-o", s.at("tuning.txt")},
     };
     const std::set<std::string> files = entries(s.dir);
     for (const auto &args : cases) {
@@ -138,12 +145,29 @@ TEST(CliOutputs, NoOutputNamesAnInputOrAnotherOutput) {
         EXPECT_TRUE(r.err.find("input") != std::string::npos || r.err.find("file of its own") != std::string::npos ||
                     r.err.find("standard output") != std::string::npos)
             << line << "\n" << r.err;
-        EXPECT_EQ(before, slurp(s.log)) << line;
-        EXPECT_EQ("old summary\n", slurp(s.at("old.json"))) << line;
-        EXPECT_EQ("old chart\n", slurp(s.at("old.png"))) << line;
-        EXPECT_EQ("znquv_slope=0.9\n", slurp(s.at("tuning.txt"))) << line;
+        EXPECT_EQ(before, slurpFile(s.log)) << line;
+        EXPECT_EQ("old summary\n", slurpFile(s.at("old.json"))) << line;
+        EXPECT_EQ("old chart\n", slurpFile(s.at("old.png"))) << line;
+        EXPECT_EQ("znquv_slope=0.9\n", slurpFile(s.at("tuning.txt"))) << line;
         EXPECT_EQ(files, entries(s.dir)) << line;  // nothing new, no temporary file left
     }
+}
+
+// Standard input redirected from a file is that file: the page made from it
+// must not replace it, under any of its names.
+TEST(CliOutputs, ReportFromStandardInputKeepsTheFileItReads) {
+    Scratch s;
+    const std::string before = slurpFile(s.log);
+    symlink("log.csv", s.at("link-to-log").c_str());
+    const std::set<std::string> files = entries(s.dir);
+    for (const std::string &target : {s.log, s.at("link-to-log")}) {
+        EXPECT_EQ(1, runLimited({"report", "-", "--reference", "ref", "-o", target}, RLIM_INFINITY, s.log)) << target;
+        EXPECT_EQ(before, slurpFile(s.log)) << target;
+        EXPECT_EQ(files, entries(s.dir)) << target;
+    }
+    // Another file is written as usual.
+    EXPECT_EQ(0, runLimited({"report", "-", "--reference", "ref", "-o", s.at("page.html")}, RLIM_INFINITY, s.log));
+    EXPECT_NE(std::string::npos, slurpFile(s.at("page.html")).find("<!DOCTYPE html>"));
 }
 
 TEST(CliOutputs, EveryTargetIsCheckedBeforeTheWork) {
@@ -156,7 +180,7 @@ TEST(CliOutputs, EveryTargetIsCheckedBeforeTheWork) {
              {"replay", s.log, "--reference", "ref", "--output", s.at("out.csv"), "--summary", "/dev/full"}}) {
         const Outcome r = runCommand(args);
         EXPECT_EQ(1, r.status) << args.back() << "\n" << r.err;
-        EXPECT_EQ("yesterday\n", slurp(s.at("out.csv"))) << args.back();
+        EXPECT_EQ("yesterday\n", slurpFile(s.at("out.csv"))) << args.back();
     }
     EXPECT_EQ((std::set<std::string>{"log.csv", "out.csv", "adir"}), entries(s.dir));
 }
@@ -181,22 +205,22 @@ TEST(CliOutputs, AFailedWriteReplacesNoTarget) {
     size_t smallest = SIZE_MAX;
     for (const std::string &f : files) {
         if (f == "log.csv") continue;
-        put(s.at(f), slurp(s.at(f)) + "old");
-        old.emplace_back(f, slurp(s.at(f)));
+        put(s.at(f), slurpFile(s.at(f)) + "old");
+        old.emplace_back(f, slurpFile(s.at(f)));
         smallest = std::min(smallest, old.back().second.size());
     }
-    ASSERT_GT(slurp(s.at("chart.png")).size(), 10000u);
+    ASSERT_GT(slurpFile(s.at("chart.png")).size(), 10000u);
     for (const rlim_t limit : {rlim_t(512), rlim_t(smallest - 3)}) {  // the summary fits the second limit
         for (const std::vector<std::string> *args : all) {
             EXPECT_EQ(1, runLimited(*args, limit)) << args->back() << " limit " << limit;
-            for (const auto &[name, text] : old) EXPECT_EQ(text, slurp(s.at(name))) << name << " limit " << limit;
+            for (const auto &[name, text] : old) EXPECT_EQ(text, slurpFile(s.at(name))) << name << " limit " << limit;
             EXPECT_EQ(files, entries(s.dir)) << args->back();
         }
     }
     // Unlimited, all are replaced together.
     EXPECT_EQ(0, runLimited(replay));
-    EXPECT_EQ(0u, slurp(s.at("chart.png")).rfind("\x89PNG", 0));
-    const std::string summary = slurp(s.at("summary.json"));  // ("threshold" holds "old")
+    EXPECT_EQ(0u, slurpFile(s.at("chart.png")).rfind("\x89PNG", 0));
+    const std::string summary = slurpFile(s.at("summary.json"));  // ("threshold" holds "old")
     EXPECT_NE("old", summary.substr(summary.size() - 3));
 }
 
@@ -224,7 +248,7 @@ TEST(CliOutputs, ASignalRemovesTheTemporaryFiles) {
             _exit(127);
         }
         close(feed[0]);
-        const std::string log = slurp(s.log);
+        const std::string log = slurpFile(s.log);
         ASSERT_EQ(static_cast<ssize_t>(log.size()), write(feed[1], log.data(), log.size()));
         // The log stays open: the replay waits for more rows, its temporaries made.
         size_t seen = 0;
@@ -239,7 +263,7 @@ TEST(CliOutputs, ASignalRemovesTheTemporaryFiles) {
         close(feed[1]);
         EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == sig) << raw;
         EXPECT_EQ((std::set<std::string>{"log.csv", "out.csv", "chart.png"}), entries(s.dir)) << sig;
-        EXPECT_EQ("yesterday\n", slurp(s.at("out.csv")));
+        EXPECT_EQ("yesterday\n", slurpFile(s.at("out.csv")));
     }
 }
 
@@ -258,9 +282,9 @@ TEST(CliOutputs, AFileSizeLimitLeavesNoTemporary) {
              {"day", "--lat", "45", "--lon", "7", "--date", "2024-06-15", "--step", "5", "--plot", s.at("day.png")}}) {
         const int raw = runChild(args, c);
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args.back() << " " << raw;
-        EXPECT_NE(std::string::npos, slurp(c.err).find("cannot write")) << slurp(c.err);
+        EXPECT_NE(std::string::npos, slurpFile(c.err).find("cannot write")) << slurpFile(c.err);
         EXPECT_EQ(files, entries(s.dir)) << args.back();
-        EXPECT_EQ("yesterday\n", slurp(s.at("out.csv")));
+        EXPECT_EQ("yesterday\n", slurpFile(s.at("out.csv")));
     }
     std::remove(c.err.c_str());
 }
@@ -286,7 +310,7 @@ TEST(CliOutputs, AClosedPipeLeavesNoTemporary) {
                              c);
     reader.join();
     ASSERT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGPIPE) << raw;
-    EXPECT_NE(std::string::npos, slurp(c.err).find("no output file was written")) << slurp(c.err);
+    EXPECT_NE(std::string::npos, slurpFile(c.err).find("no output file was written")) << slurpFile(c.err);
     EXPECT_EQ((std::set<std::string>{"log.csv", "pipe", "err.txt"}), entries(s.dir));
 }
 
@@ -326,21 +350,21 @@ TEST(CliOutputs, StandardStreamsByAnyName) {
         c.err = err;
         const int raw = runChild(k.args, c);
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == k.status) << k.args.back() << " " << raw << "\n"
-                                                                      << slurp(err);
-        EXPECT_EQ(0u, slurp(out).rfind(k.outStarts, 0)) << k.args.back();
-        EXPECT_NE(std::string::npos, slurp(err).find(k.errHas)) << k.args.back() << "\n" << slurp(err);
-        if (k.status == 0) EXPECT_NE(std::string::npos, slurp(s.at("rows.csv")).find(",uvIndex,"));
+                                                                      << slurpFile(err);
+        EXPECT_EQ(0u, slurpFile(out).rfind(k.outStarts, 0)) << k.args.back();
+        EXPECT_NE(std::string::npos, slurpFile(err).find(k.errHas)) << k.args.back() << "\n" << slurpFile(err);
+        if (k.status == 0) EXPECT_NE(std::string::npos, slurpFile(s.at("rows.csv")).find(",uvIndex,"));
     }
     // Appending standard output to the log is writing the input.
-    const std::string before = slurp(s.log);
+    const std::string before = slurpFile(s.log);
     Child append;
     append.out = s.log;
     append.outFlags = O_WRONLY | O_APPEND;
     append.err = err;
     EXPECT_EQ(1, WEXITSTATUS(runChild({"replay", s.log, "--output", "/dev/stdout"}, append)));
     EXPECT_EQ(1, WEXITSTATUS(runChild({"replay", s.log}, append)));
-    EXPECT_NE(std::string::npos, slurp(err).find("is the input")) << slurp(err);
-    EXPECT_EQ(before, slurp(s.log));
+    EXPECT_NE(std::string::npos, slurpFile(err).find("is the input")) << slurpFile(err);
+    EXPECT_EQ(before, slurpFile(s.log));
     // A pipe receives the summary: as descriptor 3 (/dev/fd/3), and as
     // standard output (/dev/stdout) when the rows go to a file; with the
     // rows on standard output too, /dev/stdout is refused.
@@ -371,7 +395,7 @@ TEST(CliOutputs, StandardStreamsByAnyName) {
         reader.join();
         close(p[0]);
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == k.status) << k.args.back() << " " << raw << "\n"
-                                                                      << slurp(err);
+                                                                      << slurpFile(err);
         EXPECT_NE(std::string::npos, got.find(k.got)) << got.substr(0, 200);
         if (k.status != 0) EXPECT_EQ("", got);
     }
@@ -391,7 +415,7 @@ TEST(CliOutputs, AReplacedFileKeepsItsOwnerAndMode) {
     EXPECT_EQ(12345u, st.st_uid);
     EXPECT_EQ(54321u, st.st_gid);
     EXPECT_EQ(0640u, st.st_mode & 07777);
-    EXPECT_NE(std::string::npos, slurp(s.at("theirs.csv")).find(",uvIndex,"));
+    EXPECT_NE(std::string::npos, slurpFile(s.at("theirs.csv")).find(",uvIndex,"));
 }
 
 TEST(CliOutputs, LinksAreKeptAndLongNamesWork) {
@@ -402,7 +426,7 @@ TEST(CliOutputs, LinksAreKeptAndLongNamesWork) {
     struct stat st {};
     ASSERT_EQ(0, lstat(s.at("link.csv").c_str(), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));  // the link stays, its file is replaced
-    EXPECT_TRUE(slurp(s.at("real.csv")).find(",uvIndex,") != std::string::npos);
+    EXPECT_TRUE(slurpFile(s.at("real.csv")).find(",uvIndex,") != std::string::npos);
     symlink("nowhere.csv", s.at("dangling.csv").c_str());
     const Outcome dangling = runCommand({"replay", s.log, "--output", s.at("dangling.csv")});
     EXPECT_EQ(1, dangling.status);
@@ -410,7 +434,7 @@ TEST(CliOutputs, LinksAreKeptAndLongNamesWork) {
     const std::string longName = std::string(250, 'n') + ".csv";  // 254 characters
     const Outcome r = runCommand({"replay", s.log, "--output", s.at(longName)});
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_TRUE(slurp(s.at(longName)).find(",uvIndex,") != std::string::npos);
+    EXPECT_TRUE(slurpFile(s.at(longName)).find(",uvIndex,") != std::string::npos);
     EXPECT_EQ((std::set<std::string>{"log.csv", "real.csv", "link.csv", "dangling.csv", longName}), entries(s.dir));
 }
 

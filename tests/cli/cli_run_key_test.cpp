@@ -33,7 +33,7 @@ TEST(CliRunKey, TwoLogsSharingARunNameAreTwoRuns) {
                                   "--plot", plot, "--output", out});
     ASSERT_EQ(0, r.status) << r.err;
 
-    const nlohmann::json s = nlohmann::json::parse(fileText(summary));
+    const nlohmann::json s = nlohmann::json::parse(slurpFile(summary));
     ASSERT_EQ(2u, s["runs"].size()) << s["runs"].dump();
     EXPECT_EQ("day1", s["runs"][0]["run"]);
     EXPECT_EQ(q0, s["runs"][0]["source"]);
@@ -52,7 +52,7 @@ TEST(CliRunKey, TwoLogsSharingARunNameAreTwoRuns) {
     // The table and the chart name each run by its log.
     EXPECT_NE(std::string::npos, r.err.find(q0 + ": day1")) << r.err;
     EXPECT_NE(std::string::npos, r.err.find(q1 + ": day1")) << r.err;
-    const std::string svg = fileText(plot);
+    const std::string svg = slurpFile(plot);
     EXPECT_NE(std::string::npos, svg.find("<svg")) << "the chart was drawn";
 
     // The joined output names the log of each row; calibrating it leaves
@@ -61,7 +61,7 @@ TEST(CliRunKey, TwoLogsSharingARunNameAreTwoRuns) {
     const Outcome c = runCommand({"calibrate", out, "--reference", "ref", "--fit", "uvindex",
                                   "--report", fit, "--output", tuning});
     ASSERT_EQ(0, c.status) << c.err;
-    const nlohmann::json f = nlohmann::json::parse(fileText(fit));
+    const nlohmann::json f = nlohmann::json::parse(slurpFile(fit));
     const nlohmann::json &held = f["holdout"]["runs"];
     ASSERT_EQ(2u, held.size()) << f["holdout"].dump();
     EXPECT_EQ(q0, held[0]["source"]);
@@ -78,7 +78,7 @@ TEST(CliRunKey, NamesStayTextAndAReplayReplaysAsItWas) {
     const std::string log = tempPath(".csv"), jsonl = tempPath(".jsonl");
     std::ofstream(log, std::ios::binary) << synthetic::csv(rows);
     ASSERT_EQ(0, runCommand({"replay", log, "--format", "jsonl", "--output", jsonl}).status);
-    std::istringstream lines(fileText(jsonl));
+    std::istringstream lines(slurpFile(jsonl));
     std::string first, line, last;
     std::getline(lines, first);
     while (std::getline(lines, line)) last = line;
@@ -90,11 +90,11 @@ TEST(CliRunKey, NamesStayTextAndAReplayReplaysAsItWas) {
     ASSERT_EQ(0, runCommand({"replay", log, log, "--reference", "ref", "--output", once}).status);
     const Outcome again = runCommand({"replay", once, "--reference", "ref", "--output", twice});
     ASSERT_EQ(0, again.status) << again.err;
-    EXPECT_EQ(fileText(once), fileText(twice));
+    EXPECT_EQ(slurpFile(once), slurpFile(twice));
     // Its own source column is kept, not doubled, when such logs are joined.
     const std::string joined = tempPath(".csv");
     ASSERT_EQ(0, runCommand({"replay", once, twice, "--output", joined}).status);
-    const std::string head = fileText(joined).substr(0, fileText(joined).find('\n'));
+    const std::string head = slurpFile(joined).substr(0, slurpFile(joined).find('\n'));
     EXPECT_EQ(head.find("source"), head.rfind("source")) << head;
     for (const std::string &p : {log, jsonl, once, twice, joined}) std::remove(p.c_str());
 }

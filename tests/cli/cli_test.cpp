@@ -211,12 +211,6 @@ struct Shell {
     std::string out, err;
 };
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs the installed-to-be command through the shell (`tail` is shell text
 // after the arguments, such as a redirection).
@@ -225,7 +219,7 @@ Shell shell(const std::string &args, const std::string &tail = "") {
     const std::string line = std::string(ZENQAUV_COMMAND) + " " + args + " 2>" + err + " " +
                              (tail.empty() ? ">" + out : tail);
     const int raw = std::system(line.c_str());
-    Shell s{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+    Shell s{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurpFile(out), slurpFile(err)};
     std::remove(out.c_str());
     std::remove(err.c_str());
     return s;
@@ -294,18 +288,18 @@ TEST(CliStreams, FailedReplayLeavesTheOutputFileAsItWas) {
     for (const std::string &log : {empty, open}) {
         const Outcome r = runCommand({"replay", log, "--output", output});
         EXPECT_EQ(1, r.status);
-        EXPECT_EQ("yesterday's results\n", slurp(output)) << r.err;
+        EXPECT_EQ("yesterday's results\n", slurpFile(output)) << r.err;
         EXPECT_NE(std::string::npos, r.err.find(":1: ")) << r.err;
     }
     const std::string good = writeLog(referenceLog(20, {}));
     EXPECT_EQ(0, runCommand({"replay", good, "--output", output}).status);
-    EXPECT_EQ(21u, csvRows(slurp(output)).size());
+    EXPECT_EQ(21u, csvRows(slurpFile(output)).size());
     EXPECT_EQ(0, std::system((std::string("test $(ls ") + dir + " | wc -l) -eq 1").c_str()));  // no leftovers
     // A quote never closed costs its own row only; the rows after it are replayed.
     const std::string quote = writeLog(std::string(kLog) + "a,\"2000,1\n" + std::string(kLog).substr(std::string(kLog).find('\n') + 1));
     const Outcome q = runCommand({"replay", quote, "--output", output});
     EXPECT_EQ(1, q.status);
-    EXPECT_EQ(14u, csvRows(slurp(output)).size());
+    EXPECT_EQ(14u, csvRows(slurpFile(output)).size());
     EXPECT_NE(std::string::npos, q.err.find(":8: the record has a quote opened here and never closed")) << q.err;
     std::remove(quote.c_str());
     for (const std::string &f : {empty, open, good, output}) std::remove(f.c_str());
@@ -372,7 +366,7 @@ TEST(CliReference, RowsSummaryAndPlot) {
     const Outcome r = runCommand({"replay", log, "--reference", "ref", "--summary", summary, "--output", output});
     ASSERT_EQ(0, r.status) << r.err;
     // The summary against figures computed here from the rows written.
-    const auto rows = csvRows(slurp(output));
+    const auto rows = csvRows(slurpFile(output));
     const auto &h = rows[0];
     const auto col = [&](const char *name) {
         return static_cast<size_t>(std::find(h.begin(), h.end(), name) - h.begin());
@@ -394,7 +388,7 @@ TEST(CliReference, RowsSummaryAndPlot) {
     }
     EXPECT_EQ(240u, n);
     EXPECT_GT(night, 20u);  // night rows with a reference are scored
-    const auto j = nlohmann::json::parse(slurp(summary));
+    const auto j = nlohmann::json::parse(slurpFile(summary));
     EXPECT_EQ(n, j["overall"]["scored"].get<size_t>());
     EXPECT_EQ(300u, j["overall"]["rows"].get<size_t>());
     EXPECT_NEAR(std::sqrt(sumSq / n), j["overall"]["rmse"].get<double>(), 1e-12);
@@ -406,7 +400,7 @@ TEST(CliReference, RowsSummaryAndPlot) {
     for (const char *suffix : {".png", ".svg"}) {
         const std::string plot = tempPath(suffix);
         EXPECT_EQ(0, runCommand({"replay", log, "--reference", "ref", "--output", "/dev/null", "--plot", plot}).status);
-        const std::string head = slurp(plot).substr(0, 5);
+        const std::string head = slurpFile(plot).substr(0, 5);
         EXPECT_TRUE(head.rfind("\x89PNG", 0) == 0 || head.rfind("<?xml", 0) == 0) << suffix;
         std::remove(plot.c_str());
     }
@@ -426,7 +420,7 @@ TEST(CliCalibrate, FitsWritesAndReplaysAgain) {
     for (const char *said : {"uvindex in 0.1:2 from 0.512", "before", "after", "Fitted:", "Replays of the whole log: "}) {
         EXPECT_NE(std::string::npos, c.err.find(said)) << said << "\n" << c.err;
     }
-    const std::string file = slurp(tuning);
+    const std::string file = slurpFile(tuning);
     EXPECT_NE(std::string::npos, file.find("\nznquv_uvindex=0.6")) << file;
     clearTunings();
     const Outcome again = runCommand({"replay", log, "--reference", "ref", "--tuning", tuning,

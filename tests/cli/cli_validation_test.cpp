@@ -27,13 +27,6 @@
 
 namespace {
 
-std::string slurpFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string writeFile(const std::string &text, const char *suffix = ".csv") {
     const std::string path = tempPath(suffix);
     std::ofstream(path, std::ios::binary) << text;
@@ -422,4 +415,37 @@ TEST(CliValidation, CalibrateEndsPromptlyOnASignal) {
     }
     for (const std::string &f : {log, tuning, report}) std::remove(f.c_str());
     rmdir(dir.c_str());
+}
+
+// The chart's labels stay whole and apart: the UV scale's "0" of each run
+// panel is not cut by the difference panel below it, and nothing is written
+// in the strip between the run panels' clock labels (to x = 795) and the scatter's
+// rotated axis label (from x = 800), where the difference panel's name used
+// to run into that label.
+TEST(CliValidation, ChartLabelsAreWholeAndApart) {
+    auto rows = synthetic::rows(600);
+    synthetic::referenceFrom(rows, synthetic::tunings({"uvindex=0.6"}));
+    const std::string log = writeFile(synthetic::csv(rows)), png = tempPath(".png");
+    ASSERT_EQ(0, runCommand({"replay", log, "--reference", "ref", "--output", "/dev/null", "--plot", png}).status);
+    cairo_surface_t *s = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_status(s));
+    cairo_surface_flush(s);
+    const unsigned char *data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s), height = cairo_image_surface_get_height(s);
+    const auto dark = [&](int x0, int x1, int y0, int y1) {
+        size_t n = 0;
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char *p = data + y * stride + 4 * x;
+                n += p[0] < 110 && p[1] < 110 && p[2] < 110;
+            }
+        return n;
+    };
+    // the first run panel: top 84, 120 px high; its "0" right-aligned at x 75,
+    // baseline 4 px below the panel, the lower half of the glyph in 205..208
+    EXPECT_GT(dark(60, 76, 205, 209), 3u);
+    EXPECT_EQ(0u, dark(796, 800, 84, height));
+    cairo_surface_destroy(s);
+    std::remove(log.c_str());
+    std::remove(png.c_str());
 }

@@ -23,8 +23,8 @@ inline std::string tempPath(const char *suffix) {
     return std::string(pattern) + suffix;
 }
 
-// The whole of a file ("" when it cannot be read).
-inline std::string fileText(const std::string &path) {
+// The bytes of a file ("" when it cannot be read).
+inline std::string slurpFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
