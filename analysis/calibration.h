@@ -119,13 +119,7 @@ std::vector<size_t> runStarts(const std::vector<Row> &rows);
 // reference, replaying every run in order with its run state for every trial.
 CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptions &options);
 
-}  // namespace zenqauv::analysis
 
-namespace zenqauv::analysis {
-// The tuning file's comment for a fit: the log, the reference, the RMSE
-// before and after, which values were fitted and written, and which kept.
-std::string fitComment(const CalibrationResult &r, const std::string &logName,
-                       const std::string &reference, bool force);
 // Whether the hold-out's runs come from more than one log or source (their
 // names then carry the source).
 bool severalHoldoutSources(const CalibrationResult &r);

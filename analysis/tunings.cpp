@@ -229,17 +229,6 @@ bool readTuningFile(const std::string &path, Tunings &t, TuningSource source, st
     return true;
 }
 
-std::string tuningText(const Tunings &t, const std::string &comment) {
-    std::string s;
-    std::istringstream lines(comment);
-    std::string line;
-    while (std::getline(lines, line)) s += "# " + line + "\n";
-    for (int i = 0; i < kTuningCount; ++i) {
-        if (t.set[i]) s += std::string(kTuningInfo[i].variable) + "=" + number(t.value[i]) + "\n";
-    }
-    return s;
-}
-
 zenqauv::Tuning engineTuning(const Tunings &t) {
     zenqauv::Tuning e;
     e.threshold = t.effective(kThreshold);

@@ -61,8 +61,6 @@ constexpr long kTuningFileMaxBytes = 1L << 20;
 // or a larger file is refused. false with the reason (names shown through
 // echo()).
 bool readTuningFile(const std::string &path, Tunings &t, TuningSource source, std::string &why);
-// The text of a tuning file that readTuningText reads back bit for bit.
-std::string tuningText(const Tunings &t, const std::string &comment);
 // The values as the engine takes them: the default where a value is not set.
 zenqauv::Tuning engineTuning(const Tunings &t);
 

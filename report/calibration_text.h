@@ -1,5 +1,5 @@
 // calibration_text.h - a fit with its confidence, as JSON (the tuning
-// file's header is analysis::fitComment).
+// file's header is report::fitComment, tuning_file.h).
 #ifndef ZENQAUV_REPORT_CALIBRATION_TEXT_H
 #define ZENQAUV_REPORT_CALIBRATION_TEXT_H
 

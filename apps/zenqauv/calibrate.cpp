@@ -26,6 +26,7 @@
 #include "report/output_file.h"
 #include "report/provenance.h"
 #include "report/run_name.h"
+#include "report/tuning_file.h"
 #include "report/scoring_text.h"
 
 using namespace zenqauv::analysis;
@@ -223,7 +224,7 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
     if (undetermined && !o.force) err << "Values the data do not determine were not written (--force writes them).\n";
 
     const std::string comment = fitComment(r, logName, o.reference, o.force);
-    output->stream() << tuningText(r.fitted, comment);
+    output->stream() << tuningFileText(r.fitted, comment);
     if (reportFile != nullptr) {
         const Provenance p = makeProvenance(o.log, o.reference, start, o.commandLine);
         reportFile->stream() << calibrationJson(r, p).dump(2) << "\n";

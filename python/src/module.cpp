@@ -43,6 +43,7 @@
 #include "report/paired_replay.h"
 #include "report/provenance.h"
 #include "report/scoring_text.h"
+#include "report/tuning_file.h"
 #include "frame_rows.h"
 #include "solar_position.h"
 #include "pvlib_position.h"
@@ -259,7 +260,7 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
     d["before"] = metricsDict(r.before);
     d["after"] = metricsDict(r.after);
     d["replays"] = r.replays;
-    d["tuning_text"] = za::tuningText(r.fitted, za::fitComment(r, "(a pandas frame)", referenceName, force));
+    d["tuning_text"] = zenqauv::report::tuningFileText(r.fitted, zenqauv::report::fitComment(r, "(a pandas frame)", referenceName, force));
     // The report's fields, those of `zenqauv calibrate --report` itself.
     zenqauv::report::Provenance p = zenqauv::report::makeProvenance("-", referenceName, options.start,
                                                                     {"zenqauv.calibrate"});

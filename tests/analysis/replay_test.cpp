@@ -388,17 +388,6 @@ TEST(Tunings, AssignmentsAndFiles) {
                                        za::TuningSource::File, why));
     EXPECT_EQ(0u, why.rfind("line 4: threshold", 0)) << why;
     EXPECT_FALSE(t.set[za::kSlope]);  // a bad file changes nothing
-    // What tuningText writes reads back bit for bit.
-    za::Tunings fitted;
-    fitted.set[za::kIndexScale] = fitted.set[za::kThreshold] = true;
-    fitted.value[za::kIndexScale] = 0.1 + 0.2;
-    fitted.value[za::kThreshold] = 1.0 / 3.0;
-    za::Tunings back;
-    ASSERT_TRUE(za::readTuningText(za::tuningText(fitted, "a\ncomment"), back,
-                                      za::TuningSource::File, why)) << why;
-    EXPECT_EQ(0.1 + 0.2, back.value[za::kIndexScale]);
-    EXPECT_EQ(1.0 / 3.0, back.value[za::kThreshold]);
-    EXPECT_FALSE(back.set[za::kSlope]);
     EXPECT_EQ(0.5120000243186951, za::Tunings{}.effective(za::kIndexScale));
 }
 
