@@ -17,6 +17,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "zenqauv_engine.h"
+
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -57,6 +59,7 @@ std::vector<std::string> dayEventsJson(double latitude, double longitude, const 
     bool failed = false;
     {
         py::gil_scoped_release release;
+        const zenqauv::LibrarySequence sequence;  // the days as one sequence of the library's
         for (const auto &[y, m, d] : dates) {
             za::LocalDay day;
             if (!za::findLocalDay(latitude, longitude, zone, y, m, d, sun, day, why)) {

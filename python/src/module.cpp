@@ -21,6 +21,7 @@
 #include <limits>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,14 +107,19 @@ py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
         // The rows go through the engine in chunks with the GIL released;
         // between chunks the GIL is taken back to let a signal handler
         // (Ctrl-C: KeyboardInterrupt) run, so a long replay stops within a
-        // chunk's time. The run state is the replayer's own, so replays on
-        // other threads go on at the same time.
+        // chunk's time. The run state is the replayer's own; each chunk is
+        // one sequence of the library's (no other thread's call comes
+        // between its rows), and the sequence is let go before the GIL is
+        // taken, so no thread can wait for one holding the other.
         constexpr std::size_t kChunk = 50000;
         py::gil_scoped_release release;
         za::Replayer replayer(t);
+        std::optional<zenqauv::LibrarySequence> sequence;
         for (std::size_t start = 0; start < rows.size(); start += kChunk) {
             const std::size_t end = std::min(rows.size(), start + kChunk);
+            sequence.emplace();
             for (std::size_t i = start; i < end; ++i) computed[i] = replayer.step(rows[i], results[i]);
+            sequence.reset();
             if (end < rows.size()) {
                 py::gil_scoped_acquire gil;
                 if (PyErr_CheckSignals() != 0) throw py::error_already_set();
@@ -228,21 +234,31 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
     options.threads = threads > 0 ? static_cast<unsigned>(threads) : za::defaultThreads();
     // A fit of many rows takes minutes: every tenth of a second between
     // replays the GIL is taken back to let a signal handler run, and a
-    // KeyboardInterrupt (Ctrl-C) ends the fit there (the fit holds no lock
-    // while it waits for the GIL, so no thread can deadlock on it).
+    // KeyboardInterrupt (Ctrl-C) ends the fit there. The fit is one
+    // sequence of the library's between those moments, let go while the GIL
+    // is taken, so no thread can wait for one holding the other.
     auto last = std::chrono::steady_clock::now();
-    options.stop = [&last]() {
+    std::optional<zenqauv::LibrarySequence> sequence;
+    options.stop = [&last, &sequence]() {
         const auto now = std::chrono::steady_clock::now();
         if (now - last < std::chrono::milliseconds(100)) return false;
         last = now;
-        py::gil_scoped_acquire gil;
-        return PyErr_CheckSignals() != 0;
+        sequence.reset();
+        bool stop;
+        {
+            py::gil_scoped_acquire gil;
+            stop = PyErr_CheckSignals() != 0;
+        }
+        sequence.emplace();
+        return stop;
     };
     za::CalibrationResult r;
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     {
         py::gil_scoped_release release;
+        sequence.emplace();
         r = za::calibrate(rows, options);
+        sequence.reset();
     }
     if (r.interrupted) throw py::error_already_set();  // the exception the handler raised
     if (!r.ok) throw py::value_error(r.error);
@@ -312,6 +328,7 @@ std::string report(const std::vector<py::array> &columns, const py::object &runs
     std::string page, verdictText;
     {
         py::gil_scoped_release release;
+        const zenqauv::LibrarySequence sequence;  // the page's replays as one sequence
         za::SummaryBuilder summary(so), currentSummary(so);
         zenqauv::report::HtmlReport html(chartRuns, showRuns);
         zenqauv::report::PairedReplay pair(t, current, [&](const za::Row &row, bool computed, const UVAlgResult &res,
@@ -370,6 +387,7 @@ py::tuple solarPosition(const py::array_t<int64_t, py::array::c_style | py::arra
     std::ptrdiff_t failed;
     {
         py::gil_scoped_release release;
+        const zenqauv::LibrarySequence sequence;  // the series as one sequence of the library's
         failed = solarPositions(ns.data(), n, lat.data(), latStep, lon.data(), lonStep, m,
                                 dt.size() > 0 ? dt.data() : nullptr, dtStep, data);
     }

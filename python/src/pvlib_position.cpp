@@ -20,6 +20,7 @@
 #include <string>
 
 #include "solar_position.h"
+#include "zenqauv_engine.h"
 
 namespace py = pybind11;
 
@@ -47,6 +48,7 @@ py::tuple solarPositionInAir(const py::array_t<int64_t, py::array::c_style | py:
     std::ptrdiff_t failed;
     {
         py::gil_scoped_release release;
+        const zenqauv::LibrarySequence sequence;  // the series as one sequence of the library's
         failed = solarPositions(ns.data(), n, lat.data(), latStride, lon.data(), lonStride, m, deltaT,
                                 deltaTStride, data, &air);
     }

@@ -9,6 +9,12 @@
 // function: the internal functions are called instead, so the lock is never
 // taken twice by one thread (a plain mutex: no recursion count to keep).
 //
+// A front-end may hold the same lock over a whole sequence of calls
+// (LibrarySequence, zenqauv_engine.h): the caches keep their last results
+// and reuse them for a date within 1e-8 days, so a sequence gives the very
+// bits it gives alone only when no other caller's call comes between. While
+// a thread holds a sequence, its own calls do not take the lock again.
+//
 // A static pthread mutex: constant-initialised, nothing allocated, no
 // constructor to run before the first call, and in the C library on every
 // target (bionic, and glibc since 2.34).
@@ -17,17 +23,32 @@
 
 #include <pthread.h>
 
+#include <atomic>
+
 namespace zenqauv {
 
 extern pthread_mutex_t gCallMutex;
+// The thread holding a sequence, while gSequenceHeld is set.
+extern std::atomic<bool> gSequenceHeld;
+extern std::atomic<pthread_t> gSequenceOwner;
 
-// Holds the lock for the lifetime of the object (the body of one exported call).
+// Holds the lock for the lifetime of the object (the body of one exported
+// call), unless this thread holds it for a sequence already.
 class CallLock {
 public:
-    CallLock() noexcept { pthread_mutex_lock(&gCallMutex); }
-    ~CallLock() { pthread_mutex_unlock(&gCallMutex); }
+    CallLock() noexcept
+        : taken_(!(gSequenceHeld.load(std::memory_order_acquire) &&
+                   gSequenceOwner.load(std::memory_order_relaxed) == pthread_self())) {
+        if (taken_) pthread_mutex_lock(&gCallMutex);
+    }
+    ~CallLock() {
+        if (taken_) pthread_mutex_unlock(&gCallMutex);
+    }
     CallLock(const CallLock &) = delete;
     CallLock &operator=(const CallLock &) = delete;
+
+private:
+    bool taken_;
 };
 
 }  // namespace zenqauv

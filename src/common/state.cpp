@@ -12,6 +12,19 @@ LibraryState gState;
 
 // Guards gState: taken by every exported routine (call_lock.h).
 pthread_mutex_t gCallMutex = PTHREAD_MUTEX_INITIALIZER;
+std::atomic<bool> gSequenceHeld{false};
+std::atomic<pthread_t> gSequenceOwner{};
+
+LibrarySequence::LibrarySequence() noexcept {
+    pthread_mutex_lock(&gCallMutex);
+    gSequenceOwner.store(pthread_self(), std::memory_order_relaxed);
+    gSequenceHeld.store(true, std::memory_order_release);
+}
+
+LibrarySequence::~LibrarySequence() {
+    gSequenceHeld.store(false, std::memory_order_release);
+    pthread_mutex_unlock(&gCallMutex);
+}
 
 void resetLibraryState() { gState = LibraryState{}; }
 

@@ -5,10 +5,12 @@
 // public C header; none of the library's process-wide state is visible
 // through it, and nothing declared here is exported from the shared library.
 //
-// Threads: a front-end owns its run state and its tunings, so replays of
-// different logs may run at once on different threads. Only the Sun's place
-// touches the library's caches, and runUVAlgorithmTraced takes the
-// library's call lock for exactly that part.
+// Threads: a front-end owns its run state and its tunings; only the Sun's
+// place touches the library's caches, and runUVAlgorithmTraced takes the
+// library's call lock for exactly that part. The caches reuse a result for a
+// date within 1e-8 days of the last one, so a series of calls gives exactly
+// the bits it gives alone only when no other thread's call comes between:
+// a front-end that promises that holds a LibrarySequence over the series.
 #ifndef ZENQAUV_ENGINE_ZENQAUV_ENGINE_H
 #define ZENQAUV_ENGINE_ZENQAUV_ENGINE_H
 
@@ -17,6 +19,17 @@
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv {
+
+// The library's own call lock, held over a whole series of calls by the
+// thread that makes it (every library call of that thread inside goes
+// straight through; other threads wait). Not to be nested.
+class LibrarySequence {
+public:
+    LibrarySequence() noexcept;
+    ~LibrarySequence();
+    LibrarySequence(const LibrarySequence &) = delete;
+    LibrarySequence &operator=(const LibrarySequence &) = delete;
+};
 
 // Version text published by the engine.
 constexpr char kVersionText[] = "1.7E";
