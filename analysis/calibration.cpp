@@ -1,4 +1,4 @@
-// calibrate.cpp - tuning values fitted to a reference radiometer.
+// calibration.cpp - tuning values fitted to a reference radiometer.
 //
 // Given: a replayable log with a reference UV index, the tuning values to fit
 // with their bounds, and a starting point.

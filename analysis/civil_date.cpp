@@ -8,7 +8,7 @@
 // 400-year eras of 146097 days, and inside an era in March-based years, so
 // that the leap day ends each counted year and the month lengths from March
 // on follow (153 m + 2) / 5; January and February belong to the next year.
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 
 namespace zenqauv::analysis {
 

@@ -1,4 +1,4 @@
-// events.cpp - the Sun's events over a local day.
+// day_events.cpp - the Sun's events over a local day.
 //
 // Given: the observer's latitude and longitude (degrees), a local date, its
 // offset from UT (hours) and the total ozone (DU).
@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "analysis/delta_t.h"
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 #include "analysis/sun_place.h"
 
 namespace zenqauv::analysis {

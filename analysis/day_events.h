@@ -1,7 +1,7 @@
-// events.h - the Sun's events over a local day: rise and set, twilight,
+// day_events.h - the Sun's events over a local day: rise and set, twilight,
 // noon, the highest elevation and the peak of the clear-sky UV index.
-#ifndef ZENQAUV_ANALYSIS_EVENTS_H
-#define ZENQAUV_ANALYSIS_EVENTS_H
+#ifndef ZENQAUV_ANALYSIS_DAY_EVENTS_H
+#define ZENQAUV_ANALYSIS_DAY_EVENTS_H
 
 #include <cstdint>
 #include <string>

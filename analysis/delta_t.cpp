@@ -1,4 +1,4 @@
-// deltat.cpp - TT - UT (delta-T) from the polynomials of F. Espenak and
+// delta_t.cpp - TT - UT (delta-T) from the polynomials of F. Espenak and
 // J. Meeus, "Five Millennium Canon of Solar Eclipses: -1999 to +3000"
 // (NASA/TP-2006-214141), as published on the NASA eclipse web site.
 //

@@ -1,6 +1,6 @@
-// deltat.h - TT - UT from a published model of the Earth's rotation.
-#ifndef ZENQAUV_ANALYSIS_DELTAT_H
-#define ZENQAUV_ANALYSIS_DELTAT_H
+// delta_t.h - TT - UT from a published model of the Earth's rotation.
+#ifndef ZENQAUV_ANALYSIS_DELTA_T_H
+#define ZENQAUV_ANALYSIS_DELTA_T_H
 
 namespace zenqauv::analysis {
 

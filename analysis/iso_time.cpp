@@ -1,4 +1,4 @@
-// isotime.cpp - an instant as ISO 8601 local time: 2024-06-15T05:43:12+02:00.
+// iso_time.cpp - an instant as ISO 8601 local time: 2024-06-15T05:43:12+02:00.
 //
 // Given: a UT Julian date, the offset of local time from UT (hours) and the
 // decimals of the second wanted. Returned: the local date and time with its
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 
 namespace zenqauv::analysis {
 

@@ -12,7 +12,7 @@
 #include "analysis/day_events.h"
 #include "analysis/limits.h"
 #include "analysis/sun_place.h"
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 #include "analysis/zone.h"
 #include "zenqauv_engine.h"
 

@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/log.h"
-#include "analysis/time.h"
+#include "analysis/field_log.h"
+#include "analysis/civil_time.h"
 #include "analysis/number.h"
 #include "analysis/row_builder.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/tunings.h"
 #include "zenqauv_engine.h"
 #include "zenqauv/zenqauv.h"

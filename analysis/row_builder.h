@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 
 namespace zenqauv::analysis {
 

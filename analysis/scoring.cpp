@@ -17,7 +17,7 @@
 #include <cmath>
 #include <map>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/scoring.h"
 
 namespace zenqauv::analysis {

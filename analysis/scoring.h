@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv::analysis {

@@ -1,4 +1,4 @@
-// sunplace.cpp - the Sun's place at an observer, by the library's road or
+// sun_place.cpp - the Sun's place at an observer, by the library's road or
 // with the body at TT and the Earth's rotation at UT.
 //
 // Given: latitude, longitude (degrees), and a local civil date, hour and

@@ -1,7 +1,7 @@
-// sunplace.h - the Sun's place at an observer, refracted and geometric, by
+// sun_place.h - the Sun's place at an observer, refracted and geometric, by
 // the library's road or with TT = UT + delta-T.
-#ifndef ZENQAUV_ANALYSIS_SUNPLACE_H
-#define ZENQAUV_ANALYSIS_SUNPLACE_H
+#ifndef ZENQAUV_ANALYSIS_SUN_PLACE_H
+#define ZENQAUV_ANALYSIS_SUN_PLACE_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// timeparse.cpp - ISO 8601 local times, dates and offsets from UT.
+// time_parse.cpp - ISO 8601 local times, dates and offsets from UT.
 //
 // Given: texts such as 2024-06-15T13:30:45.25+02:00, 2024-06-15 13:30Z,
 // 2024-06-15T13:30:45+0200, "now"; dates 2024-06-15; offsets +02:00, +0200,
@@ -13,7 +13,7 @@
 
 #include "analysis/limits.h"
 #include "analysis/number.h"
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zenqauv::analysis {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 
 namespace date {
 class time_zone;

@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 
 #include "analysis/calibration.h"
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/replay.h"
 #include "analysis/tunings.h"
 #include "apps/zenqauv/commands.h"

@@ -1,4 +1,4 @@
-// plot.cpp - two panels over the local day: the Sun's elevation above, with
+// day_chart.cpp - two panels over the local day: the Sun's elevation above, with
 // sunrise, solar noon and sunset marked; the clear-sky UV index over the
 // bands of the WHO's UV index scale below, with the engine's conversion
 // coefficient on a second axis.
@@ -15,7 +15,7 @@
 #include "report/chart_text.h"
 #include "analysis/limits.h"
 #include "analysis/number.h"
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 
 #include <cairo-svg.h>
 #include <cairo.h>

@@ -1,6 +1,6 @@
-// plot.h - the chart of `zenqauv day`, drawn with cairo.
-#ifndef ZENQAUV_REPORT_PLOT_H
-#define ZENQAUV_REPORT_PLOT_H
+// day_chart.h - the chart of `zenqauv day`, drawn with cairo.
+#ifndef ZENQAUV_REPORT_DAY_CHART_H
+#define ZENQAUV_REPORT_DAY_CHART_H
 
 #include <string>
 #include <vector>

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "analysis/delta_t.h"
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 
 using namespace zenqauv::analysis;
 

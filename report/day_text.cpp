@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "analysis/number.h"
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 
 using namespace zenqauv::analysis;
 

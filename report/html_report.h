@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
 #include "report/acceptance.h"

@@ -1,4 +1,4 @@
-// output.cpp - outputs that are complete or absent, and checked writes.
+// output_file.cpp - outputs that are complete or absent, and checked writes.
 #include "report/output_file.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-// output.h - where the command writes: standard output or a file that only
+// output_file.h - where the command writes: standard output or a file that only
 // appears, whole, when the command succeeds.
-#ifndef ZENQAUV_REPORT_OUTPUT_H
-#define ZENQAUV_REPORT_OUTPUT_H
+#ifndef ZENQAUV_REPORT_OUTPUT_FILE_H
+#define ZENQAUV_REPORT_OUTPUT_FILE_H
 
 #include <fstream>
 #include <memory>

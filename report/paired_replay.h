@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/replay.h"
 #include "analysis/tunings.h"
 #include "zenqauv/zenqauv.h"

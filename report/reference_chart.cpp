@@ -1,4 +1,4 @@
-// reference_plot.cpp - engine against reference, drawn with cairo.
+// reference_chart.cpp - engine against reference, drawn with cairo.
 //
 // Given: replayed rows with the engine's UV index and the reference.
 // Returned: a PNG or SVG with, per run, a panel of UV index and one of
@@ -146,7 +146,7 @@ void swatch(cairo_t *cr, double x, double y, double r, double g, double bl, bool
 
 }  // namespace
 
-struct ReferencePlot::Impl {
+struct ReferenceChart::Impl {
     std::vector<Run> runs;
     size_t runsSeen = 0;
     bool started = false;
@@ -190,10 +190,10 @@ std::string referenceChartCaption(const Tunings &tunings, const Summary &s) {
                             s.overall.scored, s.overallDetail.sunUp.rmse);
 }
 
-ReferencePlot::ReferencePlot() : impl_(new Impl) {}
-ReferencePlot::~ReferencePlot() = default;
+ReferenceChart::ReferenceChart() : impl_(new Impl) {}
+ReferenceChart::~ReferenceChart() = default;
 
-void ReferencePlot::add(const Row &row, bool computed, double engineIndex) {
+void ReferenceChart::add(const Row &row, bool computed, double engineIndex) {
     Impl &m = *impl_;
     if (!m.started || row.key != m.runKey) {
         m.started = true;
@@ -243,9 +243,9 @@ void ReferencePlot::add(const Row &row, bool computed, double engineIndex) {
     }
 }
 
-void ReferencePlot::setCaption(const std::string &caption) { impl_->caption = caption; }
+void ReferenceChart::setCaption(const std::string &caption) { impl_->caption = caption; }
 
-bool ReferencePlot::draw(const std::string &file, const std::string &referenceName,
+bool ReferenceChart::draw(const std::string &file, const std::string &referenceName,
                          std::string &bytes, std::string &why) {
     bytes.clear();
     Impl &m = *impl_;

@@ -1,13 +1,13 @@
-// reference_plot.h - the chart of a replay against a reference radiometer:
+// reference_chart.h - the chart of a replay against a reference radiometer:
 // per run the engine's UV index and the reference over time, and a scatter
 // of engine against reference with the 1:1 line and the +-1 band.
-#ifndef ZENQAUV_REPORT_REFERENCE_PLOT_H
-#define ZENQAUV_REPORT_REFERENCE_PLOT_H
+#ifndef ZENQAUV_REPORT_REFERENCE_CHART_H
+#define ZENQAUV_REPORT_REFERENCE_CHART_H
 
 #include <memory>
 #include <string>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
 
@@ -21,10 +21,10 @@ namespace zenqauv::report {
 // of each one set) and the overall figures of the summary.
 std::string referenceChartCaption(const analysis::Tunings &tunings, const analysis::Summary &s);
 
-class ReferencePlot {
+class ReferenceChart {
 public:
-    ReferencePlot();
-    ~ReferencePlot();
+    ReferenceChart();
+    ~ReferenceChart();
     void add(const analysis::Row &row, bool computed, double engineIndex);
     // A line under the title: the tunings in effect and the figures.
     void setCaption(const std::string &caption);

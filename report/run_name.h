@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 
 namespace zenqauv::report {
 

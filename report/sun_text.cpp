@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 
 namespace zenqauv::report {
 

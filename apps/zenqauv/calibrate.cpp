@@ -1,4 +1,4 @@
-// calibrate_cmd.cpp - `zenqauv calibrate LOG --reference COLUMN`: the tuning
+// calibrate.cpp - `zenqauv calibrate LOG --reference COLUMN`: the tuning
 // values that bring the engine closest to a reference radiometer, written as
 // a tuning file.
 //
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "analysis/calibration.h"
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/number.h"
 #include "analysis/run_pool.h"
 #include "analysis/scoring.h"

@@ -3,7 +3,7 @@
 #include "analysis/number.h"
 #include "analysis/tunings.h"
 #include "analysis/limits.h"
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/lane_width.h"
 #include "apps/zenqauv/commands.h"
 

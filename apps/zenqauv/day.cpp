@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "analysis/number.h"
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 #include "analysis/zone.h"
 #include "analysis/tunings.h"
 #include "analysis/limits.h"

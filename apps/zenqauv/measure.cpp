@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 #include "analysis/zone.h"
 #include "analysis/tunings.h"
 #include "analysis/limits.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/number.h"
 #include "analysis/replay.h"
 #include "analysis/scoring.h"
@@ -155,7 +155,7 @@ struct Pass {
     Replayer replayer;
     RowWriter writer;
     SummaryBuilder summary;
-    ReferencePlot plot;
+    ReferenceChart plot;
     std::string text;
     size_t bad = 0, rows = 0;
     bool writeFailed = false;

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/number.h"
 #include "analysis/replay.h"
 #include "analysis/scoring.h"

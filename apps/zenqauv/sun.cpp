@@ -11,7 +11,7 @@
 #include <ostream>
 
 #include "analysis/number.h"
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 #include "analysis/zone.h"
 #include "analysis/limits.h"
 #include "analysis/delta_t.h"

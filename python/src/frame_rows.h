@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 
 namespace zqpy {
 

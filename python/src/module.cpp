@@ -30,7 +30,7 @@
 #include "analysis/delta_t.h"
 #include "analysis/limits.h"
 #include "analysis/lane_width.h"
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/number.h"
 #include "analysis/record_fields.h"
 #include "analysis/replay.h"

@@ -37,7 +37,7 @@
 #include "analysis/delta_t.h"
 #include "analysis/limits.h"
 #include "analysis/sun_place.h"
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 #include "zenqauv/zenqauv.h"
 
 namespace zqpy {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 #include "analysis/zone.h"
 
 namespace za = zenqauv::analysis;

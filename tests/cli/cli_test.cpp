@@ -17,11 +17,11 @@
 
 #include "analysis/calibration.h"
 #include "analysis/delta_t.h"
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/number.h"
 #include "analysis/replay.h"
 #include "analysis/scoring.h"
-#include "analysis/time.h"
+#include "analysis/civil_time.h"
 #include "analysis/tunings.h"
 #include "apps/zenqauv/commands.h"
 #include "cli_support.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/log.h"
+#include "analysis/field_log.h"
 #include "analysis/number.h"
 #include "analysis/replay.h"
 #include "analysis/tunings.h"

@@ -1,7 +1,7 @@
-// time.h - civil dates and times as people write them (ISO 8601), and
+// civil_time.h - civil dates and times as people write them (ISO 8601), and
 // the library's Julian dates of them.
-#ifndef ZENQAUV_ANALYSIS_TIME_H
-#define ZENQAUV_ANALYSIS_TIME_H
+#ifndef ZENQAUV_ANALYSIS_CIVIL_TIME_H
+#define ZENQAUV_ANALYSIS_CIVIL_TIME_H
 
 #include <cstdint>
 #include <string>

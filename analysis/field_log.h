@@ -1,4 +1,4 @@
-// log.h - a field log of raw measurements, read row by row.
+// field_log.h - a field log of raw measurements, read row by row.
 //
 // A log is CSV with a header naming the columns after runUVAlgorithm's
 // arguments (kInputColumns), an optional `run` column (a new measurement run,
@@ -8,8 +8,8 @@
 // radiometer's UV index.
 //
 // The rules for the text of a cell are those of number.h.
-#ifndef ZENQAUV_ANALYSIS_LOG_H
-#define ZENQAUV_ANALYSIS_LOG_H
+#ifndef ZENQAUV_ANALYSIS_FIELD_LOG_H
+#define ZENQAUV_ANALYSIS_FIELD_LOG_H
 
 #include <cstddef>
 #include <cstdint>
