@@ -43,6 +43,7 @@
 #include "solar_position.h"
 #include "pvlib_position.h"
 #include "day_events.h"
+#include "files.h"
 
 namespace py = pybind11;
 namespace za = zenqauv::analysis;
@@ -385,4 +386,5 @@ PYBIND11_MODULE(_core, m) {
           "Sun's place per instant; returns (values n x 9, first failed index or -1).");
     zqpy::registerPvlibPosition(m);
     zqpy::registerDayEvents(m);
+    zqpy::registerFiles(m);
 }
