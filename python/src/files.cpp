@@ -4,7 +4,7 @@
 // threads of one Dask worker replay different files at the same time.
 //
 // Given: a log file's path (as the client resolved it), the name its rows'
-// run keys carry, the reference column ("" for none) and the tuning values
+// run keys carry, the columns it must have, the reference column ("" for none) and the tuning values
 // themselves (never the worker's environment). Returned:
 //  - log_header: the log's columns, from its header line alone;
 //  - file_layout: the frame a replayed file becomes, column by column;
@@ -143,7 +143,10 @@ struct OpenLog {
     std::unique_ptr<za::LogReader> reader;
     std::string why;
 
-    OpenLog(const std::string &path, const std::string &log, const std::string &reference) {
+    // `layout`: the columns the log must have (those of the fleet's first
+    // log), or null for any.
+    OpenLog(const std::string &path, const std::string &log, const std::string &reference,
+            const std::vector<std::string> *layout) {
         file.open(path, std::ios::binary);
         if (!file) {
             why = "cannot open '" + path + "'";
@@ -153,7 +156,9 @@ struct OpenLog {
         ro.log = log;
         ro.referenceColumn = reference;
         reader = std::make_unique<za::LogReader>(file, ro);
-        fatalCheck(log);
+        if (fatalCheck(log) && layout != nullptr && reader->header() != *layout) {
+            why = log + ": its columns differ from the first log's; replay logs of one layout together";
+        }
     }
     // The command's words for a fault that stops the log: "LOG:N: what".
     bool fatalCheck(const std::string &log) {
@@ -279,7 +284,7 @@ py::list logHeader(const std::string &path) {
     std::string why;
     {
         py::gil_scoped_release release;
-        OpenLog log(path, path, "");
+        OpenLog log(path, path, "", nullptr);
         if (log.why.empty()) header = log.reader->header(); else why = log.why;
     }
     if (!why.empty()) throw py::value_error(why);
@@ -292,7 +297,8 @@ py::list fileLayout(const std::vector<std::string> &header, bool scoring) {
     return out;
 }
 
-py::tuple replayFile(const std::string &path, const std::string &log, const std::string &reference,
+py::tuple replayFile(const std::string &path, const std::string &log,
+                     const std::vector<std::string> &expected, const std::string &reference,
                      const TuningPairs &pairs) {
     const za::Tunings t = withValues(za::Tunings{}, pairs);
     std::vector<std::string> header;
@@ -302,7 +308,7 @@ py::tuple replayFile(const std::string &path, const std::string &log, const std:
     size_t rows = 0, bad = 0;
     {
         py::gil_scoped_release release;
-        OpenLog in(path, log, reference);
+        OpenLog in(path, log, reference, &expected);
         if (in.why.empty()) {
             header = in.reader->header();
             layout = layoutOf(header, !reference.empty());
@@ -340,7 +346,8 @@ py::tuple replayFile(const std::string &path, const std::string &log, const std:
     return py::make_tuple(columns, rows, bad);
 }
 
-py::tuple replayFileTo(const std::string &path, const std::string &log, const std::string &target,
+py::tuple replayFileTo(const std::string &path, const std::string &log,
+                       const std::vector<std::string> &expected, const std::string &target,
                        bool jsonLines, const std::string &reference, const TuningPairs &pairs) {
     const za::Tunings t = withValues(za::Tunings{}, pairs);
     std::string why;
@@ -350,7 +357,7 @@ py::tuple replayFileTo(const std::string &path, const std::string &log, const st
         std::ostringstream noStandardOutput;
         zr::Outputs outputs;
         zr::Output *out = nullptr;
-        OpenLog in(path, log, reference);
+        OpenLog in(path, log, reference, &expected);
         if (in.why.empty()) {
             std::lock_guard<std::mutex> lock(outputsMutex());
             outputs.input(path);
@@ -404,10 +411,10 @@ void registerFiles(py::module_ &m) {
           "The columns of a log file, from its header line alone.");
     m.def("file_layout", &fileLayout, py::arg("header"), py::arg("scoring"),
           "The (name, kind) of every column of a replayed log with this header.");
-    m.def("replay_file", &replayFile, py::arg("path"), py::arg("log"), py::arg("reference"),
+    m.def("replay_file", &replayFile, py::arg("path"), py::arg("log"), py::arg("header"), py::arg("reference"),
           py::arg("tunings"),
           "Read and replay a log file; returns ([(name, kind, cells)], rows, unreadable rows).");
-    m.def("replay_file_to", &replayFileTo, py::arg("path"), py::arg("log"), py::arg("target"),
+    m.def("replay_file_to", &replayFileTo, py::arg("path"), py::arg("log"), py::arg("header"), py::arg("target"),
           py::arg("json_lines"), py::arg("reference"), py::arg("tunings"),
           "Replay a log file into TARGET as `zenqauv replay` writes it; returns (rows, unreadable rows).");
     m.def("tunings_in_effect", [](const TuningPairs &pairs) {

@@ -226,25 +226,18 @@ def _empty(layout) -> pd.DataFrame:
     return _frame([(name, kind, empty[kind]) for name, kind in layout])
 
 
-def _check_header(path: str, header: list, first: str) -> None:
-    """Every file in the layout of the first (its header line alone is read)."""
-    if _core.log_header(path) != header:
-        raise ValueError(f"{path}: its columns differ from {first}'s; replay logs of one layout together")
-
-
-def _replay_file(path: str, header: list, first: str, reference, tunings) -> pd.DataFrame:
+def _replay_file(path: str, header: list, reference, tunings) -> pd.DataFrame:
     """On a worker: one log file read, replayed and made a frame, the GIL
     released for all but the making of the frame."""
-    _check_header(path, header, first)
-    columns, _, _ = _core.replay_file(path, path, reference or "", tunings)
+    columns, _, _ = _core.replay_file(path, path, header, reference or "", tunings)
     return _frame(columns)
 
 
-def _write_file(path: str, header: list, first: str, target: str, json_lines: bool, reference,
+def _write_file(path: str, header: list, target: str, json_lines: bool, reference,
                 tunings) -> tuple:
     """On a worker: one log file replayed into its output file."""
-    _check_header(path, header, first)
-    rows, unreadable = _core.replay_file_to(path, path, target, json_lines, reference or "", tunings)
+    rows, unreadable = _core.replay_file_to(path, path, header, target, json_lines,
+                                            reference or "", tunings)
     return path, target, rows, unreadable
 
 
@@ -352,12 +345,12 @@ def replay_files(paths, tunings: Optional[Mapping[str, float]] = None,
     values = _core.tunings_in_effect(_tuning_pairs(tunings))
     if output is None:
         meta = _empty(_core.file_layout(header, reference is not None))
-        return dd.from_map(_replay_file, paths, header=header, first=paths[0], reference=reference,
+        return dd.from_map(_replay_file, paths, header=header, reference=reference,
                            tunings=values, meta=meta, enforce_metadata=False)
     import dask
 
     targets, json_lines = _targets(paths, output, format)
-    tasks = [dask.delayed(_write_file, pure=True)(p, header, paths[0], t, json_lines, reference,
+    tasks = [dask.delayed(_write_file, pure=True)(p, header, t, json_lines, reference,
                                                   values) for p, t in zip(paths, targets)]
     done = dask.compute(*tasks)
     return pd.DataFrame(list(done), columns=["path", "output", "rows", "unreadable"])
