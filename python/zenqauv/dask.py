@@ -1,8 +1,13 @@
 """Field logs replayed on a Dask cluster.
 
-Every run is replayed whole and in order by `zenqauv.replay` inside one task,
-so the result equals a single-process replay row for row, on a local machine
-or on any Dask cluster (each worker process has its own engine).
+`replay` takes a Dask DataFrame: every run is replayed whole and in order by
+`zenqauv.replay` inside one task, so the result equals a single-process
+replay row for row, on a local machine or on any Dask cluster (each worker
+process has its own engine).
+
+`replay_files` takes log files: each task reads one file with the library's
+own log reader and replays it in C++ with the GIL released, into a frame
+partition or straight into a result file written as the command writes it.
 """
 from __future__ import annotations
 
