@@ -279,6 +279,37 @@ std::mutex &outputsMutex() {
     return m;
 }
 
+// The engine's part of a replay takes the library's call lock row by row
+// (the Sun's place); threads replaying files at once would hand it back and
+// forth at every row. So each file is read in chunks: the reading and the
+// writing of a chunk run alongside the other threads, and its rows go
+// through the engine in one turn, in order, with the file's own run state.
+std::mutex &engineTurn() {
+    static std::mutex m;
+    return m;
+}
+
+// Every row of `reader` through `replayer`, then to `use(row, fields,
+// computed, result)`, which returns false to stop.
+template <class Use>
+void replayInChunks(za::LogReader &reader, za::Replayer &replayer, Use use) {
+    constexpr size_t kChunk = 4096;
+    std::vector<za::Row> rows(kChunk);
+    std::vector<std::vector<std::string>> fields(kChunk);
+    std::vector<UVAlgResult> results(kChunk);
+    std::vector<char> computed(kChunk);
+    for (size_t n = kChunk; n == kChunk;) {
+        for (n = 0; n < kChunk && reader.next(rows[n]); ++n) fields[n] = reader.fields();
+        {
+            std::lock_guard<std::mutex> turn(engineTurn());
+            for (size_t i = 0; i < n; ++i) computed[i] = replayer.step(rows[i], results[i]);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (!use(rows[i], fields[i], computed[i] != 0, results[i])) return;
+        }
+    }
+}
+
 py::list logHeader(const std::string &path) {
     std::vector<std::string> header;
     std::string why;
@@ -314,13 +345,12 @@ py::tuple replayFile(const std::string &path, const std::string &log,
             layout = layoutOf(header, !reference.empty());
             cols.resize(layout.size());
             za::Replayer replayer(t);
-            za::Row row;
-            UVAlgResult res{};
-            while (in.reader->next(row)) {
-                const bool computed = replayer.step(row, res);
+            replayInChunks(*in.reader, replayer, [&](const za::Row &row, const std::vector<std::string> &fields,
+                                                     bool computed, const UVAlgResult &res) {
                 bad += row.error.empty() ? 0 : 1;
-                gather(layout, row, in.reader->fields(), computed, res, cols);
-            }
+                gather(layout, row, fields, computed, res, cols);
+                return true;
+            });
             rows = in.reader->rows();
             in.fatalCheck(log);
         }
@@ -371,21 +401,20 @@ py::tuple replayFileTo(const std::string &path, const std::string &log,
                                        in.reader->header(), false, !reference.empty());
             std::string text = writer.head();
             za::Replayer replayer(t);
-            za::Row row;
-            UVAlgResult res{};
-            while (in.reader->next(row) && out->good()) {
-                const bool computed = replayer.step(row, res);
+            replayInChunks(*in.reader, replayer, [&](const za::Row &row, const std::vector<std::string> &fields,
+                                                     bool computed, const UVAlgResult &res) {
                 std::string error;
                 if (!row.error.empty()) {
                     ++bad;
                     error = "line " + std::to_string(row.line) + ": " + row.error;
                 }
-                writer.add(row, in.reader->fields(), computed, res, error, text);
+                writer.add(row, fields, computed, res, error, text);
                 if (text.size() > (1 << 16)) {
                     out->stream().write(text.data(), static_cast<std::streamsize>(text.size()));
                     text.clear();
                 }
-            }
+                return out->good();
+            });
             out->stream().write(text.data(), static_cast<std::streamsize>(text.size()));
             rows = in.reader->rows();
             std::lock_guard<std::mutex> lock(outputsMutex());

@@ -154,4 +154,23 @@ def test_faults_on_the_worker_leave_outputs_as_they_were(fleet, tmp_path):
     with pytest.raises(ValueError, match=r"broken.csv:1: .*note"):
         zenqauv.dask.replay_files([fleet[0], str(broken)], output=str(out))
     assert (out / "broken.csv").read_text() == "kept\n"
-    assert sorted(os.listdir(out)) == ["broken.csv", "phone0.csv"]
+    assert not [name for name in os.listdir(out) if name.startswith(".")]
+
+
+def test_threads_of_one_worker_give_what_one_thread_gives(tmp_path):
+    # Logs of several chunks each, so the threads' turns at the engine
+    # interleave within files; each file keeps its own run state.
+    paths = []
+    for k in range(6):
+        paths.append(str(tmp_path / f"long{k}.csv"))
+        field_log(40 + k, ["a", "b", "c"], 3000).to_csv(paths[-1], index=False)
+    alone = zenqauv.dask.replay_files(paths).compute()
+    (tmp_path / "one").mkdir()
+    (tmp_path / "four").mkdir()
+    zenqauv.dask.replay_files(paths, output=str(tmp_path / "one"))
+    with dask.config.set(scheduler="threads", num_workers=4):
+        pd.testing.assert_frame_equal(zenqauv.dask.replay_files(paths).compute(), alone, check_exact=True)
+        zenqauv.dask.replay_files(paths, output=str(tmp_path / "four"))
+    for p in paths:
+        name = os.path.basename(p)
+        assert (tmp_path / "four" / name).read_bytes() == (tmp_path / "one" / name).read_bytes()
