@@ -109,6 +109,9 @@ def test_fleet_on_the_cluster_equals_one_process(cluster, fleet, tmp_path, monke
     frame = zenqauv.dask.replay_files(names, reference="radiometer", tunings={"slope": 0.8})
     got = client.compute(frame).result(timeout=60)
     pd.testing.assert_frame_equal(got, want, check_exact=True)
+    # Phones 0 and 1 both log run "a": two runs, each of its own file.
+    runs = zenqauv.summary(got, "radiometer", as_json=True)["runs"]
+    assert [(r["source"], r["run"]) for r in runs if r["run"] == "a"] == [(fleet[0], "a"), (fleet[1], "a")]
 
     out = tmp_path / "out"
     out.mkdir()
