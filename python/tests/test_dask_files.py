@@ -129,6 +129,7 @@ def test_refusals(fleet, tmp_path):
         (dict(paths=[fleet[0]], reference="nothing"), "lacks the column 'nothing'"),
         (dict(paths=[fleet[0]], output=str(tmp_path / "no-such-dir")), "neither a directory"),
         (dict(paths=[fleet[0]], output=str(tmp_path), format="xml"), "neither 'csv' nor 'jsonl'"),
+        (dict(paths=[fleet[0]], format="jsonl"), "give output as well"),
         (dict(paths=[fleet[0]], output=os.path.join(folder, "*.csv")), "is one of the logs"),
         (dict(paths=[fleet[0], fleet[0]], output=str(tmp_path)), "would both be replayed into"),
         (dict(paths=[str(tmp_path / "missing.csv")]), "cannot open"),

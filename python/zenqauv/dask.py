@@ -349,6 +349,8 @@ def replay_files(paths, tunings: Optional[Mapping[str, float]] = None,
         require_columns(header, [reference], "the log (reference column)")
     values = _core.tunings_in_effect(_tuning_pairs(tunings))
     if output is None:
+        if format is not None:
+            raise ValueError("format is the format of output files: give output as well")
         meta = _empty(_core.file_layout(header, reference is not None))
         return dd.from_map(_replay_file, paths, header=header, reference=reference,
                            tunings=values, meta=meta, enforce_metadata=False)

@@ -32,7 +32,7 @@ foreach(layer analysis report apps python)
       elseif(layer STREQUAL "report" AND inc MATCHES "^apps/")
         list(APPEND failures "${shown}: ${inc} is a layer above")
       elseif(layer STREQUAL "python" AND (inc MATCHES "^apps/" OR
-             (inc MATCHES "^report/" AND NOT inc MATCHES "^report/(calibration_text|day_json|html_report|output_file|provenance|scoring_text)\\.h$")))
+             (inc MATCHES "^report/" AND NOT inc MATCHES "^report/(calibration_text|day_json|html_report|output_file|provenance|rows|scoring_text)\\.h$")))
         list(APPEND failures "${shown}: ${inc} is neither the analysis library nor a report page")
       endif()
     endforeach()
