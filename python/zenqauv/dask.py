@@ -268,10 +268,15 @@ def _targets(paths: list, output, format: Optional[str]) -> tuple:
             raise ValueError(f"{by_target[t]} and {p} would both be replayed into {t}")
         by_target[t] = p
         targets.append(t)
-    inputs = set(paths)
+    def identity(path):
+        try:
+            st = os.stat(path)
+        except OSError:
+            return None
+        return st.st_dev, st.st_ino
+    inputs = set(paths) | {identity(p) for p in paths} - {None}
     for t in targets:
-        if t in inputs or (os.path.exists(t) and any(os.path.exists(p) and os.path.samefile(t, p)
-                                                     for p in paths)):
+        if t in inputs or identity(t) in inputs:
             raise ValueError(f"output {t} is one of the logs")
     return targets, format == "jsonl"
 
