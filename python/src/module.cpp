@@ -50,6 +50,7 @@
 #include "pvlib_position.h"
 #include "day_events.h"
 #include "tuning_text.h"
+#include "files.h"
 
 namespace py = pybind11;
 namespace za = zenqauv::analysis;
@@ -468,4 +469,5 @@ PYBIND11_MODULE(_core, m) {
             return za::laneWidthInUse();
         },
         py::arg("name") = "", "The sine and cosine lane width in use, after taking the named one if given.");
+    zqpy::registerFiles(m);
 }

@@ -71,7 +71,7 @@ def test_dask_files_and_source_partitions(phones):
     logs, paths = phones
     with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
                                   dashboard_address=None) as cluster, distributed.Client(cluster):
-        got = zenqauv.dask.replay_files(paths, float_precision="round_trip").compute()
+        got = zenqauv.dask.replay_files(paths).compute()
         for k, log in enumerate(logs):
             mine = got[got["source"] == str(paths[k])][FIELDS].to_numpy()
             np.testing.assert_array_equal(mine, own(pd.read_csv(paths[k], float_precision="round_trip")))

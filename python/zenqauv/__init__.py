@@ -39,9 +39,11 @@ calibrate(df, reference, fit=None, bounds=None)
 zenqauv.dask.replay(ddf, tunings=None, reference=None, runs_whole=False)
     The same for a Dask DataFrame on any Dask cluster: every run is replayed
     whole, in order, in one task.
-zenqauv.dask.replay_files(paths, tunings=None, reference=None, **read_csv_options)
-    Log files (one per phone and day) on a Dask cluster, one partition per
-    file; a run never crosses from one file into the next.
+zenqauv.dask.replay_files(paths, tunings=None, reference=None, output=None, format=None)
+    Log files (one per phone and day) on a Dask cluster, each read by the
+    library's own reader on a worker: one partition per file, or with
+    ``output`` one result file per log, as ``zenqauv replay`` writes it; a run
+    never crosses from one file into the next.
 
 lane_width()
     The lane width of the library's sine and cosine runs in use: "sse2" (or

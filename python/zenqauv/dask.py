@@ -1,11 +1,17 @@
 """Field logs replayed on a Dask cluster.
 
-Every run is replayed whole and in order by `zenqauv.replay` inside one task,
-so the result equals a single-process replay row for row, on a local machine
-or on any Dask cluster (each worker process has its own engine).
+`replay` takes a Dask DataFrame: every run is replayed whole and in order by
+`zenqauv.replay` inside one task, so the result equals a single-process
+replay row for row, on a local machine or on any Dask cluster (each worker
+process has its own engine).
+
+`replay_files` takes log files: each task reads one file with the library's
+own log reader and replays it in C++ with the GIL released, into a frame
+partition or straight into a result file written as the command writes it.
 """
 from __future__ import annotations
 
+import os
 from typing import Mapping, Optional
 
 import dask.dataframe as dd
@@ -14,7 +20,7 @@ import pandas as pd
 
 from . import _core
 from ._checks import require_columns
-from .replay import _replay, frame_keys
+from .replay import _replay, _tuning_pairs, frame_keys
 
 _ORDER = "_zenqauv_order"      # the row's place in the whole log
 _SEGMENT = "_zenqauv_segment"  # the number of its run (a new one at every change)
@@ -191,47 +197,172 @@ def replay(ddf: dd.DataFrame, tunings: Optional[Mapping[str, float]] = None,
     return result
 
 
-def _read_source(path: str, read_csv_options: dict) -> pd.DataFrame:
-    """One log file as a partition, with its ``source`` column."""
-    part = pd.read_csv(path, **read_csv_options)
-    part.insert(0, "source", str(path))
-    return part
+def _resolved(paths, what: str) -> list:
+    """Absolute paths, as every worker must open them: a relative path is
+    joined to the client's working directory (a worker has its own)."""
+    out = []
+    for p in paths:
+        s = os.fspath(p)
+        if not isinstance(s, str):
+            s = os.fsdecode(s)
+        if s in ("", "-"):
+            raise ValueError(f"{what} {s!r}: a worker reads files by name, not standard input")
+        out.append(s if os.path.isabs(s) else os.path.join(os.getcwd(), s))
+    return out
+
+
+def _cells(kind: str, cells):
+    """A column of `_core.replay_file` as pandas holds it: whole numbers with
+    missing cells as Int64, reals as float64, text as objects."""
+    if kind == "int":
+        values, missing = cells
+        return pd.arrays.IntegerArray(values, missing)
+    return cells
+
+
+def _frame(columns) -> pd.DataFrame:
+    return pd.DataFrame({name: _cells(kind, cells) for name, kind, cells in columns}, copy=False)
+
+
+def _empty(layout) -> pd.DataFrame:
+    """The frame of a log with this layout and no rows (the partitions' meta)."""
+    empty = {"int": (np.zeros(0, np.int64), np.zeros(0, bool)), "real": np.zeros(0, np.float64),
+             "text": np.zeros(0, dtype=object)}
+    return _frame([(name, kind, empty[kind]) for name, kind in layout])
+
+
+def _replay_file(path: str, header: list, reference, tunings) -> pd.DataFrame:
+    """On a worker: one log file read, replayed and made a frame, the GIL
+    released for all but the making of the frame."""
+    columns, _, _ = _core.replay_file(path, path, header, reference or "", tunings)
+    return _frame(columns)
+
+
+def _write_file(path: str, header: list, target: str, json_lines: bool, reference,
+                tunings) -> tuple:
+    """On a worker: one log file replayed into its output file."""
+    rows, unreadable = _core.replay_file_to(path, path, header, target, json_lines,
+                                            reference or "", tunings)
+    return path, target, rows, unreadable
+
+
+_FORMATS = {"csv": ".csv", "jsonl": ".jsonl"}
+
+
+def _targets(paths: list, output, format: Optional[str]) -> tuple:
+    """The output file of every input, and whether they are JSON Lines."""
+    output = _resolved([output], "output")[0]
+    pattern = "*" in os.path.basename(output)
+    if format is None:
+        format = "jsonl" if pattern and output.endswith(".jsonl") else "csv"
+    if format not in _FORMATS:
+        raise ValueError(f"format {format!r} is neither 'csv' nor 'jsonl'")
+    if not pattern and not os.path.isdir(output):
+        raise ValueError(f"output {output!r} is neither a directory nor a file name with '*' "
+                         "(which each input's name, less its extension, replaces)")
+    targets, by_target = [], {}
+    for p in paths:
+        stem = os.path.splitext(os.path.basename(p))[0]
+        t = output.replace("*", stem) if pattern else os.path.join(output, stem + _FORMATS[format])
+        if t in by_target:
+            raise ValueError(f"{by_target[t]} and {p} would both be replayed into {t}")
+        by_target[t] = p
+        targets.append(t)
+    def identity(path):
+        try:
+            st = os.stat(path)
+        except OSError:
+            return None
+        return st.st_dev, st.st_ino
+    inputs = set(paths) | {identity(p) for p in paths} - {None}
+    for t in targets:
+        if t in inputs or identity(t) in inputs:
+            raise ValueError(f"output {t} is one of the logs")
+    return targets, format == "jsonl"
 
 
 def replay_files(paths, tunings: Optional[Mapping[str, float]] = None,
-                 reference: Optional[str] = None, **read_csv_options) -> dd.DataFrame:
-    """Replay log files on a Dask cluster, one partition per file.
+                 reference: Optional[str] = None, output=None, format: Optional[str] = None):
+    """Replay log files on a Dask cluster, one task per file, each file read
+    by the library's own log reader on the worker.
 
     Parameters
     ----------
     paths : list of str or path-like
-        The logs, one per phone and day, say, in the order wanted.
+        The logs (one per phone and day, say), all with the columns of the
+        first. A relative path is taken from the client's working directory
+        and shipped as an absolute path: every worker must see the files
+        under the same absolute paths (one host, or storage shared by all).
     tunings, reference
-        As for `zenqauv.replay`.
-    **read_csv_options
-        Passed to `pandas.read_csv` for every file (for the command's exact
-        numbers, ``float_precision="round_trip"``).
+        As for `zenqauv.replay`. The tunings in effect are settled on the
+        client (its environment, then these) and shipped as values: a
+        worker's environment plays no part.
+    output : str or path-like, optional
+        Where to write the results instead of returning a frame: an existing
+        directory (``DIR/NAME.csv`` for the input ``NAME.EXT``) or a file name
+        with a ``*``, which each input's name less its extension replaces
+        (``"out/*-replayed.csv"``). Each file is written on a worker exactly as
+        ``zenqauv replay FILE --output TARGET`` writes it, byte for byte,
+        through a temporary file beside the target renamed into place.
+    format : {"csv", "jsonl"}, optional
+        The output's format, as ``--format``; by default JSON Lines for a
+        pattern ending in ``.jsonl``, CSV otherwise.
 
     Returns
     -------
-    dask.dataframe.DataFrame
-        One partition per file: a ``source`` column (the path) first, the
-        file's columns, and those `zenqauv.replay` adds.
+    dask.dataframe.DataFrame, without `output`
+        One partition per file: ``source`` first (the file's absolute path,
+        unless the log has a ``source`` column of its own, which is kept), the
+        log's columns (the measurement columns as numbers: Int64 or float64,
+        missing where a cell breaks the log's rules; the others as the text
+        of the file), then the columns `zenqauv.replay` adds. The run key is
+        the source and the run, so two files that use the same run names
+        give two runs, here and in `zenqauv.summary` of the computed frame.
+    pandas.DataFrame, with `output`
+        Once every file is written: one row per file with ``path``,
+        ``output``, ``rows`` and ``unreadable`` (rows that could not be
+        read, written with their reason as the command writes them).
+
+    Raises
+    ------
+    ValueError
+        `paths` is empty or names standard input, the first file cannot be
+        read or lacks log columns, `output` or `format` is not usable, two
+        inputs would share an output or an output is an input. On the
+        workers (raised by the computation): a file that cannot be opened,
+        has other columns than the first, or has a fault that stops its
+        reading (its output file is then left as it was).
 
     Notes
     -----
-    The run key is the source and the run value, so a run never crosses
-    from one file into the next, even when two phones use the same run
-    names: every partition holds whole runs and is replayed where it is,
-    with no pass over the run columns and no shuffle. Every file must have
-    the same columns.
+    The client reads the first file's header line alone, for the columns.
+    Each task ships the path, the header expected, the reference column's
+    name and at most seven tuning values, and sends back either the file's
+    frame or four numbers and two paths; nothing else crosses the network.
+    Reading, replay and writing run in C++ with the GIL released, so a
+    worker's threads (``dask-worker --nthreads``) work on several files at
+    once.
     """
-    paths = [str(p) for p in paths]
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        paths = [paths]
+    paths = _resolved(paths, "path")
     if not paths:
         raise ValueError("paths is empty: give at least one log file")
-    options = dict(read_csv_options)
-    first = _read_source(paths[0], options).iloc[:0]  # the columns and their types
-    require_columns(first.columns, _core.LOG_COLUMNS)
-    logs = dd.from_map(_read_source, paths, read_csv_options=options, meta=first,
-                       enforce_metadata=False)
-    return replay(logs, tunings, reference, runs_whole=True)
+    header = _core.log_header(paths[0])
+    require_columns(header, _core.LOG_COLUMNS)
+    if reference is not None:
+        require_columns(header, [reference], "the log (reference column)")
+    values = _core.tunings_in_effect(_tuning_pairs(tunings))
+    if output is None:
+        if format is not None:
+            raise ValueError("format is the format of output files: give output as well")
+        meta = _empty(_core.file_layout(header, reference is not None))
+        return dd.from_map(_replay_file, paths, header=header, reference=reference,
+                           tunings=values, meta=meta, enforce_metadata=False)
+    import dask
+
+    targets, json_lines = _targets(paths, output, format)
+    tasks = [dask.delayed(_write_file, pure=True)(p, header, t, json_lines, reference,
+                                                  values) for p, t in zip(paths, targets)]
+    done = dask.compute(*tasks)
+    return pd.DataFrame(list(done), columns=["path", "output", "rows", "unreadable"])

@@ -36,7 +36,7 @@ foreach(layer analysis report apps python)
       elseif(layer STREQUAL "report" AND inc MATCHES "^apps/")
         list(APPEND failures "${shown}: ${inc} is a layer above")
       elseif(layer STREQUAL "python" AND (inc MATCHES "^apps/" OR
-             (inc MATCHES "^report/" AND NOT inc MATCHES "^report/(acceptance|calibration_text|day_json|html_report|output_file|paired_replay|provenance|scoring_text|tuning_file)\\.h$")))
+             (inc MATCHES "^report/" AND NOT inc MATCHES "^report/(acceptance|calibration_text|day_json|html_report|output_file|paired_replay|provenance|rows|scoring_text|tuning_file)\\.h$")))
         list(APPEND failures "${shown}: ${inc} is neither the analysis library nor a report page")
       endif()
     endforeach()
