@@ -113,41 +113,60 @@ private:
 
 }  // namespace
 
-std::vector<Row> rowsFromColumns(const std::vector<py::array> &columns, const py::object &runs,
-                                 const py::object &reference, const std::string &referenceName,
-                                 std::size_t n) {
+struct FrameRows::Impl {
+    std::vector<Column> cells, ref;
+    py::array_t<int64_t, py::array::c_style | py::array::forcecast> keys;
+    bool hasKeys = false;
+    RowBuilder builder;
+    explicit Impl(std::string referenceName) : builder(std::move(referenceName)) {}
+};
+
+FrameRows::FrameRows(const std::vector<py::array> &columns, const py::object &runs, const py::object &reference,
+                     const std::string &referenceName, std::size_t n)
+    : impl_(new Impl(reference.is_none() ? std::string() : referenceName)) {
     if (columns.size() != static_cast<std::size_t>(kInputColumns)) {
         throw py::value_error("a log has 15 measurement columns");
     }
-    std::vector<Column> cells;
-    cells.reserve(columns.size());
+    Impl &m = *impl_;
+    m.cells.reserve(columns.size());
     for (int c = 0; c < kInputColumns; ++c) {
-        cells.emplace_back(kInputColumnNames[c], columns[static_cast<std::size_t>(c)], n);
+        m.cells.emplace_back(kInputColumnNames[c], columns[static_cast<std::size_t>(c)], n);
     }
-    std::vector<Column> ref;
-    if (!reference.is_none()) ref.emplace_back(referenceName, py::array::ensure(reference), n);
-    py::array_t<int64_t, py::array::c_style | py::array::forcecast> keys;
-    const bool hasKeys = !runs.is_none();
-    if (hasKeys) {
-        keys = py::array_t<int64_t, py::array::c_style | py::array::forcecast>::ensure(runs);
-        if (!keys || static_cast<std::size_t>(keys.size()) != n) {
+    if (!reference.is_none()) m.ref.emplace_back(referenceName, py::array::ensure(reference), n);
+    m.hasKeys = !runs.is_none();
+    if (m.hasKeys) {
+        m.keys = py::array_t<int64_t, py::array::c_style | py::array::forcecast>::ensure(runs);
+        if (!m.keys || static_cast<std::size_t>(m.keys.size()) != n) {
             throw py::value_error("the run keys do not have one value per row");
         }
     }
+}
 
-    RowBuilder builder(reference.is_none() ? std::string() : referenceName);
-    std::vector<Row> rows(n);
-    for (std::size_t i = 0; i < n; ++i) {
+FrameRows::~FrameRows() = default;
+
+void FrameRows::rows(std::size_t from, std::size_t to, std::vector<Row> &out) {
+    Impl &m = *impl_;
+    out.resize(to - from);
+    for (std::size_t i = from; i < to; ++i) {
         // A long frame is read with the GIL held: let Ctrl-C through.
         if (i % 50000 == 49999 && PyErr_CheckSignals() != 0) throw py::error_already_set();
-        Row &row = rows[i];
+        Row &row = out[i - from];
+        row = Row{};
         row.line = i + 1;
-        if (hasKeys) row.key.run = std::to_string(keys.data()[i]);
-        builder.clear();
-        for (int c = 0; c < kInputColumns; ++c) cells[static_cast<std::size_t>(c)].put(i, c, builder);
-        if (!ref.empty()) ref[0].put(i, -1, builder);
-        builder.finish(row);
+        if (m.hasKeys) row.key.run = std::to_string(m.keys.data()[i]);
+        m.builder.clear();
+        for (int c = 0; c < kInputColumns; ++c) m.cells[static_cast<std::size_t>(c)].put(i, c, m.builder);
+        if (!m.ref.empty()) m.ref[0].put(i, -1, m.builder);
+        m.builder.finish(row);
     }
+}
+
+std::vector<Row> rowsFromColumns(const std::vector<py::array> &columns, const py::object &runs,
+                                 const py::object &reference, const std::string &referenceName,
+                                 std::size_t n) {
+    FrameRows frame(columns, runs, reference, referenceName, n);
+    std::vector<Row> rows;
+    frame.rows(0, n, rows);
     return rows;
 }
 

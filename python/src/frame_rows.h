@@ -5,6 +5,8 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "analysis/field_log.h"
@@ -21,6 +23,23 @@ std::vector<zenqauv::analysis::Row> rowsFromColumns(const std::vector<pybind11::
                                                     const pybind11::object &runs,
                                                     const pybind11::object &reference,
                                                     const std::string &referenceName, std::size_t n);
+
+// The same a stretch at a time, so that a long frame is never held as rows
+// whole: rows(from, to, out) fills out with the rows [from, to). Made and
+// used with the GIL held.
+class FrameRows {
+public:
+    FrameRows(const std::vector<pybind11::array> &columns, const pybind11::object &runs,
+              const pybind11::object &reference, const std::string &referenceName, std::size_t n);
+    ~FrameRows();
+    FrameRows(const FrameRows &) = delete;
+    FrameRows &operator=(const FrameRows &) = delete;
+    void rows(std::size_t from, std::size_t to, std::vector<zenqauv::analysis::Row> &out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace zqpy
 

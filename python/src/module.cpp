@@ -99,73 +99,69 @@ py::dict metricsDict(const za::Metrics &m) {
 py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
                  const py::object &reference, const std::string &referenceName,
                  const TuningPairs &tunings, std::size_t n) {
-    const std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    FrameRows frame(columns, runs, reference, referenceName, n);
     const za::Tunings t = tuningsWith(tunings);
-    std::vector<UVAlgResult> results(rows.size());
-    std::vector<bool> computed(rows.size(), false);
-    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-    {
-        // The rows go through the engine in chunks with the GIL released;
-        // between chunks the GIL is taken back to let a signal handler
-        // (Ctrl-C: KeyboardInterrupt) run, so a long replay stops within a
-        // chunk's time. The run state is the replayer's own; each chunk is
-        // one sequence of the library's (no other thread's call comes
-        // between its rows), and the sequence is let go before the GIL is
-        // taken, so no thread can wait for one holding the other.
-        constexpr std::size_t kChunk = 50000;
-        py::gil_scoped_release release;
-        za::Replayer replayer(t);
-        std::optional<zenqauv::LibrarySequence> sequence;
-        for (std::size_t start = 0; start < rows.size(); start += kChunk) {
-            const std::size_t end = std::min(rows.size(), start + kChunk);
-            sequence.emplace();
-            for (std::size_t i = start; i < end; ++i) computed[i] = replayer.step(rows[i], results[i]);
-            sequence.reset();
-            if (end < rows.size()) {
-                py::gil_scoped_acquire gil;
-                if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-            }
-        }
-    }
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     // The 13 fields, then the reference and the difference as the command
     // writes them (NaN where it writes nothing), one field after another so
-    // that each becomes a DataFrame column without a copy.
+    // that each becomes a DataFrame column without a copy; the reasons as
+    // object arrays (None for a row without one), which pandas takes as the
+    // error and referenceError columns as they are.
     constexpr std::size_t kWidth = 15;
     py::array_t<double> out({static_cast<py::ssize_t>(kWidth), static_cast<py::ssize_t>(n)});
     double *data = out.mutable_data();
-    for (std::size_t f = 0; f < 13; ++f) {
-        double *column = data + f * n;
-        const auto member = zenqauv::analysis::kFields[f].member;
-        for (std::size_t i = 0; i < n; ++i) column[i] = computed[i] ? results[i].*member : kNaN;
-    }
-    double *referenceCells = data + 13 * n;
-    double *difference = data + 14 * n;
-    for (std::size_t i = 0; i < n; ++i) {
-        referenceCells[i] = rows[i].hasReference ? rows[i].reference : kNaN;
-        difference[i] = computed[i] && rows[i].hasReference ? results[i].uvIndex - rows[i].reference
-                                                            : kNaN;
-    }
-    // The reasons as object arrays (None for a row without one), which
-    // pandas takes as the error and referenceError columns as they are.
-    const auto texts = [n, &rows](std::string Row::*member) {
-        py::array a(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
-        PyObject **cells = static_cast<PyObject **>(a.mutable_data());
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::string &t = rows[i].*member;
-            PyObject *cell = t.empty() ? Py_None : nullptr;
-            if (cell != nullptr) {
-                Py_INCREF(cell);
-            } else {
-                cell = PyUnicode_FromStringAndSize(t.data(), static_cast<Py_ssize_t>(t.size()));
-                if (cell == nullptr) throw py::error_already_set();
-            }
-            Py_XDECREF(cells[i]);
-            cells[i] = cell;
+    py::array errors(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
+    py::array referenceErrors(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
+    const auto text = [](PyObject **cells, std::size_t i, const std::string &t) {
+        PyObject *cell = t.empty() ? Py_None : nullptr;
+        if (cell != nullptr) {
+            Py_INCREF(cell);
+        } else {
+            cell = PyUnicode_FromStringAndSize(t.data(), static_cast<Py_ssize_t>(t.size()));
+            if (cell == nullptr) throw py::error_already_set();
         }
-        return a;
+        Py_XDECREF(cells[i]);
+        cells[i] = cell;
     };
-    const py::array errors = texts(&Row::error), referenceErrors = texts(&Row::referenceError);
+    // A stretch of rows at a time: read from the frame with the GIL held,
+    // replayed with it released as one sequence of the library's (no other
+    // thread's call comes between its rows), the results written out; so a
+    // long frame is never held as rows whole, and between stretches Ctrl-C
+    // (KeyboardInterrupt) gets through. The run state is the replayer's own.
+    constexpr std::size_t kChunk = 50000;
+    za::Replayer replayer(t);
+    std::vector<za::Row> rows;
+    std::vector<UVAlgResult> results;
+    std::vector<char> computed;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    for (std::size_t start = 0; start < n; start += kChunk) {
+        const std::size_t end = std::min(n, start + kChunk);
+        frame.rows(start, end, rows);
+        results.assign(rows.size(), UVAlgResult{});
+        computed.assign(rows.size(), 0);
+        {
+            py::gil_scoped_release release;
+            const zenqauv::LibrarySequence sequence;
+            for (std::size_t i = 0; i < rows.size(); ++i) computed[i] = replayer.step(rows[i], results[i]) ? 1 : 0;
+        }
+        for (std::size_t f = 0; f < 13; ++f) {
+            double *column = data + f * n + start;
+            const auto member = zenqauv::analysis::kFields[f].member;
+            for (std::size_t i = 0; i < rows.size(); ++i) column[i] = computed[i] ? results[i].*member : kNaN;
+        }
+        double *referenceCells = data + 13 * n + start;
+        double *difference = data + 14 * n + start;
+        PyObject **errorCells = static_cast<PyObject **>(errors.mutable_data()) + start;
+        PyObject **referenceErrorCells = static_cast<PyObject **>(referenceErrors.mutable_data()) + start;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const za::Row &row = rows[i];
+            referenceCells[i] = row.hasReference ? row.reference : kNaN;
+            difference[i] = computed[i] && row.hasReference ? results[i].uvIndex - row.reference : kNaN;
+            text(errorCells, i, row.error);
+            text(referenceErrorCells, i, row.referenceError);
+        }
+        if (end < n && PyErr_CheckSignals() != 0) throw py::error_already_set();
+    }
     return py::make_tuple(out, errors, referenceErrors);
 }
 
