@@ -158,9 +158,16 @@ double rmseOf(Prepared &p, const Tunings &s, std::vector<double> *residuals = nu
     const size_t n = p.scoredBefore.back();
     if (residuals != nullptr) residuals->assign(n, 0.0);
     double *out = residuals != nullptr ? residuals->data() : nullptr;
-    p.pool->run(p.runs, [&](size_t r) {
+    const auto one = [&](size_t r) {
         p.runSumSq[r] = runSumSq(p, r, tuning, out != nullptr ? out + p.scoredBefore[r] : nullptr);
-    });
+    };
+    // A small log is quicker on one thread than handed out: the same sums
+    // either way.
+    if (p.rows.size() < p.options->threadsFromRows) {
+        for (size_t r = 0; r < p.runs; ++r) one(r);
+    } else {
+        p.pool->run(p.runs, one);
+    }
     double sumSq = 0.0;
     for (size_t r = 0; r < p.runs; ++r) sumSq += p.runSumSq[r];
     ++p.replays;
@@ -544,7 +551,9 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
         prep.scoredBefore.push_back(prep.scoredRun.size());
     }
     prep.runSumSq.assign(prep.runs, 0.0);
-    prep.pool = std::make_unique<RunPool>(std::max(1u, options.threads));
+    // More threads than runs would wait for nothing.
+    prep.pool = std::make_unique<RunPool>(
+        static_cast<unsigned>(std::clamp<size_t>(options.threads, 1, std::max<size_t>(prep.runs, 1))));
     out.replays = 1;
     out.before = summarise(rows, index, computed).overall;
     out.fitted = t.base;

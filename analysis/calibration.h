@@ -39,6 +39,9 @@ struct CalibrationOptions {
     // Threads that replay the runs of each trial (the fit is the same bits
     // whatever their number; a log of one run uses one).
     unsigned threads = 1;
+    // A log of fewer rows is quicker on one thread (the same bits): the
+    // threads are used from this many rows on.
+    size_t threadsFromRows = 20000;
     // Asked after every replay: true ends the fit at once (the result is not
     // ok, `interrupted` set), so a signal or a caller can stop a long fit.
     std::function<bool()> stop;

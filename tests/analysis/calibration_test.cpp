@@ -123,6 +123,7 @@ TEST(CalibrateConfidence, ThreadsGiveTheFitOfOneThread) {
     za::CalibrationOptions o;
     o.starts = 2;
     o.threads = 1;
+    o.threadsFromRows = 0;  // threads even for this short log
     const za::CalibrationResult one = za::calibrate(rows, o);
     ASSERT_TRUE(one.ok) << one.error;
     for (unsigned threads : {3u, 16u}) {
