@@ -13,6 +13,7 @@
 #include "report/day_chart.h"
 
 #include "report/chart_text.h"
+#include "report/markup.h"
 #include "analysis/limits.h"
 #include "analysis/number.h"
 #include "analysis/civil_time.h"
@@ -55,29 +56,12 @@ struct Panel {
     double Y(double v) const { return y0 + h * (1.0 - (v - vmin) / (vmax - vmin)); }
 };
 
-// A round step near span / wanted: 1, 2 or 5 times a power of ten.
-double roundStep(double span, double wanted) {
-    const double raw = span / wanted;
-    const double p = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0}) {
-        if (m * p >= raw) return m * p;
-    }
-    return 10.0 * p;
-}
-
 // Degree steps that divide 90.
 double degreeStep(double span) {
     for (double s : {5.0, 10.0, 15.0, 30.0}) {
         if (span / s <= 8.0) return s;
     }
     return 30.0;
-}
-
-std::string tickText(double v, double step) {
-    char buf[32];
-    const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v) < step * 1e-9 ? 0.0 : v);
-    return buf;
 }
 
 void text(Canvas &c, double x, double y, const std::string &s, double align = 0.0,
@@ -242,7 +226,7 @@ void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,
     // says so instead of drawing categories and a coefficient over zeros.
     const bool noUv = maxUvi <= 0.0 && maxCoef <= 0.0;
 
-    const double uviStep = roundStep(std::max(maxUvi, 3.0), 6.0);
+    const double uviStep = tickStep(std::max(maxUvi, 3.0), 6.0);
     const double uviTop = std::ceil(std::max(maxUvi, 3.0) * 1.05 / uviStep) * uviStep;
     const Panel bottom{kLeft, kTop + h + kGap, w, h, 0, uviTop, marks.dayHours};
 
@@ -277,7 +261,7 @@ void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,
     }
     // Right axis: the coefficient, 0 at the bottom, a round top.
     const double coef = std::max(maxCoef, 1e-6);
-    const double coefStep = roundStep(coef, 5.0);
+    const double coefStep = tickStep(coef, 5.0);
     const double coefTop = std::ceil(coef * 1.05 / coefStep) * coefStep;
     const double scale = uviTop / coefTop;
     double exponent = std::floor(std::log10(coefTop));
@@ -324,20 +308,6 @@ void draw(Canvas &c, const std::vector<DayPoint> &pts, const DayMarks &marks,
 bool endsWith(const std::string &s, const char *suffix) {
     const std::string t(suffix);
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
-std::string xmlEscaped(const std::string &s) {
-    std::string o;
-    for (char ch : s) {
-        switch (ch) {
-            case '&': o += "&amp;"; break;
-            case '<': o += "&lt;"; break;
-            case '>': o += "&gt;"; break;
-            case '"': o += "&quot;"; break;
-            default: o += ch;
-        }
-    }
-    return o;
 }
 
 // Adds the labels to the SVG cairo wrote, as text elements before its end.

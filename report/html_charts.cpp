@@ -16,26 +16,14 @@
 #include <cmath>
 
 #include "analysis/number.h"
+#include "report/markup.h"
 #include "report/scoring_text.h"
 
 using namespace zenqauv::analysis;
 
 namespace zenqauv::report::html {
 
-std::string esc(const std::string &raw) {
-    const std::string s = utf8Escaped(raw);
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string esc(const std::string &raw) { return xmlEscaped(utf8Escaped(raw)); }
 
 std::string f4(double v) { return format("%.4f", v); }
 std::string px(double v) { return format("%.1f", v); }
@@ -49,26 +37,17 @@ struct Frame {
     double Y(double y) const { return top + height - (y - y0) / (y1 - y0) * height; }
 };
 
-// A tick step of 1, 2 or 5 times a power of ten giving about `want` ticks.
-double niceStep(double span, int want) {
-    if (!(span > 0)) return 1.0;
-    const double raw = span / want, p = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * p >= raw) return m * p;
-    return 10.0 * p;
-}
-
 // Ticks and grid of the y axis, every `step` (0: a step giving about 4
 // ticks), and the panel's label inside its top left corner.
 std::string yAxis(const Frame &f, const std::string &label, double step = 0.0) {
     std::string s;
-    if (!(step > 0)) step = niceStep(f.y1 - f.y0, 4);
+    if (!(step > 0)) step = tickStep(f.y1 - f.y0, 4);
     for (double v = std::ceil(f.y0 / step) * step; v <= f.y1 + 1e-9; v += step) {
         const double y = f.Y(v);
         s += "<line x1=\"" + px(f.left) + "\" x2=\"" + px(f.left + f.width) + "\" y1=\"" + px(y) + "\" y2=\"" +
              px(y) + "\" stroke=\"#ddd\"/>";
         s += "<text x=\"" + px(f.left - 4) + "\" y=\"" + px(y + 4) + "\" text-anchor=\"end\">" +
-             format("%g", std::fabs(v) < 1e-12 ? 0.0 : v) + "</text>";
+             tickText(v, step) + "</text>";
     }
     s += "<text x=\"" + px(f.left + 4) + "\" y=\"" + px(f.top + 12) + "\" font-weight=\"bold\">" + esc(label) + "</text>";
     s += "<rect x=\"" + px(f.left) + "\" y=\"" + px(f.top) + "\" width=\"" + px(f.width) + "\" height=\"" +
@@ -78,13 +57,13 @@ std::string yAxis(const Frame &f, const std::string &label, double step = 0.0) {
 
 std::string xAxisNumbers(const Frame &f, const std::string &label, double step = 0.0) {
     std::string s;
-    if (!(step > 0)) step = niceStep(f.x1 - f.x0, 6);
+    if (!(step > 0)) step = tickStep(f.x1 - f.x0, 6);
     for (double v = std::ceil(f.x0 / step) * step; v <= f.x1 + 1e-9; v += step) {
         const double x = f.X(v);
         s += "<line x1=\"" + px(x) + "\" x2=\"" + px(x) + "\" y1=\"" + px(f.top) + "\" y2=\"" + px(f.top + f.height) +
              "\" stroke=\"#eee\"/>";
         s += "<text x=\"" + px(x) + "\" y=\"" + px(f.top + f.height + 14) + "\" text-anchor=\"middle\">" +
-             format("%g", std::fabs(v) < 1e-12 ? 0.0 : v) + "</text>";
+             tickText(v, step) + "</text>";
     }
     s += "<text x=\"" + px(f.left + f.width / 2) + "\" y=\"" + px(f.top + f.height + 30) +
          "\" text-anchor=\"middle\">" + esc(label) + "</text>";
@@ -269,7 +248,7 @@ std::string scatterChart(const std::vector<Point> &pts) {
     hi *= 1.05;
     const double W = 460, H = 440;
     const Frame f{0, hi, 0, hi, 50, 10, W - 66, H - 60};
-    const double step = niceStep(hi, 5);
+    const double step = tickStep(hi, 5);
     std::string s = svgOpen(W, H, "engine against reference, with the 1:1 line");
     s += yAxis(f, "engine UV index", step) + xAxisNumbers(f, "reference UV index", step);
     s += "<line x1=\"" + px(f.X(0)) + "\" y1=\"" + px(f.Y(0)) + "\" x2=\"" + px(f.X(hi)) + "\" y2=\"" +

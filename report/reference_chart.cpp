@@ -13,6 +13,7 @@
 
 #include "report/chart_text.h"
 #include "report/day_chart.h"
+#include "report/markup.h"
 #include "report/run_name.h"
 #include "report/scoring_text.h"
 #include "analysis/scoring.h"
@@ -81,18 +82,7 @@ double roundStep(double span, int most, bool hours) {
         }
         return std::ceil(span / most / 720.0) * 720.0;
     }
-    const double raw = span / most;
-    const double p = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (m * p >= raw) return m * p;
-    }
-    return 10.0 * p;
-}
-
-std::string tickText(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", std::fabs(v) < 1e-9 ? 0.0 : v);
-    return buf;
+    return tickStep(span, most, true);
 }
 
 struct Box {
@@ -119,10 +109,10 @@ void axes(cairo_t *cr, const Box &b, double xs, double ys, const std::string &xl
     cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     cairo_stroke(cr);
     for (double v = std::ceil(b.x0 / xs) * xs; v <= b.x1 + 1e-9; v += xs) {
-        drawText(cr, b.X(v), b.y + b.h + 15, tickText(v), 0.5, 11);
+        drawText(cr, b.X(v), b.y + b.h + 15, tickText(v, xs), 0.5, 11);
     }
     for (double v = std::ceil(b.y0 / ys) * ys; v <= b.y1 + 1e-9; v += ys) {
-        drawText(cr, b.x - 5, b.Y(v) + 4, tickText(v), 1.0, 11);
+        drawText(cr, b.x - 5, b.Y(v) + 4, tickText(v, ys), 1.0, 11);
     }
     drawText(cr, b.x + b.w / 2, b.y + b.h + 32, xl, 0.5, 12);
     drawText(cr, b.x - 40, b.y + b.h / 2, yl, 0.5, 12, true);
@@ -337,8 +327,8 @@ bool ReferenceChart::draw(const std::string &file, const std::string &referenceN
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_rectangle(cr, diff.x, diff.y, diff.w, diff.h);
         cairo_stroke(cr);
-        drawText(cr, diff.x - 5, diff.Y(dMax) + 9, tickText(dMax), 1.0, 10);
-        drawText(cr, diff.x - 5, diff.Y(-dMax), tickText(-dMax), 1.0, 10);
+        drawText(cr, diff.x - 5, diff.Y(dMax) + 9, tickText(dMax, ds), 1.0, 10);
+        drawText(cr, diff.x - 5, diff.Y(-dMax), tickText(-dMax, ds), 1.0, 10);
         drawText(cr, diff.x - 5, diff.Y(0) + 4, "0", 1.0, 10);
         for (double v = std::ceil(diff.x0 / xs) * xs; v <= diff.x1 + 1e-9; v += xs) {
             drawText(cr, diff.X(v), diff.y + diff.h + 14, clockText(v), 0.5, 10);
