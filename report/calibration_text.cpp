@@ -92,4 +92,77 @@ nlohmann::ordered_json calibrationJson(const CalibrationResult &r, const Provena
 }
 
 
+namespace {
+
+// A value as the fit's text shows it: six significant digits.
+std::string shortNum(double v) { return format("%.6g", v); }
+
+void metricsLine(std::ostream &err, const char *what, const Metrics &m) {
+    err << format("  %-7s RMSE %.4f  bias %+.4f  MAE %.4f  largest %+.3f (line %zu)  "
+                  "within +-0.5 %.1f%%  +-1 %.1f%%  same category %.1f%%\n",
+                  what, m.rmse, m.bias, m.mae, m.maxDifference, m.maxLine, 100.0 * m.within05,
+                  100.0 * m.within1, 100.0 * m.sameCategory);
+}
+
+std::string boundsOf(int i) {
+    return std::string(kTuningInfo[i].shortName) + " " + shortNum(kDefaultBounds[i].lo) + ":" +
+           shortNum(kDefaultBounds[i].hi);
+}
+
+}  // namespace
+
+std::string defaultBoundsText() {
+    std::string s;
+    for (int i : kDefaultFit) s += (s.empty() ? "" : ", ") + boundsOf(i);
+    for (int i = 0; i < kTuningCount; ++i) {
+        bool fitted = false;
+        for (int k : kDefaultFit) fitted = fitted || k == i;
+        if (!fitted) s += ", " + boundsOf(i);
+    }
+    return s;
+}
+
+void writeFitStart(const std::string &reference, size_t rows, const CalibrationOptions &o, const Tunings &start,
+                   std::ostream &err) {
+    err << "Fitting to '" << terminalText(reference) << "' over " << rows << " rows:";
+    for (size_t k = 0; k < o.fit.size(); ++k) {
+        const int i = o.fit[k];
+        err << (k ? "," : "") << " " << kTuningInfo[i].shortName << " in " << shortNum(o.bounds[k].lo) << ":"
+            << shortNum(o.bounds[k].hi) << " from " << shortNum(start.effective(i));
+    }
+    err << "\n";
+}
+
+void writeFitText(const CalibrationResult &r, bool force, std::ostream &err) {
+    err << "Scored rows: " << r.before.scored << "\n";
+    metricsLine(err, "before", r.before);
+    metricsLine(err, "after", r.after);
+    err << "Fitted:";
+    for (const FittedValue &f : r.values) err << " " << kTuningInfo[f.index].shortName << "=" << shortNum(f.value);
+    err << format("\nValue +- standard error [95 %% interval] (jackknife over %zu %s, t %.3f):\n", r.clusters,
+                  r.clustersAreRuns ? "runs" : "scored rows", r.quantile95);
+    bool undetermined = false;
+    for (const FittedValue &f : r.values) {
+        const char *name = kTuningInfo[f.index].shortName;
+        if (f.determined) {
+            err << format("  %-10s %.6g +- %.2g  [%.6g, %.6g]\n", name, f.value, f.standardError, f.low95, f.high95);
+        } else {
+            undetermined = true;
+            err << format("  %-10s %.6g undetermined: %s; %s\n", name, f.value, f.why.c_str(),
+                          force ? "written (--force)" : "not written, kept at its value before");
+        }
+    }
+    if (!r.holdout.empty()) {
+        err << format("Hold-out by run (fitted on the others): RMSE %.4f over %zu rows;", r.holdoutRmse,
+                      r.holdoutScored);
+        const bool sources = severalHoldoutSources(r);
+        for (const HoldoutRun &h : r.holdout) {
+            err << " " << terminalText(foldName(h.first, h.last, sources)) << format(" %.4f", h.rmse);
+        }
+        err << "\n";
+    }
+    err << "Replays of the whole log: " << r.replays << "\n";
+    if (undetermined && !force) err << "Values the data do not determine were not written (--force writes them).\n";
+}
+
 }  // namespace zenqauv::report

@@ -20,7 +20,6 @@ void row(std::ostream &out, const char *label, const std::string &value, const c
     out << buf;
 }
 
-std::string num(double v) { return number(v); }
 std::string yes(bool b) { return b ? "yes" : "no"; }
 
 }  // namespace
@@ -44,49 +43,49 @@ nlohmann::ordered_json recordJson(const UVAlgResult &r) {
 void writeExplainText(const zenqauv::SunTrace &sun, const zenqauv::UVTrace &uv,
                       const UVAlgResult &r, std::ostream &out) {
     out << "\nSun\n";
-    row(out, "local time of day", num(sun.hours), "h");
-    row(out, "offset from UT", num(sun.zone), "h");
+    row(out, "local time of day", number(sun.hours), "h");
+    row(out, "offset from UT", number(sun.zone), "h");
     if (sun.zoneSplit) {
-        row(out, "offset not in whole tenths: at", num(sun.zoneLow) + " and " + num(sun.zoneHigh), "h");
-        row(out, "elevations", num(sun.elevationLow) + " and " + num(sun.elevationHigh), "deg");
+        row(out, "offset not in whole tenths: at", number(sun.zoneLow) + " and " + number(sun.zoneHigh), "h");
+        row(out, "elevations", number(sun.elevationLow) + " and " + number(sun.elevationHigh), "deg");
     }
-    row(out, "elevation used", num(r.sunElevation), "deg");
+    row(out, "elevation used", number(r.sunElevation), "deg");
     out << "UV level\n";
-    row(out, "dark signal", num(uv.darkSignal), "counts");
-    row(out, "corrected level", num(uv.level), "counts");
+    row(out, "dark signal", number(uv.darkSignal), "counts");
+    row(out, "corrected level", number(uv.level), "counts");
     if (uv.belowHorizon) {
         row(out, "Sun below the horizon", "index 0, run state unchanged");
         return;
     }
     out << "Conversion coefficient\n";
-    row(out, "zenith angle", num(uv.zenith), "deg");
-    row(out, "latitude, time of year used", num(uv.latitude) + ", " + num(uv.timeOfYear));
-    row(out, "ozone (climatology)", num(uv.ozone), "DU");
-    row(out, "ozone class", num(uv.ozoneClass) + " (tables " + std::to_string(uv.lowerClass + 1) +
+    row(out, "zenith angle", number(uv.zenith), "deg");
+    row(out, "latitude, time of year used", number(uv.latitude) + ", " + number(uv.timeOfYear));
+    row(out, "ozone (climatology)", number(uv.ozone), "DU");
+    row(out, "ozone class", number(uv.ozoneClass) + " (tables " + std::to_string(uv.lowerClass + 1) +
                                 " and " + std::to_string(uv.upperClass + 1) + ")");
-    row(out, "coefficients of the two tables", num(uv.coefficientLow) + ", " + num(uv.coefficientHigh));
-    row(out, "blended coefficient", num(uv.coefficient));
+    row(out, "coefficients of the two tables", number(uv.coefficientLow) + ", " + number(uv.coefficientHigh));
+    row(out, "blended coefficient", number(uv.coefficient));
     out << "Companion channels\n";
-    row(out, "dark signals HR, gesture", num(uv.darkHR) + ", " + num(uv.darkGesture), "counts");
-    row(out, "net HR (less 189), net gesture", num(uv.hrNet) + ", " + num(uv.gestureNet), "counts");
+    row(out, "dark signals HR, gesture", number(uv.darkHR) + ", " + number(uv.darkGesture), "counts");
+    row(out, "net HR (less 189), net gesture", number(uv.hrNet) + ", " + number(uv.gestureNet), "counts");
     if (uv.ratioSkipped) {
         row(out, "ratio", "skipped (net HR is 0)");
     } else {
-        row(out, "ratio, capped", num(uv.ratio) + ", " + num(uv.cappedRatio));
+        row(out, "ratio, capped", number(uv.ratio) + ", " + number(uv.cappedRatio));
     }
-    row(out, "factor from the ratio", num(uv.companionFactor));
-    row(out, "after the temperature fade", num(uv.fadedFactor));
-    row(out, "HR floor", num(uv.hrFloor));
-    row(out, "after the floor", num(uv.flooredFactor));
+    row(out, "factor from the ratio", number(uv.companionFactor));
+    row(out, "after the temperature fade", number(uv.fadedFactor));
+    row(out, "HR floor", number(uv.hrFloor));
+    row(out, "after the floor", number(uv.flooredFactor));
     out << "Index\n";
-    row(out, "raw index", num(uv.rawIndex));
-    row(out, "ceiling", uv.flooredFactor > 1.0f ? num(uv.ceiling) : "not applied (factor 1)");
+    row(out, "raw index", number(uv.rawIndex));
+    row(out, "ceiling", uv.flooredFactor > 1.0f ? number(uv.ceiling) : "not applied (factor 1)");
     row(out, "ceiling lowered the factor", yes(uv.ceilingApplied));
-    row(out, "after the ceiling", num(uv.ceiledFactor));
+    row(out, "after the ceiling", number(uv.ceiledFactor));
     row(out, "limited against the previous", yes(uv.limited));
-    row(out, "final factor", num(uv.finalFactor));
-    row(out, "index with factor", num(uv.uvIndexUnscaled));
-    row(out, "after the clamp", num(r.uvIndex));
+    row(out, "final factor", number(uv.finalFactor));
+    row(out, "index with factor", number(uv.uvIndexUnscaled));
+    row(out, "after the clamp", number(r.uvIndex));
 }
 
 nlohmann::ordered_json explainJson(const zenqauv::SunTrace &sun, const zenqauv::UVTrace &uv,
@@ -139,7 +138,7 @@ void writeTuningsText(const Tunings &t, std::ostream &out) {
     out << "Tuning values\n";
     for (int i = 0; i < kTuningCount; ++i) {
         row(out, kTuningInfo[i].variable,
-            num(t.effective(i)) + " (" + sourceName(t.source[i]) + ")");
+            number(t.effective(i)) + " (" + sourceName(t.source[i]) + ")");
     }
 }
 

@@ -35,37 +35,7 @@ using namespace zenqauv::report;
 namespace zenqauv::cli {
 namespace {
 
-std::string shortNum(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
-}
-
-void metricsLine(std::ostream &err, const char *what, const Metrics &m) {
-    err << format("  %-7s RMSE %.4f  bias %+.4f  MAE %.4f  largest %+.3f (line %zu)  "
-                  "within +-0.5 %.1f%%  +-1 %.1f%%  same category %.1f%%\n",
-                  what, m.rmse, m.bias, m.mae, m.maxDifference, m.maxLine, 100.0 * m.within05,
-                  100.0 * m.within1, 100.0 * m.sameCategory);
-}
-
 }  // namespace
-
-std::string defaultBoundsText() {
-    std::string s;
-    for (int i : kDefaultFit) {
-        s += std::string(s.empty() ? "" : ", ") + kTuningInfo[i].shortName + " " +
-             shortNum(kDefaultBounds[i].lo) + ":" + shortNum(kDefaultBounds[i].hi);
-    }
-    for (int i = 0; i < kTuningCount; ++i) {
-        bool fitted = false;
-        for (int k : kDefaultFit) fitted = fitted || k == i;
-        if (!fitted) {
-            s += std::string(", ") + kTuningInfo[i].shortName + " " + shortNum(kDefaultBounds[i].lo) +
-                 ":" + shortNum(kDefaultBounds[i].hi);
-        }
-    }
-    return s;
-}
 
 int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream &err) {
     const char *me = "zenqauv calibrate: ";
@@ -163,13 +133,7 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
         return kBadInput;
     }
 
-    err << "Fitting to '" << utf8Escaped(o.reference) << "' over " << rows.size() << " rows:";
-    for (size_t k = 0; k < co.fit.size(); ++k) {
-        const int i = co.fit[k];
-        err << (k ? "," : "") << " " << kTuningInfo[i].shortName << " in " << shortNum(co.bounds[k].lo)
-            << ":" << shortNum(co.bounds[k].hi) << " from " << shortNum(start.effective(i));
-    }
-    err << "\n";
+    writeFitStart(o.reference, rows.size(), co, start, err);
     const bool bar = o.progress && isatty(STDERR_FILENO);
     if (bar) {
         co.progress = [&err](size_t done, size_t most) {
@@ -192,37 +156,7 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
         err << me << r.error << "\n";
         return kBadInput;
     }
-    err << "Scored rows: " << r.before.scored << "\n";
-    metricsLine(err, "before", r.before);
-    metricsLine(err, "after", r.after);
-    err << "Fitted:";
-    for (const FittedValue &f : r.values) err << " " << kTuningInfo[f.index].shortName << "=" << shortNum(f.value);
-    err << format("\nValue +- standard error [95 %% interval] (jackknife over %zu %s, t %.3f):\n", r.clusters,
-                  r.clustersAreRuns ? "runs" : "scored rows", r.quantile95);
-    bool undetermined = false;
-    for (const FittedValue &f : r.values) {
-        const char *name = kTuningInfo[f.index].shortName;
-        if (f.determined) {
-            err << format("  %-10s %.6g +- %.2g  [%.6g, %.6g]\n", name, f.value, f.standardError, f.low95,
-                          f.high95);
-        } else {
-            undetermined = true;
-            err << format("  %-10s %.6g undetermined: %s; %s\n", name, f.value, f.why.c_str(),
-                          o.force ? "written (--force)" : "not written, kept at its value before");
-        }
-    }
-    if (!r.holdout.empty()) {
-        err << format("Hold-out by run (fitted on the others): RMSE %.4f over %zu rows;", r.holdoutRmse,
-                      r.holdoutScored);
-        const bool sources = severalHoldoutSources(r);
-        for (const HoldoutRun &h : r.holdout) {
-            err << " " << terminalText(foldName(h.first, h.last, sources)) << format(" %.4f", h.rmse);
-        }
-        err << "\n";
-    }
-    err << "Replays of the whole log: " << r.replays << "\n";
-    if (undetermined && !o.force) err << "Values the data do not determine were not written (--force writes them).\n";
-
+    writeFitText(r, o.force, err);
     const std::string comment = fitComment(r, logName, o.reference, o.force);
     output->stream() << tuningFileText(r.fitted, comment);
     if (reportFile != nullptr) {

@@ -6,6 +6,7 @@
 #include "analysis/field_log.h"
 #include "analysis/lane_width.h"
 #include "apps/zenqauv/commands.h"
+#include "report/calibration_text.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -227,7 +228,7 @@ CLI::App *defineCalibrate(CLI::App &app, CalibrateOptions &c, const Checks &k) {
     cmd->add_flag("--force", c.force, "also write values the data do not determine");
     addTuningOptions(cmd, c.tunings);
     cmd->footer(
-        "Default bounds: " + defaultBoundsText() + "\n"
+        "Default bounds: " + zenqauv::report::defaultBoundsText() + "\n"
         "Example:\n  zenqauv calibrate field-log.csv --reference radiometer --output fitted.tuning\n"
         "  zenqauv replay field-log.csv --reference radiometer --tuning fitted.tuning");
     return cmd;

@@ -100,8 +100,6 @@ struct ReportOptions {
 };
 int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err);
 
-// The default bounds of the seven values, as NAME LO:HI for help texts.
-std::string defaultBoundsText();
 int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream &err);
 
 }  // namespace zenqauv::cli
