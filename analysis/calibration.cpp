@@ -150,6 +150,44 @@ double runSumSq(const Prepared &p, size_t r, const zenqauv::Tuning &tuning, doub
     return sumSq;
 }
 
+// The engine's index of every row in [from, to) (whole runs) with the
+// given tunings, from the Sun's places the full replay found: what a full
+// replay of those rows gives, without placing the Sun again.
+void preparedIndex(const Prepared &p, size_t from, size_t to, const zenqauv::Tuning &tuning,
+                   std::vector<double> &index, std::vector<bool> &computed) {
+    index.assign(to - from, 0.0);
+    computed.assign(to - from, false);
+    size_t r = static_cast<size_t>(std::upper_bound(p.runStart.begin(), p.runStart.end(), from) - p.runStart.begin()) - 1;
+    zenqauv::RunState run;
+    for (size_t i = from; i < to; ++i) {
+        if (i == p.runStart[r + 1]) ++r;
+        if (i == p.runStart[r]) run = zenqauv::RunState{};
+        const TrialRow &w = p.rows[i];
+        if (!(w.flags & kComputed)) continue;
+        computed[i - from] = true;
+        if (w.flags & kNoSun) {
+            index[i - from] = w.sun;
+            continue;
+        }
+        UVAlgResult res{};
+        res.sunElevation = w.sun;
+        zenqauv::computeUVIndex(w.uvCount, w.hrCount, w.gestureCount, w.temperature, w.latitude, w.month, w.day,
+                                w.normalizeIndex, tuning, run, &res, nullptr);
+        index[i - from] = res.uvIndex;
+    }
+}
+
+// The metrics of rows [from, to) (whole runs) replayed with the tunings.
+Metrics preparedMetrics(const std::vector<Row> &rows, const Prepared &p, size_t from, size_t to,
+                        const Tunings &s) {
+    std::vector<double> index;
+    std::vector<bool> computed;
+    preparedIndex(p, from, to, engineTuning(s), index, computed);
+    SummaryBuilder b;
+    for (size_t i = from; i < to; ++i) b.add(rows[i], computed[i - from], index[i - from]);
+    return b.finish().overall;
+}
+
 // The RMSE of a trial over every scored row. The runs are replayed on the
 // pool's threads, each from a reset run state, and their sums added in run
 // order: the same bits on one thread or many.
@@ -258,14 +296,6 @@ double objective(unsigned, const double *u, double *, void *data) {
     return std::isfinite(f) ? f : HUGE_VAL;
 }
 
-Metrics fullReplay(const std::vector<Row> &rows, const Tunings &s) {
-    std::vector<UVAlgResult> results;
-    std::vector<bool> computed;
-    runRows(rows, s, results, computed);
-    std::vector<double> index(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) index[i] = results[i].uvIndex;
-    return summarise(rows, index, computed).overall;
-}
 
 // One start: the simplex from u (scaled), begun again where it stopped
 // while a round still lowers the RMSE. Returns the RMSE reached; u holds
@@ -482,7 +512,12 @@ CalibrationResult failed(CalibrationResult &out, bool stopped) {
 
 }  // namespace
 
-CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptions &options) {
+namespace {
+
+// A fit whose rows' Sun places are those of `placed` (a parent fit's rows,
+// for a hold-out fold) or, with placed null, of a full replay of its own.
+CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationOptions &options,
+                                const std::vector<TrialRow> *placed) {
     CalibrationResult out;
     Prepared prep;
     prep.options = &options;
@@ -516,8 +551,9 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
     }
 
     // One full replay: the Sun's place of every row, the run starts, and the
-    // metrics before fitting.
+    // metrics before fitting (with the places given, the engine's part only).
     Replayer replayer(t.base);
+    const zenqauv::Tuning baseTuning = engineTuning(t.base);
     prep.rows.resize(rows.size());
     std::vector<double> index(rows.size());
     std::vector<bool> computed(rows.size());
@@ -528,10 +564,25 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
     prep.scoredBefore.assign(1, 0);
     for (size_t r = 0; r < runs.size(); ++r) {
         const size_t to = prep.runStart[r + 1];
+        zenqauv::RunState run;
         for (size_t i = runs[r]; i < to; ++i) {
             const Row &row = rows[i];
             UVAlgResult res{};
-            computed[i] = replayer.step(row, res);
+            if (placed == nullptr) {
+                computed[i] = replayer.step(row, res);
+            } else {
+                const TrialRow &g = (*placed)[i];
+                computed[i] = (g.flags & kComputed) != 0;
+                if (computed[i] && (g.flags & kNoSun)) {
+                    res.uvIndex = g.sun;  // sunDistance stays 0: no Sun place
+                } else if (computed[i]) {
+                    res.sunElevation = g.sun;
+                    res.sunDistance = 1.0;  // a place (its distance is not needed here)
+                    zenqauv::computeUVIndex(row.uvCount, row.hrCount, row.gestureCount, row.temperature,
+                                            row.latitude, row.month, row.day, row.normalizeIndex, baseTuning, run,
+                                            &res, nullptr);
+                }
+            }
             index[i] = res.uvIndex;
             TrialRow &w = prep.rows[i];
             w = TrialRow{row.temperature, row.latitude, row.reference, res.sunElevation, row.uvCount,
@@ -669,7 +720,7 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
         out.fitted.value[i] = options.force ? full.best[kept[a]] : keptValues[a];
         out.fitted.source[i] = TuningSource::Option;
     }
-    out.after = fullReplay(rows, out.fitted);
+    out.after = preparedMetrics(rows, prep, 0, rows.size(), out.fitted);
     ++out.replays;
 
     // Hold-out by run: the values written fitted again on the others from
@@ -702,18 +753,24 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
         double sumSq = 0.0;
         for (size_t r = 0; r < folds.size(); ++r) {
             const size_t from = folds[r], to = r + 1 < folds.size() ? folds[r + 1] : rows.size();
-            std::vector<Row> others, left(rows.begin() + static_cast<long>(from), rows.begin() + static_cast<long>(to));
-            others.reserve(rows.size() - left.size());
+            // The others with the Sun's places already found: the fold's fit
+            // replays the engine's part alone.
+            std::vector<Row> others;
+            std::vector<TrialRow> othersPlaced;
+            others.reserve(rows.size() - (to - from));
+            othersPlaced.reserve(rows.size() - (to - from));
             others.insert(others.end(), rows.begin(), rows.begin() + static_cast<long>(from));
             others.insert(others.end(), rows.begin() + static_cast<long>(to), rows.end());
+            othersPlaced.insert(othersPlaced.end(), prep.rows.begin(), prep.rows.begin() + static_cast<long>(from));
+            othersPlaced.insert(othersPlaced.end(), prep.rows.begin() + static_cast<long>(to), prep.rows.end());
             HoldoutRun h;
             h.first = foldRuns[r].first;
             h.last = foldRuns[r].second;
-            const CalibrationResult fit = calibrate(others, inner);
+            const CalibrationResult fit = calibrateFrom(others, inner, &othersPlaced);
             if (fit.interrupted) return failed(out, true);
             out.replays += fit.replays;
             h.fitted = fit.ok ? fit.fitted : out.fitted;
-            const Metrics m = fullReplay(left, h.fitted);
+            const Metrics m = preparedMetrics(rows, prep, from, to, h.fitted);
             ++out.replays;
             h.scored = m.scored;
             h.rmse = m.rmse;
@@ -726,6 +783,12 @@ CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptio
     out.replays += prep.replays;
     out.ok = true;
     return out;
+}
+
+}  // namespace
+
+CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptions &options) {
+    return calibrateFrom(rows, options, nullptr);
 }
 
 bool severalHoldoutSources(const CalibrationResult &r) {
