@@ -20,14 +20,25 @@ namespace {
 const char *const kScoreColumns[] = {"referenceUvIndex", "uvIndexDifference", "referenceError"};
 const char *const kErrorColumn = "error";
 
-std::string csvField(const std::string &s) {
-    if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"') q += '"';
-        q += c;
+// A field as CSV writes it: quoted (quotes doubled) when it holds a comma,
+// a quote or a line end.
+void appendCsvField(std::string &out, const std::string &s) {
+    if (s.find_first_of(",\"\n\r") == std::string::npos) {
+        out += s;
+        return;
     }
-    return q + "\"";
+    out += '"';
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+std::string csvField(const std::string &s) {
+    std::string q;
+    appendCsvField(q, s);
+    return q;
 }
 
 // A field of the log in JSON: a number where it reads as one, text
@@ -93,20 +104,24 @@ void RowWriter::add(const Row &row, const std::vector<std::string> &fields, bool
                     const UVAlgResult &res, const std::string &error, std::string &out) const {
     const bool scored = computed && row.hasReference;
     if (format_ == RowFormat::Csv) {
-        const char *sep = "";
+        // A comma before every field but the first (the log has at least the
+        // input columns, so there always is one).
+        bool first = true;
+        const auto next = [&out, &first] {
+            if (!first) out += ',';
+            first = false;
+        };
         if (sourceColumn_) {
+            next();
             out += csvField(row.key.log);
-            sep = ",";
         }
         for (size_t i = 0; i < header_.size(); ++i) {
             if (!kept_[i]) continue;
-            out += sep;
-            sep = ",";
-            if (i < fields.size()) out += csvField(fields[i]);
+            next();
+            if (i < fields.size()) appendCsvField(out, fields[i]);
         }
         for (const Field &f : kFields) {
-            out += sep;
-            sep = ",";
+            next();
             if (computed) out += number(res.*f.member);
         }
         if (scoring_) {

@@ -37,7 +37,7 @@ public:
 private:
     RowFormat format_;
     std::vector<std::string> header_;
-    std::vector<bool> kept_;  // the log's columns written again
+    std::vector<char> kept_;  // the log's columns written again
     bool sourceColumn_;       // a leading source column is added
     bool scoring_;
     int runColumn_ = -1, sourceColumnOfLog_ = -1;
