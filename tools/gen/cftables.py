@@ -17,7 +17,7 @@ follows from them:
      times the altitude gain (row / sea-level row, per zenith angle) of the two
      measured tables on either side, interpolated linearly in the table number.
   2. Altitudes 0.5 .. 4.5 km lie on the straight line from the sea-level row
-     to the 5.0 km row (the 5.0 km row as rounded in step 3).
+     to the 5.0 km row (the 5.0 km row as rounded to three digits).
   3. Every value is rounded to three significant digits.
 
 Numerics: the measured values are read as doubles (the nearest to their
@@ -82,7 +82,7 @@ def three_digits(x):
 
 
 def end_row(rows, table, altitude):
-    """The -0.5 km or 5.0 km row of a table (step 1), rounded."""
+    """The -0.5 km or 5.0 km row of a table (the gain of the measured tables either side), rounded."""
     if table in MEASURED_TABLES:
         return need(rows, table, altitude)
     a = max(t for t in MEASURED_TABLES if t < table)
