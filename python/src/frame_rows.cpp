@@ -83,12 +83,31 @@ private:
     static void real(int c, double v, RowBuilder &b) {
         if (c < 0) b.referenceReal(v); else b.real(c, v);
     }
+    // The text of a str cell as bytes: UTF-8, or for a str that is not
+    // valid Unicode (a lone surrogate, from bytes decoded with
+    // surrogateescape) the bytes it stands for, which the rules for a cell
+    // then refuse by name like any other text that is not a number.
+    static std::string utf8Of(PyObject *p) {
+        Py_ssize_t size = 0;
+        if (const char *u = PyUnicode_AsUTF8AndSize(p, &size)) return std::string(u, static_cast<size_t>(size));
+        PyErr_Clear();
+        PyObject *bytes = PyUnicode_AsEncodedString(p, "utf-8", "surrogateescape");
+        if (bytes == nullptr) {
+            PyErr_Clear();
+            bytes = PyUnicode_AsEncodedString(p, "utf-8", "backslashreplace");
+        }
+        if (bytes == nullptr) throw py::error_already_set();
+        std::string out(PyBytes_AS_STRING(bytes), static_cast<size_t>(PyBytes_GET_SIZE(bytes)));
+        Py_DECREF(bytes);
+        return out;
+    }
+
     static void object(int c, PyObject *p, RowBuilder &b) {
         const py::handle cell(p);
         if (cell.is_none()) {
             text(c, "", b);
         } else if (py::isinstance<py::str>(cell)) {
-            text(c, cell.cast<std::string>(), b);
+            text(c, utf8Of(p), b);
         } else if (py::isinstance<py::bool_>(cell)) {
             integer(c, cell.cast<bool>() ? 1 : 0, b);
         } else if (py::isinstance<py::int_>(cell)) {

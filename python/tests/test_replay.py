@@ -1,6 +1,7 @@
 """zenqauv.replay against the zenqauv command on the same log."""
 import os
 import subprocess
+import tempfile
 
 import numpy as np
 import pandas as pd
@@ -291,3 +292,18 @@ def test_a_list_of_frames_keeps_each_frames_runs():
     assert list(joined["source"].unique()) == [0, 1]
     s = zenqauv.summary(joined.assign(ref=1.0), "ref")
     assert list(s["rows"]) == [120, 80, 200]
+
+
+def test_a_lone_surrogate_in_a_cell_is_a_cell_that_cannot_be_read():
+    # A str that is not valid Unicode (bytes decoded with surrogateescape)
+    # is refused by the rules for a cell, named, like any other text that is
+    # not a number; a run name with one is still a name.
+    log = field_log(60, ["a\udc80"], 4)
+    log["second"] = log["second"].astype(object)
+    log.loc[1, "second"] = "4\udc805"
+    log["ref"] = 1.0
+    got = zenqauv.replay(log, reference="ref")
+    assert got.loc[1, "error"] == "column second: '4\\x805' is not a 32-bit integer"
+    assert got["error"].isna().sum() == 3
+    zenqauv.report(got, "ref", tmp_html := os.path.join(tempfile.mkdtemp(), "r.html"))
+    assert os.path.getsize(tmp_html) > 0

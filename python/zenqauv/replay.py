@@ -196,6 +196,17 @@ def _log_arrays(df: pd.DataFrame, reference: str, needed=()):
     return columns, runs, ref
 
 
+def _wire(text: str) -> str:
+    """A name for the compiled core: a str that is not valid Unicode (a lone
+    surrogate) shown with the surrogate escaped, as the command shows bytes
+    that are not UTF-8."""
+    try:
+        text.encode("utf-8")
+        return text
+    except UnicodeEncodeError:
+        return text.encode("utf-8", "backslashreplace").decode("utf-8")
+
+
 def _threads(threads) -> int:
     if threads is None:
         return 0
@@ -502,8 +513,8 @@ def report(df: pd.DataFrame, reference: str, path, tunings: Optional[Mapping[str
     for k in range(len(labels)):
         source, run = labels[str(k)]
         run = "" if run is None else str(run)
-        names.append(run if source is None else f"{source}: {run}" if run else str(source))
+        names.append(_wire(run if source is None else f"{source}: {run}" if run else str(source)))
     verdict = _core.report(columns, runs, ref, reference, _tuning_pairs(tunings), len(df), min_reference,
                            "pandas DataFrame", target, names, against_pairs, against_file, accept or "", fit_text,
-                           [str(r) for r in show_runs], charts)
+                           [_wire(str(r)) for r in show_runs], charts)
     return json.loads(verdict) if verdict else None
