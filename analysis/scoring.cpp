@@ -70,7 +70,7 @@ struct Sums {
     size_t rows = 0, within05 = 0, within1 = 0, same = 0;
     Moments differences;  // the scored rows
     double maxDiff = 0.0;
-    size_t maxLine = 0;
+    size_t largestDifferenceLine = 0;
     double doseEngine = 0.0, doseReference = 0.0;  // J/m2
 
     size_t scored() const { return differences.n; }
@@ -81,9 +81,9 @@ struct Sums {
         within05 += o.within05;
         within1 += o.within1;
         same += o.same;
-        if (o.scored() > 0 && (maxLine == 0 || std::fabs(o.maxDiff) > std::fabs(maxDiff))) {
+        if (o.scored() > 0 && (largestDifferenceLine == 0 || std::fabs(o.maxDiff) > std::fabs(maxDiff))) {
             maxDiff = o.maxDiff;
-            maxLine = o.maxLine;
+            largestDifferenceLine = o.largestDifferenceLine;
         }
         doseEngine += o.doseEngine;
         doseReference += o.doseReference;
@@ -99,8 +99,8 @@ struct Sums {
             m.bias = e.bias;
             m.mae = e.mae;
             m.rmse = e.rmse;
-            m.maxDifference = maxDiff;
-            m.maxLine = maxLine;
+            m.largestDifference = maxDiff;
+            m.largestDifferenceLine = largestDifferenceLine;
             m.within05 = static_cast<double>(within05) / n;
             m.within1 = static_cast<double>(within1) / n;
             m.sameCategory = static_cast<double>(same) / n;
@@ -129,7 +129,7 @@ struct Track {
         s.differences.add(d);
         if (s.scored() == 1 || std::fabs(d) > std::fabs(s.maxDiff)) {
             s.maxDiff = d;
-            s.maxLine = row.line;
+            s.largestDifferenceLine = row.line;
         }
         if (std::fabs(d) <= 0.5) ++s.within05;
         if (std::fabs(d) <= 1.0) ++s.within1;

@@ -30,8 +30,8 @@ struct Metrics {
     double bias = 0.0;    // mean of engine - reference
     double mae = 0.0;     // mean absolute difference
     double rmse = 0.0;    // root mean square difference
-    double maxDifference = 0.0;  // the signed difference of largest magnitude
-    size_t maxLine = 0;          // its row's physical line (0 when nothing is scored)
+    double largestDifference = 0.0;  // the signed difference of largest magnitude
+    size_t largestDifferenceLine = 0;  // its row's physical line (0 when nothing is scored)
     double within05 = 0.0, within1 = 0.0;  // share of scored rows with |d| <= 0.5, <= 1
     double sameCategory = 0.0;             // share in the same exposure category
     // Erythemal dose over the scored rows, trapezoids between consecutive

@@ -95,7 +95,7 @@ double criterionFigure(const Criterion &c, const Metrics &all, const Metrics &su
     if (c.metric == "within05") return m.within05;
     if (c.metric == "within1") return m.within1;
     if (c.metric == "category") return m.sameCategory;
-    return std::fabs(m.maxDifference);
+    return std::fabs(m.largestDifference);
 }
 
 Verdict judge(const std::vector<Criterion> &criteria, const Summary &candidate, const Summary &current) {

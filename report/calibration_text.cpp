@@ -100,7 +100,7 @@ std::string shortNum(double v) { return format("%.6g", v); }
 void metricsLine(std::ostream &err, const char *what, const Metrics &m) {
     err << format("  %-7s RMSE %.4f  bias %+.4f  MAE %.4f  largest %+.3f (line %zu)  "
                   "within +-0.5 %.1f%%  +-1 %.1f%%  same category %.1f%%\n",
-                  what, m.rmse, m.bias, m.mae, m.maxDifference, m.maxLine, 100.0 * m.within05,
+                  what, m.rmse, m.bias, m.mae, m.largestDifference, m.largestDifferenceLine, 100.0 * m.within05,
                   100.0 * m.within1, 100.0 * m.sameCategory);
 }
 

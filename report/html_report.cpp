@@ -368,7 +368,7 @@ std::string HtmlReport::html(const PageInput &in) {
         {"RMSE", false, [](const Metrics &x) { return x.rmse; }},
         {"bias", false, [](const Metrics &x) { return x.bias; }},
         {"share |d|&le;1", false, [](const Metrics &x) { return x.within1; }},
-        {"largest |difference|", false, [](const Metrics &x) { return std::fabs(x.maxDifference); }},
+        {"largest |difference|", false, [](const Metrics &x) { return std::fabs(x.largestDifference); }},
         {"RMSE, Sun up", true, [](const Metrics &x) { return x.rmse; }},
     };
     for (const auto &sp : spreads) {

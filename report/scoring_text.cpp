@@ -27,7 +27,7 @@ void tableRow(std::ostream &err, const std::string &whole, const Metrics &m) {
         std::snprintf(buf, sizeof buf, "%-12.12s %7zu %7s\n", name.c_str(), m.rows, "0");
     } else {
         char largest[48];
-        std::snprintf(largest, sizeof largest, "%+.2f (line %zu)", m.maxDifference, m.maxLine);
+        std::snprintf(largest, sizeof largest, "%+.2f (line %zu)", m.largestDifference, m.largestDifferenceLine);
         std::snprintf(buf, sizeof buf,
                       "%-12.12s %7zu %7zu %+7.3f %6.3f %6.3f %-20s %5.1f%% %5.1f%% %5.1f%% %8.2f %8.2f\n",
                       name.c_str(), m.rows, m.scored, m.bias, m.mae, m.rmse, largest,
@@ -52,8 +52,8 @@ nlohmann::ordered_json metricsJson(const Metrics &m) {
         j["bias"] = m.bias;
         j["meanAbsoluteError"] = m.mae;
         j["rmse"] = m.rmse;
-        j["largestDifference"] = m.maxDifference;
-        j["largestDifferenceLine"] = m.maxLine;
+        j["largestDifference"] = m.largestDifference;
+        j["largestDifferenceLine"] = m.largestDifferenceLine;
         j["within05"] = m.within05;
         j["within1"] = m.within1;
         j["sameCategory"] = m.sameCategory;

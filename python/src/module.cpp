@@ -86,8 +86,8 @@ py::dict metricsDict(const za::Metrics &m) {
     d["bias"] = any ? m.bias : kNaN;
     d["mae"] = any ? m.mae : kNaN;
     d["rmse"] = any ? m.rmse : kNaN;
-    d["max_difference"] = any ? m.maxDifference : kNaN;
-    d["max_row"] = m.maxLine;  // position from 1; 0 when nothing is scored
+    d["max_difference"] = any ? m.largestDifference : kNaN;
+    d["max_row"] = m.largestDifferenceLine;  // position from 1; 0 when nothing is scored
     d["within_0_5"] = any ? m.within05 : kNaN;
     d["within_1"] = any ? m.within1 : kNaN;
     d["same_category"] = any ? m.sameCategory : kNaN;

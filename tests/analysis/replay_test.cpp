@@ -241,8 +241,8 @@ TEST(Summary, FiguresComputedByHand) {
     EXPECT_DIGITS("-0.225", m.bias);
     EXPECT_DIGITS("0.725", m.mae);
     EXPECT_DIGITS("0.826136", m.rmse);  // sqrt(2.73 / 4)
-    EXPECT_DIGITS("-1.2", m.maxDifference);
-    EXPECT_EQ(4u, m.maxLine);
+    EXPECT_DIGITS("-1.2", m.largestDifference);
+    EXPECT_EQ(4u, m.largestDifferenceLine);
     EXPECT_EQ(0.5, m.within05);
     EXPECT_EQ(0.75, m.within1);
     EXPECT_EQ(0.5, m.sameCategory);  // low/low, moderate/low, high/very high, low/low
@@ -256,7 +256,7 @@ TEST(Summary, FiguresComputedByHand) {
     EXPECT_EQ(5u, all.scored);
     EXPECT_DIGITS("-0.36", all.bias);              // (-0.9 - 0.9) / 5
     EXPECT_DIGITS("0.841427", all.rmse);           // sqrt((2.73 + 0.81) / 5)
-    EXPECT_DIGITS("-1.2", all.maxDifference);
+    EXPECT_DIGITS("-1.2", all.largestDifference);
     EXPECT_DIGITS("1.485", all.doseEngine);        // one row alone adds no dose
     EXPECT_EQ(0.4, all.sameCategory);
 }
