@@ -514,49 +514,48 @@ CalibrationResult failed(CalibrationResult &out, bool stopped) {
 
 namespace {
 
-// A fit whose rows' Sun places are those of `placed` (a parent fit's rows,
-// for a hold-out fold) or, with placed null, of a full replay of its own.
-CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationOptions &options,
-                                const std::vector<TrialRow> *placed) {
-    CalibrationResult out;
-    Prepared prep;
-    prep.options = &options;
-    Trial t;
-    t.p = &prep;
-    t.base = options.start;
+// The values to fit and their bounds into the trial; false with the reason
+// when a name is repeated or out of range, or bounds are not finite with LO
+// below HI or hold values the engine cannot use.
+bool chooseFit(const CalibrationOptions &options, Trial &t, std::string &error) {
     t.fit = options.fit.empty() ? std::vector<int>(std::begin(kDefaultFit), std::end(kDefaultFit))
                                 : options.fit;
     for (size_t k = 0; k < t.fit.size(); ++k) {
         const int i = t.fit[k];
         if (i < 0 || i >= kTuningCount ||
             std::count(t.fit.begin(), t.fit.begin() + static_cast<long>(k), i) > 0) {
-            out.error = "each fitted value must be one of the seven tunings, named once";
-            return out;
+            error = "each fitted value must be one of the seven tunings, named once";
+            return false;
         }
         const Bounds b = k < options.bounds.size() ? options.bounds[k] : kDefaultBounds[i];
         if (!(std::isfinite(b.lo) && std::isfinite(b.hi) && b.lo < b.hi && std::isfinite(b.hi - b.lo))) {
-            out.error = std::string("the bounds of ") + kTuningInfo[i].shortName +
-                        " must be finite with LO below HI (and HI - LO finite)";
-            return out;
+            error = std::string("the bounds of ") + kTuningInfo[i].shortName +
+                    " must be finite with LO below HI (and HI - LO finite)";
+            return false;
         }
         Tunings probe;
         std::string why;
         if (!setTuningValue(probe, i, b.lo, TuningSource::Option, why) ||
             !setTuningValue(probe, i, b.hi, TuningSource::Option, why)) {
-            out.error = std::string("the bounds of ") + kTuningInfo[i].shortName +
-                        " hold values the engine cannot use: " + why;
-            return out;
+            error = std::string("the bounds of ") + kTuningInfo[i].shortName +
+                    " hold values the engine cannot use: " + why;
+            return false;
         }
         t.bounds.push_back(b);
     }
+    return true;
+}
 
-    // One full replay: the Sun's place of every row, the run starts, and the
-    // metrics before fitting (with the places given, the engine's part only).
+// The full replay every trial starts from: each row's Sun place (found
+// here, or taken from `placed`), what each row is, the run starts, and the
+// engine's index with the trial's base tunings.
+void prepare(const std::vector<Row> &rows, const Trial &t, const std::vector<TrialRow> *placed, Prepared &prep,
+             std::vector<double> &index, std::vector<bool> &computed) {
     Replayer replayer(t.base);
     const zenqauv::Tuning baseTuning = engineTuning(t.base);
     prep.rows.resize(rows.size());
-    std::vector<double> index(rows.size());
-    std::vector<bool> computed(rows.size());
+    index.assign(rows.size(), 0.0);
+    computed.assign(rows.size(), false);
     const std::vector<size_t> runs = runStarts(rows);
     prep.runs = runs.size();
     prep.runStart = runs;
@@ -601,6 +600,92 @@ CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationO
         }
         prep.scoredBefore.push_back(prep.scoredRun.size());
     }
+}
+
+CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationOptions &options,
+                                const std::vector<TrialRow> *placed);
+
+// Hold-out by run into `out`: the values written fitted again on the other
+// runs from where they are, the rest as written, and the run left out
+// scored with that fit. False when the fit was stopped.
+bool holdoutByRun(const std::vector<Row> &rows, const CalibrationOptions &options, const Trial &t,
+                  const Prepared &prep, const std::vector<int> &written, const std::vector<size_t> &kept,
+                  CalibrationResult &out) {
+    std::vector<size_t> folds(prep.runStart.begin(), prep.runStart.end() - 1);  // the runs' first rows
+    // More runs than kMostFolds are left out in kMostFolds groups of
+    // consecutive runs, so the cost stays a few fits whatever their number.
+    std::vector<std::pair<RunKey, RunKey>> foldRuns;  // first and last run of each fold
+    if (folds.size() > kMostFolds) {
+        std::vector<size_t> grouped;
+        for (size_t g = 0; g < kMostFolds; ++g) {
+            const size_t first = g * folds.size() / kMostFolds, last = (g + 1) * folds.size() / kMostFolds - 1;
+            grouped.push_back(folds[first]);
+            foldRuns.emplace_back(rows[folds[first]].key, rows[folds[last]].key);
+        }
+        folds = grouped;
+    } else {
+        for (size_t r : folds) foldRuns.emplace_back(rows[r].key, rows[r].key);
+    }
+    if (options.holdout && folds.size() >= 2 && !written.empty()) {
+        CalibrationOptions inner = options;
+        inner.holdout = false;
+        inner.starts = 1;
+        inner.progress = nullptr;
+        inner.fit = written;
+        inner.bounds.clear();
+        for (size_t k : kept) inner.bounds.push_back(t.bounds[k]);
+        inner.start = out.fitted;
+        inner.force = true;
+        double sumSq = 0.0;
+        for (size_t r = 0; r < folds.size(); ++r) {
+            const size_t from = folds[r], to = r + 1 < folds.size() ? folds[r + 1] : rows.size();
+            // The others with the Sun's places already found: the fold's fit
+            // replays the engine's part alone.
+            std::vector<Row> others;
+            std::vector<TrialRow> othersPlaced;
+            others.reserve(rows.size() - (to - from));
+            othersPlaced.reserve(rows.size() - (to - from));
+            others.insert(others.end(), rows.begin(), rows.begin() + static_cast<long>(from));
+            others.insert(others.end(), rows.begin() + static_cast<long>(to), rows.end());
+            othersPlaced.insert(othersPlaced.end(), prep.rows.begin(), prep.rows.begin() + static_cast<long>(from));
+            othersPlaced.insert(othersPlaced.end(), prep.rows.begin() + static_cast<long>(to), prep.rows.end());
+            HoldoutRun h;
+            h.first = foldRuns[r].first;
+            h.last = foldRuns[r].second;
+            const CalibrationResult fit = calibrateFrom(others, inner, &othersPlaced);
+            if (fit.interrupted) return false;
+            out.replays += fit.replays;
+            h.fitted = fit.ok ? fit.fitted : out.fitted;
+            const Metrics m = preparedMetrics(rows, prep, from, to, h.fitted);
+            ++out.replays;
+            h.scored = m.scored;
+            h.rmse = m.rmse;
+            sumSq += m.rmse * m.rmse * static_cast<double>(m.scored);
+            out.holdoutScored += m.scored;
+            out.holdout.push_back(h);
+        }
+        out.holdoutRmse = out.holdoutScored > 0 ? std::sqrt(sumSq / static_cast<double>(out.holdoutScored)) : 0.0;
+    }
+    return true;
+}
+
+// A fit whose rows' Sun places are those of `placed` (a parent fit's rows,
+// for a hold-out fold) or, with placed null, of a full replay of its own.
+CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationOptions &options,
+                                const std::vector<TrialRow> *placed) {
+    CalibrationResult out;
+    Prepared prep;
+    prep.options = &options;
+    Trial t;
+    t.p = &prep;
+    t.base = options.start;
+    if (!chooseFit(options, t, out.error)) return out;
+
+    // One full replay: the Sun's place of every row, the run starts, and the
+    // metrics before fitting (with the places given, the engine's part only).
+    std::vector<double> index;
+    std::vector<bool> computed;
+    prepare(rows, t, placed, prep, index, computed);
     prep.runSumSq.assign(prep.runs, 0.0);
     // More threads than runs would wait for nothing.
     prep.pool = std::make_unique<RunPool>(
@@ -723,63 +808,7 @@ CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationO
     out.after = preparedMetrics(rows, prep, 0, rows.size(), out.fitted);
     ++out.replays;
 
-    // Hold-out by run: the values written fitted again on the others from
-    // where they are, the rest as written; the run left out scored with it.
-    std::vector<size_t> folds = runs;
-    // More runs than kMostFolds are left out in kMostFolds groups of
-    // consecutive runs, so the cost stays a few fits whatever their number.
-    std::vector<std::pair<RunKey, RunKey>> foldRuns;  // first and last run of each fold
-    if (folds.size() > kMostFolds) {
-        std::vector<size_t> grouped;
-        for (size_t g = 0; g < kMostFolds; ++g) {
-            const size_t first = g * folds.size() / kMostFolds, last = (g + 1) * folds.size() / kMostFolds - 1;
-            grouped.push_back(folds[first]);
-            foldRuns.emplace_back(rows[folds[first]].key, rows[folds[last]].key);
-        }
-        folds = grouped;
-    } else {
-        for (size_t r : folds) foldRuns.emplace_back(rows[r].key, rows[r].key);
-    }
-    if (options.holdout && folds.size() >= 2 && !written.empty()) {
-        CalibrationOptions inner = options;
-        inner.holdout = false;
-        inner.starts = 1;
-        inner.progress = nullptr;
-        inner.fit = written;
-        inner.bounds.clear();
-        for (size_t k : kept) inner.bounds.push_back(t.bounds[k]);
-        inner.start = out.fitted;
-        inner.force = true;
-        double sumSq = 0.0;
-        for (size_t r = 0; r < folds.size(); ++r) {
-            const size_t from = folds[r], to = r + 1 < folds.size() ? folds[r + 1] : rows.size();
-            // The others with the Sun's places already found: the fold's fit
-            // replays the engine's part alone.
-            std::vector<Row> others;
-            std::vector<TrialRow> othersPlaced;
-            others.reserve(rows.size() - (to - from));
-            othersPlaced.reserve(rows.size() - (to - from));
-            others.insert(others.end(), rows.begin(), rows.begin() + static_cast<long>(from));
-            others.insert(others.end(), rows.begin() + static_cast<long>(to), rows.end());
-            othersPlaced.insert(othersPlaced.end(), prep.rows.begin(), prep.rows.begin() + static_cast<long>(from));
-            othersPlaced.insert(othersPlaced.end(), prep.rows.begin() + static_cast<long>(to), prep.rows.end());
-            HoldoutRun h;
-            h.first = foldRuns[r].first;
-            h.last = foldRuns[r].second;
-            const CalibrationResult fit = calibrateFrom(others, inner, &othersPlaced);
-            if (fit.interrupted) return failed(out, true);
-            out.replays += fit.replays;
-            h.fitted = fit.ok ? fit.fitted : out.fitted;
-            const Metrics m = preparedMetrics(rows, prep, from, to, h.fitted);
-            ++out.replays;
-            h.scored = m.scored;
-            h.rmse = m.rmse;
-            sumSq += m.rmse * m.rmse * static_cast<double>(m.scored);
-            out.holdoutScored += m.scored;
-            out.holdout.push_back(h);
-        }
-        out.holdoutRmse = out.holdoutScored > 0 ? std::sqrt(sumSq / static_cast<double>(out.holdoutScored)) : 0.0;
-    }
+    if (!holdoutByRun(rows, options, t, prep, written, kept, out)) return failed(out, true);
     out.replays += prep.replays;
     out.ok = true;
     return out;
