@@ -16,6 +16,7 @@
 #include "report/markup.h"
 #include "report/run_name.h"
 #include "report/scoring_text.h"
+#include "analysis/civil_time.h"
 #include "analysis/scoring.h"
 
 #include <cairo-svg.h>
@@ -155,17 +156,211 @@ std::string clockText(double hours) {
     const long long inDay = minutes - day * 1440;
     char buf[16];
     if (inDay == 0) {
-        // the civil date of a day count since 1970-01-01
-        const long long z = day + 719468, era = (z >= 0 ? z : z - 146096) / 146097;
-        const long long doe = z - era * 146097;
-        const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-        const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-        const long long mp = (5 * doy + 2) / 153, d = doy - (153 * mp + 2) / 5 + 1;
-        std::snprintf(buf, sizeof buf, "%02lld-%02lld", mp < 10 ? mp + 3 : mp - 9, d);
+        const CivilDate c = civilFromDays(day);
+        std::snprintf(buf, sizeof buf, "%02d-%02d", c.month, c.day);
     } else {
         std::snprintf(buf, sizeof buf, "%02lld:%02lld", inDay / 60, inDay % 60);
     }
     return buf;
+}
+
+}  // namespace
+
+namespace {
+
+// The scales the run panels share: one y scale for every run (the largest
+// index of engine or reference), the difference panels with the same pixels
+// per UV index.
+struct Scales {
+    double vMax, ys, dMax, ds, mainH, diffH, panelH;
+};
+
+Scales scalesOf(const std::vector<Run> &runs, size_t panels) {
+    double vMax = 2.0, dMax = 0.5;
+    for (size_t p = 0; p < panels; ++p) {
+        for (const Bucket &b : runs[p].buckets) {
+            if (b.engine.n) vMax = std::max(vMax, b.engine.hi);
+            if (b.reference.n) vMax = std::max(vMax, b.reference.hi);
+            if (b.difference.n) dMax = std::max({dMax, std::fabs(b.difference.lo), std::fabs(b.difference.hi)});
+        }
+    }
+    Scales k{};
+    k.ys = roundStep(vMax, 5, false);
+    k.vMax = std::ceil(vMax / k.ys) * k.ys;
+    k.mainH = 120;
+    const double perUnit = k.mainH / k.vMax;
+    k.ds = roundStep(dMax, 2, false);
+    k.dMax = std::ceil(dMax / k.ds) * k.ds;
+    k.diffH = std::min(2.0 * k.mainH, std::max(24.0, 2.0 * k.dMax * perUnit));
+    k.panelH = k.mainH + k.diffH + 62;
+    return k;
+}
+
+// One run's panel: its UV index, engine and reference, over the local clock
+// (the range within each bucket faint behind the means), and below it the
+// difference on the scale the runs share.
+void drawRunPanel(cairo_t *cr, const Run &r, const Scales &k, double y0, bool sources) {
+    double tStart = r.buckets.empty() ? 0.0 : r.buckets.front().t, tEnd = tStart + 1.0;
+    for (const Bucket &b : r.buckets) {
+        tStart = std::min(tStart, b.t);  // a clock set back within the run
+        tEnd = std::max(tEnd, b.t);
+    }
+    const double xs = roundStep(tEnd - tStart, 10, true);
+    const Box box{80, y0, 700, k.mainH, std::floor(tStart / xs) * xs, std::ceil(tEnd / xs) * xs, 0.0, k.vMax};
+    const Box diff{80, y0 + k.mainH + 6, 700, k.diffH, box.x0, box.x1, -k.dMax, k.dMax};
+    axes(cr, box, xs, k.ys, "", "UV index");
+    // the local clock's labels replace axes()'s hour numbers; the clearing
+    // starts below the UV scale's "0", which reaches down to the gap
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, box.x + 1, box.y + box.h + 1, box.w + 19, 5);
+    cairo_fill(cr);
+    cairo_rectangle(cr, box.x - 20, diff.y - 1, box.w + 40, diff.h + 40);
+    cairo_fill(cr);
+    // the difference panel, its ticks on the local clock
+    cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+    cairo_set_line_width(cr, 1);
+    for (double v = std::ceil(diff.x0 / xs) * xs; v <= diff.x1 + 1e-9; v += xs) {
+        cairo_move_to(cr, diff.X(v), diff.y);
+        cairo_line_to(cr, diff.X(v), diff.y + diff.h);
+    }
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_move_to(cr, diff.x, diff.Y(0));
+    cairo_line_to(cr, diff.x + diff.w, diff.Y(0));
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, diff.x, diff.y, diff.w, diff.h);
+    cairo_stroke(cr);
+    drawText(cr, diff.x - 5, diff.Y(k.dMax) + 9, tickText(k.dMax, k.ds), 1.0, 10);
+    drawText(cr, diff.x - 5, diff.Y(-k.dMax), tickText(-k.dMax, k.ds), 1.0, 10);
+    drawText(cr, diff.x - 5, diff.Y(0) + 4, "0", 1.0, 10);
+    for (double v = std::ceil(diff.x0 / xs) * xs; v <= diff.x1 + 1e-9; v += xs) {
+        drawText(cr, diff.X(v), diff.y + diff.h + 14, clockText(v), 0.5, 10);
+    }
+    drawText(cr, diff.x + diff.w / 2, diff.y + diff.h + 30, "local clock of the log (MM-DD at midnight)", 0.5, 11);
+    // the panel's name inside it, as the run's name in the panel above: to
+    // its right lies the scatter's axis label
+    drawText(cr, diff.x + 6, diff.y + 11, "engine - reference", 0.0, 10);
+    cairo_save(cr);
+    cairo_rectangle(cr, diff.x, diff.y, diff.w, diff.h);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
+    cairo_set_line_width(cr, 1.2);
+    bool down = false;
+    for (const Bucket &b : r.buckets) {
+        if (b.difference.n == 0) {
+            down = false;
+            continue;
+        }
+        if (down) cairo_line_to(cr, diff.X(b.t), diff.Y(b.difference.mean()));
+        else cairo_move_to(cr, diff.X(b.t), diff.Y(b.difference.mean()));
+        down = true;
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, box.x, box.y, box.w, box.h);
+    cairo_clip(cr);
+    drawText(cr, box.x + 6, box.y + 14, "run " + runName(r.key, sources), 0.0, 11);
+    for (int which = 0; which < 2; ++which) {
+        const double cr0 = which ? 0.90 : 0.12, cg = which ? 0.45 : 0.35, cb = which ? 0.05 : 0.75;
+        // The range within each bucket, faint, then the means.
+        cairo_set_source_rgba(cr, cr0, cg, cb, 0.25);
+        cairo_set_line_width(cr, 1);
+        for (const Bucket &b : r.buckets) {
+            const Series &s = which ? b.reference : b.engine;
+            if (s.n < 2 || s.hi == s.lo) continue;
+            cairo_move_to(cr, box.X(b.t), box.Y(s.lo));
+            cairo_line_to(cr, box.X(b.t), box.Y(s.hi));
+        }
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, cr0, cg, cb);
+        cairo_set_line_width(cr, 1.5);
+        if (which) {
+            const double d[2] = {6, 3};
+            cairo_set_dash(cr, d, 2, 0);
+        }
+        bool pen = false;
+        for (const Bucket &b : r.buckets) {
+            const Series &s = which ? b.reference : b.engine;
+            if (s.n == 0) {
+                pen = false;  // a gap in the reference stays a gap
+                continue;
+            }
+            if (pen) cairo_line_to(cr, box.X(b.t), box.Y(s.mean()));
+            else cairo_move_to(cr, box.X(b.t), box.Y(s.mean()));
+            pen = true;
+        }
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+    }
+    cairo_restore(cr);
+}
+
+// The scatter of every scored row (a density of the grid's counts), its
+// axes and its key, in the square at (x, top) of side `side`.
+void drawScatter(cairo_t *cr, const std::vector<unsigned> &grid, size_t scored, double x, double top,
+                 double side) {
+    unsigned most = 0;
+    int extent = 1;
+    for (int e = 0; e < kGrid; ++e) {
+        for (int rr = 0; rr < kGrid; ++rr) {
+            const unsigned c = grid[static_cast<size_t>(e * kGrid + rr)];
+            most = std::max(most, c);
+            if (c) extent = std::max(extent, std::max(e, rr) + 1);
+        }
+    }
+    const double vmax = std::max(2.0, std::ceil(extent * kScatterMax / kGrid));
+    const double ss = roundStep(vmax, 6, false);
+    const Box sc{x, top, side, side, 0.0, std::ceil(vmax / ss) * ss, 0.0,
+                 std::ceil(vmax / ss) * ss};
+    cairo_save(cr);
+    cairo_rectangle(cr, sc.x, sc.y, sc.w, sc.h);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, 0.2, 0.7, 0.2, 0.15);  // the +-1 band
+    cairo_move_to(cr, sc.X(0), sc.Y(1));
+    cairo_line_to(cr, sc.X(sc.x1), sc.Y(sc.x1 + 1));
+    cairo_line_to(cr, sc.X(sc.x1), sc.Y(sc.x1 - 1));
+    cairo_line_to(cr, sc.X(1), sc.Y(0));
+    cairo_line_to(cr, sc.X(0), sc.Y(0));
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    const double cell = kScatterMax / kGrid;
+    for (int e = 0; e < kGrid; ++e) {
+        for (int rr = 0; rr < kGrid; ++rr) {
+            const unsigned c = grid[static_cast<size_t>(e * kGrid + rr)];
+            if (!c) continue;
+            const double a = 0.3 + 0.7 * std::log1p(c) / std::log1p(most);
+            cairo_set_source_rgba(cr, 0.12, 0.35, 0.75, a);
+            cairo_rectangle(cr, sc.X(rr * cell), sc.Y((e + 1) * cell), sc.X(cell) - sc.X(0) + 0.5,
+                            sc.Y(0) - sc.Y(cell) + 0.5);
+            cairo_fill(cr);
+        }
+    }
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo_set_line_width(cr, 1.2);
+    cairo_move_to(cr, sc.X(0), sc.Y(0));
+    cairo_line_to(cr, sc.X(sc.x1), sc.Y(sc.x1));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    axes(cr, sc, ss, ss, "reference UV index", "engine UV index");
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawText(cr, sc.x, sc.y + sc.h + 56, std::to_string(scored) + " scored rows", 0.0, 11);
+    swatch(cr, sc.x, sc.y + sc.h + 74, 0.3, 0.3, 0.3, false, "1:1");
+    cairo_set_source_rgba(cr, 0.2, 0.7, 0.2, 0.35);
+    cairo_rectangle(cr, sc.x, sc.y + sc.h + 86, 24, 10);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawText(cr, sc.x + 30, sc.y + sc.h + 95, "within +-1 UV index", 0.0, 11);
+    cairo_set_source_rgba(cr, 0.12, 0.35, 0.75, 0.8);
+    cairo_rectangle(cr, sc.x + 160, sc.y + sc.h + 68, 10, 10);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawText(cr, sc.x + 176, sc.y + sc.h + 78, "rows (darker: more)", 0.0, 11);
+    drawText(cr, sc.x, sc.y + sc.h + 116,
+          "Long runs are drawn as the mean of each few rows, with their range", 0.0, 10);
+    drawText(cr, sc.x, sc.y + sc.h + 130, "faint behind; every row is scored.", 0.0, 10);
+
 }
 
 }  // namespace
@@ -244,26 +439,10 @@ bool ReferenceChart::draw(const std::string &file, const std::string &referenceN
     std::vector<RunKey> keys;
     for (size_t p = 0; p < panels; ++p) keys.push_back(m.runs[p].key);
     const bool sources = !keys.empty() && severalSources(keys);
-    // One y scale for every run: the largest index of engine or reference;
-    // the difference panels keep the same pixels per UV index.
-    double vMax = 2.0, dMax = 0.5;
-    for (size_t p = 0; p < panels; ++p) {
-        for (const Bucket &b : m.runs[p].buckets) {
-            if (b.engine.n) vMax = std::max(vMax, b.engine.hi);
-            if (b.reference.n) vMax = std::max(vMax, b.reference.hi);
-            if (b.difference.n) dMax = std::max({dMax, std::fabs(b.difference.lo), std::fabs(b.difference.hi)});
-        }
-    }
-    const double ys = roundStep(vMax, 5, false);
-    vMax = std::ceil(vMax / ys) * ys;
-    const double mainH = 120, perUnit = mainH / vMax;
-    const double ds = roundStep(dMax, 2, false);
-    dMax = std::ceil(dMax / ds) * ds;
-    const double diffH = std::min(2.0 * mainH, std::max(24.0, 2.0 * dMax * perUnit));
-    const double panelH = mainH + diffH + 62;
+    const Scales k = scalesOf(m.runs, panels);
     const double width = 1240, top = 84, side = 360;
     const double legendBottom = top + side + 150;
-    const double height = std::max(legendBottom + 20, top + static_cast<double>(std::max<size_t>(panels, 1)) * panelH + 20);
+    const double height = std::max(legendBottom + 20, top + static_cast<double>(std::max<size_t>(panels, 1)) * k.panelH + 20);
     cairo_surface_t *surface = svg ? cairo_svg_surface_create_for_stream(appendToString, &bytes, width, height)
                                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24,
                                                                 static_cast<int>(width),
@@ -294,165 +473,10 @@ bool ReferenceChart::draw(const std::string &file, const std::string &referenceN
 
     // One panel per run: UV index over hours since the run's first row.
     for (size_t p = 0; p < panels; ++p) {
-        const Run &r = m.runs[p];
-        double tStart = r.buckets.empty() ? 0.0 : r.buckets.front().t, tEnd = tStart + 1.0;
-        for (const Bucket &b : r.buckets) {
-            tStart = std::min(tStart, b.t);  // a clock set back within the run
-            tEnd = std::max(tEnd, b.t);
-        }
-        const double xs = roundStep(tEnd - tStart, 10, true);
-        const double y0 = top + static_cast<double>(p) * panelH;
-        const Box box{80, y0, 700, mainH, std::floor(tStart / xs) * xs, std::ceil(tEnd / xs) * xs, 0.0, vMax};
-        const Box diff{80, y0 + mainH + 6, 700, diffH, box.x0, box.x1, -dMax, dMax};
-        axes(cr, box, xs, ys, "", "UV index");
-        // the local clock's labels replace axes()'s hour numbers; the clearing
-        // starts below the UV scale's "0", which reaches down to the gap
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, box.x + 1, box.y + box.h + 1, box.w + 19, 5);
-        cairo_fill(cr);
-        cairo_rectangle(cr, box.x - 20, diff.y - 1, box.w + 40, diff.h + 40);
-        cairo_fill(cr);
-        // the difference panel, its ticks on the local clock
-        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
-        cairo_set_line_width(cr, 1);
-        for (double v = std::ceil(diff.x0 / xs) * xs; v <= diff.x1 + 1e-9; v += xs) {
-            cairo_move_to(cr, diff.X(v), diff.y);
-            cairo_line_to(cr, diff.X(v), diff.y + diff.h);
-        }
-        cairo_stroke(cr);
-        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-        cairo_move_to(cr, diff.x, diff.Y(0));
-        cairo_line_to(cr, diff.x + diff.w, diff.Y(0));
-        cairo_stroke(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_rectangle(cr, diff.x, diff.y, diff.w, diff.h);
-        cairo_stroke(cr);
-        drawText(cr, diff.x - 5, diff.Y(dMax) + 9, tickText(dMax, ds), 1.0, 10);
-        drawText(cr, diff.x - 5, diff.Y(-dMax), tickText(-dMax, ds), 1.0, 10);
-        drawText(cr, diff.x - 5, diff.Y(0) + 4, "0", 1.0, 10);
-        for (double v = std::ceil(diff.x0 / xs) * xs; v <= diff.x1 + 1e-9; v += xs) {
-            drawText(cr, diff.X(v), diff.y + diff.h + 14, clockText(v), 0.5, 10);
-        }
-        drawText(cr, diff.x + diff.w / 2, diff.y + diff.h + 30, "local clock of the log (MM-DD at midnight)", 0.5, 11);
-        // the panel's name inside it, as the run's name in the panel above: to
-        // its right lies the scatter's axis label
-        drawText(cr, diff.x + 6, diff.y + 11, "engine - reference", 0.0, 10);
-        cairo_save(cr);
-        cairo_rectangle(cr, diff.x, diff.y, diff.w, diff.h);
-        cairo_clip(cr);
-        cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
-        cairo_set_line_width(cr, 1.2);
-        bool down = false;
-        for (const Bucket &b : r.buckets) {
-            if (b.difference.n == 0) {
-                down = false;
-                continue;
-            }
-            if (down) cairo_line_to(cr, diff.X(b.t), diff.Y(b.difference.mean()));
-            else cairo_move_to(cr, diff.X(b.t), diff.Y(b.difference.mean()));
-            down = true;
-        }
-        cairo_stroke(cr);
-        cairo_restore(cr);
-        cairo_save(cr);
-        cairo_rectangle(cr, box.x, box.y, box.w, box.h);
-        cairo_clip(cr);
-        drawText(cr, box.x + 6, box.y + 14, "run " + runName(r.key, sources), 0.0, 11);
-        for (int which = 0; which < 2; ++which) {
-            const double cr0 = which ? 0.90 : 0.12, cg = which ? 0.45 : 0.35, cb = which ? 0.05 : 0.75;
-            // The range within each bucket, faint, then the means.
-            cairo_set_source_rgba(cr, cr0, cg, cb, 0.25);
-            cairo_set_line_width(cr, 1);
-            for (const Bucket &b : r.buckets) {
-                const Series &s = which ? b.reference : b.engine;
-                if (s.n < 2 || s.hi == s.lo) continue;
-                cairo_move_to(cr, box.X(b.t), box.Y(s.lo));
-                cairo_line_to(cr, box.X(b.t), box.Y(s.hi));
-            }
-            cairo_stroke(cr);
-            cairo_set_source_rgb(cr, cr0, cg, cb);
-            cairo_set_line_width(cr, 1.5);
-            if (which) {
-                const double d[2] = {6, 3};
-                cairo_set_dash(cr, d, 2, 0);
-            }
-            bool pen = false;
-            for (const Bucket &b : r.buckets) {
-                const Series &s = which ? b.reference : b.engine;
-                if (s.n == 0) {
-                    pen = false;  // a gap in the reference stays a gap
-                    continue;
-                }
-                if (pen) cairo_line_to(cr, box.X(b.t), box.Y(s.mean()));
-                else cairo_move_to(cr, box.X(b.t), box.Y(s.mean()));
-                pen = true;
-            }
-            cairo_stroke(cr);
-            cairo_set_dash(cr, nullptr, 0, 0);
-        }
-        cairo_restore(cr);
+        drawRunPanel(cr, m.runs[p], k, top + static_cast<double>(p) * k.panelH, sources);
     }
 
-    // The scatter of every scored row, as a density.
-    unsigned most = 0;
-    int extent = 1;
-    for (int e = 0; e < kGrid; ++e) {
-        for (int rr = 0; rr < kGrid; ++rr) {
-            const unsigned c = m.grid[static_cast<size_t>(e * kGrid + rr)];
-            most = std::max(most, c);
-            if (c) extent = std::max(extent, std::max(e, rr) + 1);
-        }
-    }
-    const double vmax = std::max(2.0, std::ceil(extent * kScatterMax / kGrid));
-    const double ss = roundStep(vmax, 6, false);
-    const Box sc{width - side - 30, top, side, side, 0.0, std::ceil(vmax / ss) * ss, 0.0,
-                 std::ceil(vmax / ss) * ss};
-    cairo_save(cr);
-    cairo_rectangle(cr, sc.x, sc.y, sc.w, sc.h);
-    cairo_clip(cr);
-    cairo_set_source_rgba(cr, 0.2, 0.7, 0.2, 0.15);  // the +-1 band
-    cairo_move_to(cr, sc.X(0), sc.Y(1));
-    cairo_line_to(cr, sc.X(sc.x1), sc.Y(sc.x1 + 1));
-    cairo_line_to(cr, sc.X(sc.x1), sc.Y(sc.x1 - 1));
-    cairo_line_to(cr, sc.X(1), sc.Y(0));
-    cairo_line_to(cr, sc.X(0), sc.Y(0));
-    cairo_close_path(cr);
-    cairo_fill(cr);
-    const double cell = kScatterMax / kGrid;
-    for (int e = 0; e < kGrid; ++e) {
-        for (int rr = 0; rr < kGrid; ++rr) {
-            const unsigned c = m.grid[static_cast<size_t>(e * kGrid + rr)];
-            if (!c) continue;
-            const double a = 0.3 + 0.7 * std::log1p(c) / std::log1p(most);
-            cairo_set_source_rgba(cr, 0.12, 0.35, 0.75, a);
-            cairo_rectangle(cr, sc.X(rr * cell), sc.Y((e + 1) * cell), sc.X(cell) - sc.X(0) + 0.5,
-                            sc.Y(0) - sc.Y(cell) + 0.5);
-            cairo_fill(cr);
-        }
-    }
-    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-    cairo_set_line_width(cr, 1.2);
-    cairo_move_to(cr, sc.X(0), sc.Y(0));
-    cairo_line_to(cr, sc.X(sc.x1), sc.Y(sc.x1));
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    axes(cr, sc, ss, ss, "reference UV index", "engine UV index");
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    drawText(cr, sc.x, sc.y + sc.h + 56, std::to_string(m.scored) + " scored rows", 0.0, 11);
-    swatch(cr, sc.x, sc.y + sc.h + 74, 0.3, 0.3, 0.3, false, "1:1");
-    cairo_set_source_rgba(cr, 0.2, 0.7, 0.2, 0.35);
-    cairo_rectangle(cr, sc.x, sc.y + sc.h + 86, 24, 10);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    drawText(cr, sc.x + 30, sc.y + sc.h + 95, "within +-1 UV index", 0.0, 11);
-    cairo_set_source_rgba(cr, 0.12, 0.35, 0.75, 0.8);
-    cairo_rectangle(cr, sc.x + 160, sc.y + sc.h + 68, 10, 10);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    drawText(cr, sc.x + 176, sc.y + sc.h + 78, "rows (darker: more)", 0.0, 11);
-    drawText(cr, sc.x, sc.y + sc.h + 116,
-          "Long runs are drawn as the mean of each few rows, with their range", 0.0, 10);
-    drawText(cr, sc.x, sc.y + sc.h + 130, "faint behind; every row is scored.", 0.0, 10);
+    drawScatter(cr, m.grid, m.scored, width - side - 30, top, side);
 
     cairo_destroy(cr);
     cairo_status_t st = CAIRO_STATUS_SUCCESS;
