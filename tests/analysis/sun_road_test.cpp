@@ -70,6 +70,19 @@ std::vector<Where> walkInstants() {
     return w;
 }
 
+// Every place of `road` the very bits of the same place of `reference`.
+void expectSameBits(const std::vector<SunPlace> &reference, const std::vector<SunPlace> &road) {
+    ASSERT_EQ(reference.size(), road.size());
+    size_t differing = 0, first = road.size();
+    for (size_t i = 0; i < road.size(); ++i) {
+        if (std::memcmp(&reference[i], &road[i], sizeof(SunPlace)) != 0) {
+            ++differing;
+            if (first == road.size()) first = i;
+        }
+    }
+    EXPECT_EQ(0u, differing) << "first at instant " << first << " of " << road.size();
+}
+
 TEST(SunRoad, DeltaTRoadIsTheExportedRoadBitForBit) {
     const std::vector<Where> w = walkInstants();
     std::vector<SunPlace> reference, road;
@@ -77,14 +90,7 @@ TEST(SunRoad, DeltaTRoadIsTheExportedRoadBitForBit) {
     for (const Where &x : w) reference.push_back(exportedRoad(x.lat, x.lon, x.jdUT, x.deltaT));
     zenqauv::resetLibraryState();
     for (const Where &x : w) road.push_back(zenqauv::analysis::sunPlaceTT(x.lat, x.lon, x.jdUT, x.deltaT));
-    size_t differing = 0, first = w.size();
-    for (size_t i = 0; i < w.size(); ++i) {
-        if (std::memcmp(&reference[i], &road[i], sizeof(SunPlace)) != 0) {
-            ++differing;
-            if (first == w.size()) first = i;
-        }
-    }
-    EXPECT_EQ(0u, differing) << "first at instant " << first << " of " << w.size();
+    expectSameBits(reference, road);
     // The two roads interleaved: each leaves the other's caches usable.
     zenqauv::resetLibraryState();
     for (size_t i = 0; i < w.size(); i += 7) {
@@ -134,14 +140,7 @@ TEST(SunRoad, CivilRoadIsTwoSunposCallsBitForBit) {
     zenqauv::resetLibraryState();
     for (const Civil &c : w)
         road.push_back(zenqauv::analysis::sunPlaceCivil(c.lat, c.lon, c.year, c.month, c.day, c.hour, c.zone));
-    size_t differing = 0, first = w.size();
-    for (size_t i = 0; i < w.size(); ++i) {
-        if (std::memcmp(&reference[i], &road[i], sizeof(SunPlace)) != 0) {
-            ++differing;
-            if (first == w.size()) first = i;
-        }
-    }
-    EXPECT_EQ(0u, differing) << "first at instant " << first << " of " << w.size();
+    expectSameBits(reference, road);
 }
 
 }  // namespace
