@@ -69,24 +69,42 @@ constexpr size_t kMostFolds = 10;
 constexpr uint8_t kComputed = 1, kScored = 4, kNoSun = 8;
 constexpr int kRoundsPerStart = 4;
 
-// What a trial needs of one row, held compactly (56 bytes): the engine's
-// inputs, the reference, and the Sun's elevation of the full replay (for a
-// row without a Sun place, the index that replay gave).
+// What a trial needs of one row, held compactly (72 bytes): the engine's
+// inputs, the reference, the Sun's elevation of the full replay (for a row
+// without a Sun place, the index that replay gave), and the instant and
+// line the figures name.
 struct TrialRow {
     double temperature, latitude, reference;
     double sun;  // sunElevation; the index itself when kNoSun
+    double utSeconds;
+    size_t line;
     int32_t uvCount, hrCount, gestureCount, month, day;
     uint8_t normalizeIndex, flags;  // flags: kComputed, kScored, kNoSun
 };
 
-// What every trial of one log shares: each row as a trial takes it, where
-// each run starts, and the run of each scored row.
-struct Prepared {
+}  // namespace
+
+struct CalibrationRows::Impl {
     std::vector<TrialRow> rows;
-    std::vector<size_t> runStart;      // first row of each run, and rows.size() at the end
-    std::vector<size_t> scoredBefore;  // scored rows before each run, and all of them at the end
-    std::vector<uint32_t> scoredRun;   // the run number of each scored row, in order
-    size_t runs = 0;
+    std::vector<size_t> runStart;  // the first row of each run
+    std::vector<RunKey> keys;      // each run's key
+    // Places the Sun; the tunings do not move it, and a row without a
+    // place gives the index 0 whatever they are.
+    Replayer replayer;
+};
+
+namespace {
+
+// One fit's view of the rows: the runs it replays (a hold-out fold leaves
+// some out), where its scored rows fall, and the pool that replays them.
+struct Prepared {
+    const std::vector<TrialRow> *rows = nullptr;
+    const std::vector<RunKey> *keys = nullptr;  // of the runs of the whole log
+    std::vector<std::pair<size_t, size_t>> run;  // the rows [first, end) of each run replayed
+    std::vector<size_t> runOf;          // each run's place among the log's runs
+    std::vector<size_t> scoredBefore;   // scored rows before each run, and all of them at the end
+    std::vector<uint32_t> scoredRun;    // the run number of each scored row, in order
+    size_t runs = 0, replayedRows = 0;
     const CalibrationOptions *options = nullptr;
     std::unique_ptr<RunPool> pool;
     std::vector<double> runSumSq;  // one slot per run, for the pool's threads
@@ -130,8 +148,8 @@ double runSumSq(const Prepared &p, size_t r, const zenqauv::Tuning &tuning, doub
     zenqauv::RunState run;
     double sumSq = 0.0;
     size_t k = 0;
-    for (size_t i = p.runStart[r]; i < p.runStart[r + 1]; ++i) {
-        const TrialRow &w = p.rows[i];
+    for (size_t i = p.run[r].first; i < p.run[r].second; ++i) {
+        const TrialRow &w = (*p.rows)[i];
         if (!(w.flags & kComputed)) continue;
         double index = w.sun;
         if (!(w.flags & kNoSun)) {
@@ -150,41 +168,36 @@ double runSumSq(const Prepared &p, size_t r, const zenqauv::Tuning &tuning, doub
     return sumSq;
 }
 
-// The engine's index of every row in [from, to) (whole runs) with the
-// given tunings, from the Sun's places the full replay found: what a full
-// replay of those rows gives, without placing the Sun again.
-void preparedIndex(const Prepared &p, size_t from, size_t to, const zenqauv::Tuning &tuning,
-                   std::vector<double> &index, std::vector<bool> &computed) {
-    index.assign(to - from, 0.0);
-    computed.assign(to - from, false);
-    size_t r = static_cast<size_t>(std::upper_bound(p.runStart.begin(), p.runStart.end(), from) - p.runStart.begin()) - 1;
-    zenqauv::RunState run;
-    for (size_t i = from; i < to; ++i) {
-        if (i == p.runStart[r + 1]) ++r;
-        if (i == p.runStart[r]) run = zenqauv::RunState{};
-        const TrialRow &w = p.rows[i];
-        if (!(w.flags & kComputed)) continue;
-        computed[i - from] = true;
-        if (w.flags & kNoSun) {
-            index[i - from] = w.sun;
-            continue;
-        }
-        UVAlgResult res{};
-        res.sunElevation = w.sun;
-        zenqauv::computeUVIndex(w.uvCount, w.hrCount, w.gestureCount, w.temperature, w.latitude, w.month, w.day,
-                                w.normalizeIndex, tuning, run, &res, nullptr);
-        index[i - from] = res.uvIndex;
-    }
-}
-
-// The metrics of rows [from, to) (whole runs) replayed with the tunings.
-Metrics preparedMetrics(const std::vector<Row> &rows, const Prepared &p, size_t from, size_t to,
-                        const Tunings &s) {
-    std::vector<double> index;
-    std::vector<bool> computed;
-    preparedIndex(p, from, to, engineTuning(s), index, computed);
+// The metrics of runs [from, to) of the view replayed with the tunings,
+// from the Sun's places the full replay found: what a full replay of those
+// rows gives, without placing the Sun again.
+Metrics preparedMetrics(const Prepared &p, size_t from, size_t to, const Tunings &s) {
+    const zenqauv::Tuning tuning = engineTuning(s);
     SummaryBuilder b;
-    for (size_t i = from; i < to; ++i) b.add(rows[i], computed[i - from], index[i - from]);
+    Row row;  // what the summary reads of a row
+    for (size_t r = from; r < to; ++r) {
+        row.key = (*p.keys)[p.runOf[r]];
+        zenqauv::RunState run;
+        for (size_t i = p.run[r].first; i < p.run[r].second; ++i) {
+            const TrialRow &w = (*p.rows)[i];
+            const bool computed = (w.flags & kComputed) != 0;
+            double index = w.sun;
+            if (computed && !(w.flags & kNoSun)) {
+                UVAlgResult res{};
+                res.sunElevation = w.sun;
+                zenqauv::computeUVIndex(w.uvCount, w.hrCount, w.gestureCount, w.temperature, w.latitude, w.month,
+                                        w.day, w.normalizeIndex, tuning, run, &res, nullptr);
+                index = res.uvIndex;
+            }
+            row.hasReference = (w.flags & kScored) != 0;
+            row.normalizeIndex = 0;
+            row.reference = w.reference;
+            row.temperature = w.temperature;
+            row.line = w.line;
+            row.utSeconds = w.utSeconds;
+            b.add(row, computed, index);
+        }
+    }
     return b.finish().overall;
 }
 
@@ -201,7 +214,7 @@ double rmseOf(Prepared &p, const Tunings &s, std::vector<double> *residuals = nu
     };
     // A small log is quicker on one thread than handed out: the same sums
     // either way.
-    if (p.rows.size() < p.options->threadsFromRows) {
+    if (p.replayedRows < p.options->threadsFromRows) {
         for (size_t r = 0; r < p.runs; ++r) one(r);
     } else {
         p.pool->run(p.runs, one);
@@ -380,18 +393,20 @@ void confidence(Trial &t, CalibrationResult &out, std::vector<FittedValue> &valu
     rmseOf(*t.p, withNatural(t, best), &r0);
     const size_t n = r0.size();
     // Jacobian in coordinates scaled to the bounds (u = (v - lo) / (hi - lo)).
-    std::vector<std::vector<double>> J(p, std::vector<double>(n, 0.0));
+    std::vector<std::vector<double>> J(p);
     for (size_t k = 0; k < p; ++k) {
         const Bounds &b = t.bounds[k];
         const double w = b.hi - b.lo, h = 1e-3 * w;
         std::vector<double> lo = best, hi = best;
         hi[k] = std::min(b.hi, best[k] + h);
         lo[k] = std::max(b.lo, best[k] - h);
-        std::vector<double> rl, rh;
+        // The residuals above go straight into J's row, then become the
+        // difference quotient there.
+        std::vector<double> rl;
         rmseOf(*t.p, withNatural(t, lo), &rl);
-        rmseOf(*t.p, withNatural(t, hi), &rh);
+        rmseOf(*t.p, withNatural(t, hi), &J[k]);
         const double du = (hi[k] - lo[k]) / w;
-        for (size_t i = 0; i < n && i < rl.size() && i < rh.size(); ++i) J[k][i] = (rh[i] - rl[i]) / du;
+        for (size_t i = 0; i < n; ++i) J[k][i] = (J[k][i] - rl[i]) / du;
     }
     std::vector<std::vector<double>> A(p, std::vector<double>(p, 0.0));
     for (size_t a = 0; a < p; ++a)
@@ -546,87 +561,44 @@ bool chooseFit(const CalibrationOptions &options, Trial &t, std::string &error) 
     return true;
 }
 
-// The full replay every trial starts from: each row's Sun place (found
-// here, or taken from `placed`), what each row is, the run starts, and the
-// engine's index with the trial's base tunings.
-void prepare(const std::vector<Row> &rows, const Trial &t, const std::vector<TrialRow> *placed, Prepared &prep,
-             std::vector<double> &index, std::vector<bool> &computed) {
-    Replayer replayer(t.base);
-    const zenqauv::Tuning baseTuning = engineTuning(t.base);
-    prep.rows.resize(rows.size());
-    index.assign(rows.size(), 0.0);
-    computed.assign(rows.size(), false);
-    const std::vector<size_t> runs = runStarts(rows);
-    prep.runs = runs.size();
-    prep.runStart = runs;
-    prep.runStart.push_back(rows.size());
+// A view of the log's runs, leaving out runs [skipFrom, skipTo): where each
+// run's rows are, and the run of each scored row.
+void view(const CalibrationRows::Impl &log, size_t skipFrom, size_t skipTo, Prepared &prep) {
+    prep.rows = &log.rows;
+    prep.keys = &log.keys;
     prep.scoredBefore.assign(1, 0);
-    for (size_t r = 0; r < runs.size(); ++r) {
-        const size_t to = prep.runStart[r + 1];
-        zenqauv::RunState run;
-        for (size_t i = runs[r]; i < to; ++i) {
-            const Row &row = rows[i];
-            UVAlgResult res{};
-            if (placed == nullptr) {
-                computed[i] = replayer.step(row, res);
-            } else {
-                const TrialRow &g = (*placed)[i];
-                computed[i] = (g.flags & kComputed) != 0;
-                if (computed[i] && (g.flags & kNoSun)) {
-                    res.uvIndex = g.sun;  // sunDistance stays 0: no Sun place
-                } else if (computed[i]) {
-                    res.sunElevation = g.sun;
-                    res.sunDistance = 1.0;  // a place (its distance is not needed here)
-                    zenqauv::computeUVIndex(row.uvCount, row.hrCount, row.gestureCount, row.temperature,
-                                            row.latitude, row.month, row.day, row.normalizeIndex, baseTuning, run,
-                                            &res, nullptr);
-                }
-            }
-            index[i] = res.uvIndex;
-            TrialRow &w = prep.rows[i];
-            w = TrialRow{row.temperature, row.latitude, row.reference, res.sunElevation, row.uvCount,
-                         row.hrCount, row.gestureCount, row.month, row.day,
-                         static_cast<uint8_t>(row.normalizeIndex != 0), 0};
-            if (!computed[i]) continue;
-            w.flags |= kComputed;
-            if (row.hasReference && row.normalizeIndex == 0) {
-                w.flags |= kScored;
-                prep.scoredRun.push_back(static_cast<uint32_t>(r));
-            }
-            if (res.sunDistance == 0.0) {  // no Sun place: the replay's index stands
-                w.flags |= kNoSun;
-                w.sun = res.uvIndex;
-            }
-        }
+    const size_t runs = log.runStart.size();
+    for (size_t g = 0; g < runs; ++g) {
+        if (g >= skipFrom && g < skipTo) continue;
+        const size_t from = log.runStart[g], to = g + 1 < runs ? log.runStart[g + 1] : log.rows.size();
+        const uint32_t r = static_cast<uint32_t>(prep.run.size());
+        prep.run.emplace_back(from, to);
+        prep.runOf.push_back(g);
+        prep.replayedRows += to - from;
+        for (size_t i = from; i < to; ++i)
+            if (log.rows[i].flags & kScored) prep.scoredRun.push_back(r);
         prep.scoredBefore.push_back(prep.scoredRun.size());
     }
+    prep.runs = prep.run.size();
 }
 
-CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationOptions &options,
-                                const std::vector<TrialRow> *placed);
+CalibrationResult calibrateFrom(const CalibrationRows::Impl &log, const CalibrationOptions &options,
+                                size_t skipFrom, size_t skipTo);
 
 // Hold-out by run into `out`: the values written fitted again on the other
 // runs from where they are, the rest as written, and the run left out
 // scored with that fit. False when the fit was stopped.
-bool holdoutByRun(const std::vector<Row> &rows, const CalibrationOptions &options, const Trial &t,
+bool holdoutByRun(const CalibrationRows::Impl &log, const CalibrationOptions &options, const Trial &t,
                   const Prepared &prep, const std::vector<int> &written, const std::vector<size_t> &kept,
                   CalibrationResult &out) {
-    std::vector<size_t> folds(prep.runStart.begin(), prep.runStart.end() - 1);  // the runs' first rows
-    // More runs than kMostFolds are left out in kMostFolds groups of
-    // consecutive runs, so the cost stays a few fits whatever their number.
-    std::vector<std::pair<RunKey, RunKey>> foldRuns;  // first and last run of each fold
-    if (folds.size() > kMostFolds) {
-        std::vector<size_t> grouped;
-        for (size_t g = 0; g < kMostFolds; ++g) {
-            const size_t first = g * folds.size() / kMostFolds, last = (g + 1) * folds.size() / kMostFolds - 1;
-            grouped.push_back(folds[first]);
-            foldRuns.emplace_back(rows[folds[first]].key, rows[folds[last]].key);
-        }
-        folds = grouped;
-    } else {
-        for (size_t r : folds) foldRuns.emplace_back(rows[r].key, rows[r].key);
-    }
-    if (options.holdout && folds.size() >= 2 && !written.empty()) {
+    // The first run of each fold, and the run after the last. More runs than
+    // kMostFolds are left out in kMostFolds groups of consecutive runs, so
+    // the cost stays a few fits whatever their number.
+    const size_t runs = prep.runs;
+    std::vector<size_t> folds;
+    const size_t groups = std::min(runs, kMostFolds);
+    for (size_t g = 0; g <= groups; ++g) folds.push_back(g * runs / groups);
+    if (options.holdout && groups >= 2 && !written.empty()) {
         CalibrationOptions inner = options;
         inner.holdout = false;
         inner.starts = 1;
@@ -637,26 +609,18 @@ bool holdoutByRun(const std::vector<Row> &rows, const CalibrationOptions &option
         inner.start = out.fitted;
         inner.force = true;
         double sumSq = 0.0;
-        for (size_t r = 0; r < folds.size(); ++r) {
-            const size_t from = folds[r], to = r + 1 < folds.size() ? folds[r + 1] : rows.size();
-            // The others with the Sun's places already found: the fold's fit
-            // replays the engine's part alone.
-            std::vector<Row> others;
-            std::vector<TrialRow> othersPlaced;
-            others.reserve(rows.size() - (to - from));
-            othersPlaced.reserve(rows.size() - (to - from));
-            others.insert(others.end(), rows.begin(), rows.begin() + static_cast<long>(from));
-            others.insert(others.end(), rows.begin() + static_cast<long>(to), rows.end());
-            othersPlaced.insert(othersPlaced.end(), prep.rows.begin(), prep.rows.begin() + static_cast<long>(from));
-            othersPlaced.insert(othersPlaced.end(), prep.rows.begin() + static_cast<long>(to), prep.rows.end());
+        for (size_t g = 0; g < groups; ++g) {
+            const size_t from = folds[g], to = folds[g + 1];
             HoldoutRun h;
-            h.first = foldRuns[r].first;
-            h.last = foldRuns[r].second;
-            const CalibrationResult fit = calibrateFrom(others, inner, &othersPlaced);
+            h.first = log.keys[from];
+            h.last = log.keys[to - 1];
+            // The others, with the Sun's places already found: the fold's fit
+            // replays the engine's part alone.
+            const CalibrationResult fit = calibrateFrom(log, inner, from, to);
             if (fit.interrupted) return false;
             out.replays += fit.replays;
             h.fitted = fit.ok ? fit.fitted : out.fitted;
-            const Metrics m = preparedMetrics(rows, prep, from, to, h.fitted);
+            const Metrics m = preparedMetrics(prep, from, to, h.fitted);
             ++out.replays;
             h.scored = m.scored;
             h.rmse = m.rmse;
@@ -669,10 +633,11 @@ bool holdoutByRun(const std::vector<Row> &rows, const CalibrationOptions &option
     return true;
 }
 
-// A fit whose rows' Sun places are those of `placed` (a parent fit's rows,
-// for a hold-out fold) or, with placed null, of a full replay of its own.
-CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationOptions &options,
-                                const std::vector<TrialRow> *placed) {
+// A fit on the log's runs but those in [skipFrom, skipTo) (a hold-out
+// fold; none left out when they are equal), from the Sun's places the log's
+// replay found.
+CalibrationResult calibrateFrom(const CalibrationRows::Impl &log, const CalibrationOptions &options,
+                                size_t skipFrom, size_t skipTo) {
     CalibrationResult out;
     Prepared prep;
     prep.options = &options;
@@ -681,17 +646,15 @@ CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationO
     t.base = options.start;
     if (!chooseFit(options, t, out.error)) return out;
 
-    // One full replay: the Sun's place of every row, the run starts, and the
-    // metrics before fitting (with the places given, the engine's part only).
-    std::vector<double> index;
-    std::vector<bool> computed;
-    prepare(rows, t, placed, prep, index, computed);
+    // The replay that placed the Sun counts as the first, whose metrics
+    // with the starting values are those before fitting.
+    view(log, skipFrom, skipTo, prep);
     prep.runSumSq.assign(prep.runs, 0.0);
     // More threads than runs would wait for nothing.
     prep.pool = std::make_unique<RunPool>(
         static_cast<unsigned>(std::clamp<size_t>(options.threads, 1, std::max<size_t>(prep.runs, 1))));
     out.replays = 1;
-    out.before = summarise(rows, index, computed).overall;
+    out.before = preparedMetrics(prep, 0, prep.runs, t.base);
     out.fitted = t.base;
     if (out.before.scored == 0) {
         out.error = "no row has both a measurement and a reference value";
@@ -805,10 +768,10 @@ CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationO
         out.fitted.value[i] = options.force ? full.best[kept[a]] : keptValues[a];
         out.fitted.source[i] = TuningSource::Option;
     }
-    out.after = preparedMetrics(rows, prep, 0, rows.size(), out.fitted);
+    out.after = preparedMetrics(prep, 0, prep.runs, out.fitted);
     ++out.replays;
 
-    if (!holdoutByRun(rows, options, t, prep, written, kept, out)) return failed(out, true);
+    if (!holdoutByRun(log, options, t, prep, written, kept, out)) return failed(out, true);
     out.replays += prep.replays;
     out.ok = true;
     return out;
@@ -816,8 +779,46 @@ CalibrationResult calibrateFrom(const std::vector<Row> &rows, const CalibrationO
 
 }  // namespace
 
+CalibrationRows::CalibrationRows() : impl_(new Impl) {}
+CalibrationRows::~CalibrationRows() = default;
+CalibrationRows::CalibrationRows(CalibrationRows &&) noexcept = default;
+CalibrationRows &CalibrationRows::operator=(CalibrationRows &&) noexcept = default;
+
+void CalibrationRows::add(const Row &row) {
+    Impl &m = *impl_;
+    if (m.keys.empty() || row.key != m.keys.back()) {
+        m.runStart.push_back(m.rows.size());
+        m.keys.push_back(row.key);
+    }
+    UVAlgResult res{};
+    const bool computed = m.replayer.step(row, res);
+    TrialRow w{row.temperature, row.latitude, row.reference, res.sunElevation, row.utSeconds, row.line,
+               row.uvCount, row.hrCount, row.gestureCount, row.month, row.day,
+               static_cast<uint8_t>(row.normalizeIndex != 0), 0};
+    if (computed) {
+        w.flags |= kComputed;
+        if (row.hasReference && row.normalizeIndex == 0) w.flags |= kScored;
+        if (res.sunDistance == 0.0) {  // no Sun place: the replay's index stands
+            w.flags |= kNoSun;
+            w.sun = res.uvIndex;
+        }
+    }
+    m.rows.push_back(w);
+}
+
+void CalibrationRows::reserve(size_t rows) { impl_->rows.reserve(rows); }
+size_t CalibrationRows::size() const { return impl_->rows.size(); }
+size_t CalibrationRows::runs() const { return impl_->keys.size(); }
+
+CalibrationResult calibrate(const CalibrationRows &rows, const CalibrationOptions &options) {
+    return calibrateFrom(*rows.impl_, options, 0, 0);
+}
+
 CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptions &options) {
-    return calibrateFrom(rows, options, nullptr);
+    CalibrationRows held;
+    held.reserve(rows.size());
+    for (const Row &row : rows) held.add(row);
+    return calibrate(held, options);
 }
 
 bool severalHoldoutSources(const CalibrationResult &r) {

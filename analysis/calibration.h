@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,9 +118,36 @@ struct CalibrationResult {
 // unit of the intervals and the hold-out.
 std::vector<size_t> runStarts(const std::vector<Row> &rows);
 
+// The rows of a log as a fit holds them, built as the log is read: per row
+// the engine's inputs, the reference, the Sun's place (found here by a full
+// replay: the tunings do not move it) and the instant and line the figures
+// name, 72 bytes in all; per run its key. A fit of a long log need not
+// hold the log's rows.
+class CalibrationRows {
+public:
+    CalibrationRows();
+    ~CalibrationRows();
+    CalibrationRows(CalibrationRows &&) noexcept;
+    CalibrationRows &operator=(CalibrationRows &&) noexcept;
+    // The next row of the log, in the log's order (a row with an error is
+    // counted and never measured). A run starts where the key changes.
+    void add(const Row &row);
+    void reserve(size_t rows);
+    size_t size() const;
+    size_t runs() const;
+
+    struct Impl;
+
+private:
+    friend CalibrationResult calibrate(const CalibrationRows &rows, const CalibrationOptions &options);
+    std::unique_ptr<Impl> impl_;
+};
+
 // Fits the chosen tuning values (refused: bounds that are not finite or that
 // the engine cannot hold, fewer scored rows than values plus one) to minimise the RMSE against the rows'
 // reference, replaying every run in order with its run state for every trial.
+CalibrationResult calibrate(const CalibrationRows &rows, const CalibrationOptions &options);
+// The same of rows held whole.
 CalibrationResult calibrate(const std::vector<Row> &rows, const CalibrationOptions &options);
 
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -128,6 +129,11 @@ bool readLog(std::istream &in, const ReaderOptions &options, std::vector<Row> &r
 // file cannot be opened.
 bool readLogFile(const std::string &path, const ReaderOptions &options, std::vector<Row> &rows,
                  std::string &fatal);
+// Each row handed to `each` as it is read, none kept (the same rules).
+bool readLog(std::istream &in, const ReaderOptions &options, const std::function<void(const Row &)> &each,
+             std::string &fatal);
+bool readLogFile(const std::string &path, const ReaderOptions &options,
+                 const std::function<void(const Row &)> &each, std::string &fatal);
 
 }  // namespace zenqauv::analysis
 

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <istream>
 #include <limits>
@@ -448,28 +449,38 @@ bool LogReader::next(Row &row) {
     return true;
 }
 
-bool readLog(std::istream &in, const ReaderOptions &options, std::vector<Row> &rows,
+bool readLog(std::istream &in, const ReaderOptions &options, const std::function<void(const Row &)> &each,
              std::string &fatal) {
     LogReader reader(in, options);
     Row row;
-    while (reader.next(row)) rows.push_back(row);
+    while (reader.next(row)) each(row);
     fatal = reader.fatal();
     return fatal.empty();
 }
 
+bool readLog(std::istream &in, const ReaderOptions &options, std::vector<Row> &rows,
+             std::string &fatal) {
+    return readLog(in, options, [&rows](const Row &row) { rows.push_back(row); }, fatal);
+}
+
 std::string logName(const std::string &path) { return path == "-" ? "standard input" : path; }
 
-bool readLogFile(const std::string &path, const ReaderOptions &options, std::vector<Row> &rows,
-                 std::string &fatal) {
+bool readLogFile(const std::string &path, const ReaderOptions &options,
+                 const std::function<void(const Row &)> &each, std::string &fatal) {
     ReaderOptions named = options;
     if (named.log.empty()) named.log = logName(path);
-    if (path == "-") return readLog(std::cin, named, rows, fatal);
+    if (path == "-") return readLog(std::cin, named, each, fatal);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         fatal = "cannot open '" + path + "'";
         return false;
     }
-    return readLog(in, named, rows, fatal);
+    return readLog(in, named, each, fatal);
+}
+
+bool readLogFile(const std::string &path, const ReaderOptions &options, std::vector<Row> &rows,
+                 std::string &fatal) {
+    return readLogFile(path, options, [&rows](const Row &row) { rows.push_back(row); }, fatal);
 }
 
 }  // namespace zenqauv::analysis

@@ -108,25 +108,28 @@ int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream 
         return kBadInput;
     }
 
-    std::vector<Row> rows;
+    // The rows are held as the fit needs them, read as they come; a row
+    // that cannot be read is reported with its line, and the fit refused.
+    CalibrationRows rows;
     std::string fatal;
     ReaderOptions ro;
     ro.referenceColumn = o.reference;
     const std::string logName = o.log == "-" ? "standard input" : o.log;
-    if (!readLogFile(o.log, ro, rows, fatal)) {
+    size_t bad = 0;
+    const bool read = readLogFile(o.log, ro, [&](const Row &r) {
+        if (!r.error.empty()) {
+            ++bad;
+            err << logName << ":" << r.line << ": " << utf8Escaped(r.error) << "\n";
+        }
+        rows.add(r);
+    }, fatal);
+    if (!read) {
         if (fatal.rfind("line ", 0) == 0) {
             err << logName << ":" << fatal.substr(5) << "\n";
         } else {
             err << me << fatal << "\n";
         }
         return kBadInput;
-    }
-    size_t bad = 0;
-    for (const Row &r : rows) {
-        if (!r.error.empty()) {
-            ++bad;
-            err << logName << ":" << r.line << ": " << utf8Escaped(r.error) << "\n";
-        }
     }
     if (bad > 0) {
         err << me << bad << " of " << rows.size() << " rows could not be read; mend the log first\n";

@@ -236,3 +236,34 @@ TEST(CalibrateConfidence, MoreStartsNeverWriteAWorseFile) {
         after = r.after.rmse;
     }
 }
+
+// A run name that comes back after another run starts a run of its own; a
+// hold-out fold that leaves the run between out fits the two as two runs,
+// each from a reset run state, as a log that names them apart would.
+TEST(CalibrateConfidence, AFoldKeepsTheRunsAroundItApart) {
+    const auto named = noisyLog(11, true);  // runs day0, day1, day2
+    auto rows = named;
+    for (za::Row &r : rows)
+        if (r.key.run == "day2") r.key.run = "day0";
+    za::CalibrationOptions o;
+    o.fit = {za::kIndexScale, za::kSlope};
+    o.starts = 1;
+    const za::CalibrationResult r = za::calibrate(rows, o);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.fitted.set[za::kIndexScale] && r.fitted.set[za::kSlope]);
+    ASSERT_EQ(3u, r.holdout.size());
+    const za::HoldoutRun &middle = r.holdout[1];
+    ASSERT_EQ("day1", middle.first.run);
+
+    std::vector<za::Row> apart;  // the fold's rows, its two runs named apart
+    for (const za::Row &row : named)
+        if (row.key.run != "day1") apart.push_back(row);
+    za::CalibrationOptions inner = o;
+    inner.holdout = false;
+    inner.start = r.fitted;
+    inner.force = true;
+    const za::CalibrationResult expected = za::calibrate(apart, inner);
+    ASSERT_TRUE(expected.ok) << expected.error;
+    EXPECT_EQ(expected.fitted.value[za::kIndexScale], middle.fitted.value[za::kIndexScale]);
+    EXPECT_EQ(expected.fitted.value[za::kSlope], middle.fitted.value[za::kSlope]);
+}

@@ -516,3 +516,32 @@ TEST(CliStreams, SummaryMemoryDoesNotGrowWithRuns) {
     EXPECT_LT(many, few + 8L * 1024) << "kilobytes";
 #endif
 }
+
+// A fit holds each row in the few figures a trial needs, read as the log
+// comes, and its hold-out folds are views of those rows: 100,000 rows
+// fitted, hold-out included, stay far below the log's rows held whole
+// (about 300 bytes each, and as much again for a fold's copy).
+TEST(CliStreams, CalibrationHoldsRowsCompactly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not meaningful with AddressSanitizer's quarantine";
+#else
+    const std::string command = std::string(ZENQAUV_COMMAND) +
+                                " calibrate - --reference ref --fit uvindex --starts 1 --threads 4"
+                                " --output /dev/null 2>/dev/null";
+    std::FILE *pipe = popen(command.c_str(), "w");
+    ASSERT_NE(nullptr, pipe);
+    std::fprintf(pipe, "run,ref,uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,"
+                       "temperature,latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n");
+    for (int i = 0; i < 100000; ++i) {
+        std::fprintf(pipe, "r%d,%.1f,%d,%d,5000,2024,6,%d,%d,%d,0,25.5,45.0,7.0,2.0,0,0\n", i / 1000,
+                     0.1 * (i % 90), 1500 + i % 900, 800000 - i % 5000, 1 + i / 1440 % 28, i / 60 % 24, i % 60);
+    }
+    const int raw = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(0, WEXITSTATUS(raw));
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("peak resident memory of the fit: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    EXPECT_LT(usage.ru_maxrss, 40L * 1024);  // kilobytes
+#endif
+}
