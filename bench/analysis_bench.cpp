@@ -39,7 +39,7 @@ void writeLogHeader(std::FILE *f, bool withRun) {
 // tool, CSV reading and writing included.
 // `zenqauv replay` of a log to /dev/null, as many times as the benchmark asks.
 void replayToNull(benchmark::State &state, const std::string &log, int rows) {
-    zenqauv::cli::ReplayOptions options;
+    zenqauv::cli::ReplayArguments options;
     options.log = log;
     options.output = "/dev/null";
     options.progress = false;

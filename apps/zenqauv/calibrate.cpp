@@ -37,7 +37,7 @@ namespace {
 
 }  // namespace
 
-int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream &err) {
+int calibrateCommand(const CalibrateArguments &o, std::ostream &out, std::ostream &err) {
     const char *me = "zenqauv calibrate: ";
     Tunings start;
     std::string why;

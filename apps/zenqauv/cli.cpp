@@ -78,7 +78,7 @@ std::string versionText() {
 }
 
 // --set and --tuning, shared by the subcommands that measure.
-void addTuningOptions(CLI::App *cmd, TuningOptions &t) {
+void addTuningOptions(CLI::App *cmd, TuningArguments &t) {
     cmd->add_option("--set", t.sets,
                     "NAME=VALUE: a tuning value (threshold, max, slope, expfactor, expHR, "
                     "expGesture, uvindex, or its znquv_ name); repeatable; over --tuning and "
@@ -96,7 +96,7 @@ struct Checks {
 };
 
 // zenqauv measure: its options and help.
-CLI::App *defineMeasure(CLI::App &app, MeasureOptions &m, const Checks &k) {
+CLI::App *defineMeasure(CLI::App &app, MeasureArguments &m, const Checks &k) {
     CLI::App *cmd = app.add_subcommand("measure", "one measurement, the first of a run");
     cmd->add_option("--uv", m.uv, "UV channel count")->check(k.count)->required();
     cmd->add_option("--hr", m.hr, "HR channel count")->check(k.count)->required();
@@ -121,7 +121,7 @@ CLI::App *defineMeasure(CLI::App &app, MeasureOptions &m, const Checks &k) {
 }
 
 // zenqauv sun: its options and help.
-CLI::App *defineSun(CLI::App &app, SunOptions &s, const Checks &k) {
+CLI::App *defineSun(CLI::App &app, SunArguments &s, const Checks &k) {
     CLI::App *cmd = app.add_subcommand("sun", "the Sun's place for a place and an instant");
     cmd->add_option("--lat", s.latitude, "latitude, degrees north")->check(k.latitude)->required();
     cmd->add_option("--lon", s.longitude, "longitude, degrees east")->check(k.longitude)->required();
@@ -141,7 +141,7 @@ CLI::App *defineSun(CLI::App &app, SunOptions &s, const Checks &k) {
 }
 
 // zenqauv day: its options and help.
-CLI::App *defineDay(CLI::App &app, DayOptions &d, const Checks &k) {
+CLI::App *defineDay(CLI::App &app, DayArguments &d, const Checks &k) {
     CLI::App *cmd =
         app.add_subcommand("day", "sunrise, sunset, twilight and noon, and the Sun and UV over a day");
     cmd->add_option("--lat", d.latitude, "latitude, degrees north")->check(k.latitude)->required();
@@ -174,7 +174,7 @@ CLI::App *defineDay(CLI::App &app, DayOptions &d, const Checks &k) {
 }
 
 // zenqauv replay: its options and help.
-CLI::App *defineReplay(CLI::App &app, ReplayOptions &r, const Checks &k) {
+CLI::App *defineReplay(CLI::App &app, ReplayArguments &r, const Checks &k) {
     CLI::App *cmd = app.add_subcommand("replay", "replay a log of raw measurements");
     cmd->add_option("log", r.logs,
                           "CSV logs with columns named after runUVAlgorithm's arguments ('-': standard "
@@ -202,7 +202,7 @@ CLI::App *defineReplay(CLI::App &app, ReplayOptions &r, const Checks &k) {
 }
 
 // zenqauv calibrate: its options and help.
-CLI::App *defineCalibrate(CLI::App &app, CalibrateOptions &c, const Checks &k) {
+CLI::App *defineCalibrate(CLI::App &app, CalibrateArguments &c, const Checks &k) {
     CLI::App *cmd = app.add_subcommand(
         "calibrate", "fit tuning values to a reference radiometer's column of a log");
     cmd->add_option("log", c.log, "CSV log, as replay reads it ('-': standard input)")->required();
@@ -235,7 +235,7 @@ CLI::App *defineCalibrate(CLI::App &app, CalibrateOptions &c, const Checks &k) {
 }
 
 // zenqauv report: its options and help.
-CLI::App *defineReport(CLI::App &app, ReportOptions &rp, const Checks &k) {
+CLI::App *defineReport(CLI::App &app, ReportArguments &rp, const Checks &k) {
     CLI::App *cmd = app.add_subcommand(
         "report", "one self-contained HTML page of a replay against a reference radiometer");
     cmd->add_option("log", rp.log, "CSV log, as replay reads it ('-': standard input)")->required();
@@ -342,12 +342,12 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
         "  the sine and cosine runs, for tests and comparisons (the same bits at every width).\n"
         "Exit status: 0 success, 1 bad input or failure, 2 usage error.");
 
-        MeasureOptions m;
-    SunOptions s;
-    DayOptions d;
-    ReplayOptions r;
-    CalibrateOptions c;
-    ReportOptions rp;
+        MeasureArguments m;
+    SunArguments s;
+    DayArguments d;
+    ReplayArguments r;
+    CalibrateArguments c;
+    ReportArguments rp;
     const CLI::App *measureCmd = defineMeasure(app, m, k), *sunCmd = defineSun(app, s, k),
                    *dayCmd = defineDay(app, d, k);
     defineReplay(app, r, k);

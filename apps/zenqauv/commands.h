@@ -1,5 +1,7 @@
-// commands.h - the zenqauv command: its subcommands, their options and the
-// exit statuses, glue over the analysis and report libraries.
+// commands.h - the zenqauv command: its subcommands, their arguments and
+// the exit statuses, glue over the analysis and report libraries. A
+// subcommand's `...Arguments` are what its command line said; the analysis
+// library's `...Options` are what it is asked to do.
 #ifndef ZENQAUV_APPS_COMMANDS_H
 #define ZENQAUV_APPS_COMMANDS_H
 
@@ -23,36 +25,36 @@ int run(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
 
 // The tuning values asked for on the command line: --set NAME=VALUE
 // (repeatable) over --tuning FILE over the environment.
-struct TuningOptions {
+struct TuningArguments {
     std::vector<std::string> sets;
     std::string file;
 };
 // Resolves them into the values in effect, which the subcommand passes to the
 // engine; false with the reason for an unknown name, a bad value or an
 // unreadable file.
-bool resolveTunings(const TuningOptions &o, analysis::Tunings &t, std::string &why);
+bool resolveTunings(const TuningArguments &o, analysis::Tunings &t, std::string &why);
 
-// Subcommands, after their options are parsed.
-struct MeasureOptions {
+// Subcommands, after their command lines are parsed.
+struct MeasureArguments {
     int32_t uv = 0, hr = 0, gesture = 0, zoneAdjust = 0;
     double temperature = 0.0, latitude = 0.0, longitude = 0.0;
     std::string time;
     std::string zone;  // a tz name or offset for a time without its own offset
     bool normalize = false, json = false, explain = false;
-    TuningOptions tunings;
+    TuningArguments tunings;
 };
-int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err);
+int measure(const MeasureArguments &o, std::ostream &out, std::ostream &err);
 
-struct SunOptions {
+struct SunArguments {
     double latitude = 0.0, longitude = 0.0;
     std::string time = "now";
     std::string zone;    // a tz name or offset for a time without its own offset
     std::string deltaT;  // empty: the library's road (TT taken as UT)
     bool json = false;
 };
-int sun(const SunOptions &o, std::ostream &out, std::ostream &err);
+int sun(const SunArguments &o, std::ostream &out, std::ostream &err);
 
-struct DayOptions {
+struct DayArguments {
     double latitude = 0.0, longitude = 0.0;
     std::string date, zone = "+00:00", plot;
     std::string from, to;  // an almanac over these dates, both included
@@ -60,22 +62,22 @@ struct DayOptions {
     int precision = 0;     // decimals of the second in printed times
     double stepMinutes = 10.0;
     bool json = false, csv = false;
-    TuningOptions tunings;
+    TuningArguments tunings;
 };
-int day(const DayOptions &o, std::ostream &out, std::ostream &err);
+int day(const DayArguments &o, std::ostream &out, std::ostream &err);
 
-struct ReplayOptions {
+struct ReplayArguments {
     std::string log, output, format = "csv";
     std::vector<std::string> logs;  // several logs, replayed in turn (log is the first)
     std::string reference, summary, plot;  // scoring against a reference column
     double minReference = NAN;             // NaN: no referenceAtLeast figures
     std::vector<std::string> commandLine;  // for the provenance of what is written
     bool progress = true;
-    TuningOptions tunings;
+    TuningArguments tunings;
 };
-int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err);
+int replay(const ReplayArguments &o, std::ostream &out, std::ostream &err);
 
-struct CalibrateOptions {
+struct CalibrateArguments {
     std::string log, reference, output;
     std::vector<std::string> fit, bounds;  // names; NAME=LO:HI
     std::string report;                    // JSON report of the fit ("" for none)
@@ -85,9 +87,9 @@ struct CalibrateOptions {
     unsigned seed = 1;
     int threads = 0;  // 0: one per core
     bool progress = true;
-    TuningOptions tunings;
+    TuningArguments tunings;
 };
-struct ReportOptions {
+struct ReportArguments {
     std::string log, reference, output;
     std::string against;               // the current tuning file ("": the defaults)
     std::string accept;                // acceptance criteria ("": none)
@@ -96,11 +98,11 @@ struct ReportOptions {
     size_t chartRuns = 6;              // the worst runs charted
     double minReference = NAN;
     std::vector<std::string> commandLine;
-    TuningOptions tunings;
+    TuningArguments tunings;
 };
-int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err);
+int reportCommand(const ReportArguments &o, std::ostream &out, std::ostream &err);
 
-int calibrateCommand(const CalibrateOptions &o, std::ostream &out, std::ostream &err);
+int calibrateCommand(const CalibrateArguments &o, std::ostream &out, std::ostream &err);
 
 }  // namespace zenqauv::cli
 

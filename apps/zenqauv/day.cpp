@@ -54,7 +54,7 @@ bool readDate(const std::string &text, const Zone &zone, int32_t &year, int32_t 
 }
 
 
-int almanac(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ostream &out,
+int almanac(const DayArguments &o, const Zone &zone, const EventSun &sun, std::ostream &out,
             std::ostream &err) {
     int32_t y0, m0, d0, y1, m1, d1;
     std::string why;
@@ -102,7 +102,7 @@ int almanac(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ost
 
 // The options every form of the command reads: no tunings, the Sun to
 // search, the zone, the precision. kOk when they hold.
-int readDayOptions(const DayOptions &o, Zone &zone, EventSun &sun, std::ostream &err) {
+int readDayOptions(const DayArguments &o, Zone &zone, EventSun &sun, std::ostream &err) {
     std::string why;
     // The day's Sun and its clear-sky UV index do not go through the UV
     // engine, so tuning values would change nothing: they are refused rather
@@ -134,7 +134,7 @@ int readDayOptions(const DayOptions &o, Zone &zone, EventSun &sun, std::ostream 
 }
 
 // One day: its events and samples as text, CSV or JSON, and its chart.
-int oneDay(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ostream &out, std::ostream &err) {
+int oneDay(const DayArguments &o, const Zone &zone, const EventSun &sun, std::ostream &out, std::ostream &err) {
     int32_t year, month, dayOfMonth;
     std::string why;
     if (!readDate(o.date, zone, year, month, dayOfMonth, why)) {
@@ -190,7 +190,7 @@ int oneDay(const DayOptions &o, const Zone &zone, const EventSun &sun, std::ostr
 
 }  // namespace
 
-int day(const DayOptions &o, std::ostream &out, std::ostream &err) {
+int day(const DayArguments &o, std::ostream &out, std::ostream &err) {
     Zone zone;
     EventSun sun;
     if (const int status = readDayOptions(o, zone, sun, err); status != kOk) return status;

@@ -17,7 +17,7 @@ using namespace zenqauv::report;
 
 namespace zenqauv::cli {
 
-int measure(const MeasureOptions &o, std::ostream &out, std::ostream &err) {
+int measure(const MeasureArguments &o, std::ostream &out, std::ostream &err) {
     LocalTime t{};
     std::string why;
     Zone zone;

@@ -49,7 +49,7 @@ namespace {
 const char *const kMe = "zenqauv replay: ";
 
 // The options that go together; kOk when they do.
-int checkOptions(const ReplayOptions &o, std::ostream &err) {
+int checkOptions(const ReplayArguments &o, std::ostream &err) {
     const bool toStdout = o.output.empty() || o.output == "-";
     if (o.summary == "-" && toStdout) {
         err << kMe << "--summary - needs --output FILE: both cannot go to standard output\n";
@@ -79,7 +79,7 @@ struct Logs {
     std::vector<std::string> paths;
     std::vector<std::unique_ptr<std::ifstream>> files;
 
-    bool open(const ReplayOptions &o, std::ostream &err, int &status) {
+    bool open(const ReplayArguments &o, std::ostream &err, int &status) {
         paths = o.logs.empty() ? std::vector<std::string>{o.log} : o.logs;
         if (std::count(paths.begin(), paths.end(), std::string("-")) > 1) {
             err << kMe << "standard input ('-') can be read only once\n";
@@ -112,7 +112,7 @@ struct Targets {
     Outputs outputs;
     Output *rows = nullptr, *summary = nullptr, *plot = nullptr;
 
-    bool open(const ReplayOptions &o, const Logs &logs, std::ostream &out, std::ostream &err) {
+    bool open(const ReplayArguments &o, const Logs &logs, std::ostream &out, std::ostream &err) {
         std::string why;
         for (const std::string &name : logs.paths) outputs.input(name);
         outputs.input(o.tunings.file);
@@ -151,7 +151,7 @@ void showProgress(std::ostream &err, std::ifstream *file, double bytes, size_t r
 
 // Everything the rows feed: the engine, the output text, the scoring.
 struct Pass {
-    const ReplayOptions &o;
+    const ReplayArguments &o;
     Replayer replayer;
     RowWriter writer;
     SummaryBuilder summary;
@@ -160,7 +160,7 @@ struct Pass {
     size_t bad = 0, rows = 0;
     bool writeFailed = false;
 
-    static SummaryOptions summaryOptions(const ReplayOptions &o) {
+    static SummaryOptions summaryOptions(const ReplayArguments &o) {
         SummaryOptions so;
         so.haveMinReference = !std::isnan(o.minReference);
         so.minReference = o.minReference;
@@ -171,7 +171,7 @@ struct Pass {
     static bool namedBySource(const std::vector<std::string> &header, bool severalLogs) {
         return severalLogs || std::count(header.begin(), header.end(), std::string(kSourceColumnName)) > 0;
     }
-    Pass(const ReplayOptions &options, const Tunings &tunings, const std::vector<std::string> &header,
+    Pass(const ReplayArguments &options, const Tunings &tunings, const std::vector<std::string> &header,
          bool severalLogs)
         : o(options),
           replayer(tunings),
@@ -254,7 +254,7 @@ struct Pass {
 
 }  // namespace
 
-int replay(const ReplayOptions &o, std::ostream &out, std::ostream &err) {
+int replay(const ReplayArguments &o, std::ostream &out, std::ostream &err) {
     Tunings tunings;
     std::string why;
     if (!resolveTunings(o.tunings, tunings, why)) {

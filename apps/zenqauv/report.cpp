@@ -26,7 +26,7 @@ using namespace zenqauv::report;
 
 namespace zenqauv::cli {
 
-int reportCommand(const ReportOptions &o, std::ostream &out, std::ostream &err) {
+int reportCommand(const ReportArguments &o, std::ostream &out, std::ostream &err) {
     const char *me = "zenqauv report: ";
     Tunings tunings, current;
     std::string why;

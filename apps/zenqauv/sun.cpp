@@ -26,7 +26,7 @@ using zenqauv::report::writeSunText;
 
 namespace zenqauv::cli {
 
-int sun(const SunOptions &o, std::ostream &out, std::ostream &err) {
+int sun(const SunArguments &o, std::ostream &out, std::ostream &err) {
     LocalTime t{};
     std::string why;
     Zone zone;

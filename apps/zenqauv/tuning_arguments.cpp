@@ -1,4 +1,4 @@
-// tuning_options.cpp - the tuning values of --set, --tuning and the
+// tuning_arguments.cpp - the tuning values of --set, --tuning and the
 // environment, resolved into the values a subcommand passes to the engine.
 #include <string>
 
@@ -9,7 +9,7 @@ using namespace zenqauv::analysis;
 
 namespace zenqauv::cli {
 
-bool resolveTunings(const TuningOptions &o, Tunings &t, std::string &why) {
+bool resolveTunings(const TuningArguments &o, Tunings &t, std::string &why) {
     t = tuningsFromEnvironment();
     if (!o.file.empty()) {
         std::string fileWhy;
