@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "analysis/field_log.h"
+#include "analysis/read_ahead.h"
 #include "analysis/civil_time.h"
 #include "analysis/number.h"
 #include "analysis/row_builder.h"
@@ -452,8 +453,14 @@ bool LogReader::next(Row &row) {
 bool readLog(std::istream &in, const ReaderOptions &options, const std::function<void(const Row &)> &each,
              std::string &fatal) {
     LogReader reader(in, options);
-    Row row;
-    while (reader.next(row)) each(row);
+    {
+        // Parsed on a thread of its own while `each` takes the rows before.
+        ReadAhead ahead(reader);
+        while (std::unique_ptr<RowBatch> batch = ahead.take()) {
+            for (size_t i = 0; i < batch->size; ++i) each(batch->rows[i]);
+            ahead.give(std::move(batch));
+        }
+    }
     fatal = reader.fatal();
     return fatal.empty();
 }

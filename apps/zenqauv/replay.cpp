@@ -19,7 +19,9 @@
 #include <fstream>
 #include <iostream>
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -27,6 +29,7 @@
 
 #include "analysis/field_log.h"
 #include "analysis/number.h"
+#include "analysis/read_ahead.h"
 #include "analysis/replay.h"
 #include "analysis/scoring.h"
 #include "analysis/tunings.h"
@@ -136,10 +139,9 @@ struct Targets {
 };
 
 // A progress bar on a terminal: the share of the log read, or a row count.
-void showProgress(std::ostream &err, std::ifstream *file, double bytes, size_t rows) {
+void showProgress(std::ostream &err, double at, double bytes, size_t rows) {
     char bar[128];
-    if (bytes > 0.0 && file != nullptr) {
-        const double at = static_cast<double>(file->tellg());
+    if (bytes > 0.0 && at >= 0.0) {
         const int pct = at > 0.0 ? static_cast<int>(100.0 * at / bytes) : 0;
         std::snprintf(bar, sizeof bar, "\rreplay [%-40s] %3d%% %zu rows",
                       std::string(static_cast<size_t>(pct * 40 / 100), '#').c_str(), pct, rows);
@@ -148,6 +150,14 @@ void showProgress(std::ostream &err, std::ifstream *file, double bytes, size_t r
     }
     err << bar << std::flush;
 }
+
+// A batch of rows measured, on its way to the output's text.
+struct Measured {
+    std::unique_ptr<RowBatch> batch;
+    std::vector<UVAlgResult> results;
+    std::vector<char> computed;
+    std::vector<std::string> errors;
+};
 
 // Everything the rows feed: the engine, the output text, the scoring.
 struct Pass {
@@ -186,39 +196,65 @@ struct Pass {
     }
 
     // One log through the engine into the output; false when writing failed.
+    // Three threads share the work: the log is parsed a few batches ahead,
+    // the engine, the messages and the scoring take each row in order on
+    // this thread, and the output's text is made and written behind it.
     bool replayLog(LogReader &reader, const std::string &logName, std::ostream &sink,
                    std::ostream &err, std::ifstream *file, double bytes) {
         const bool progress = o.progress && isatty(STDERR_FILENO);
         const bool scoring = !o.reference.empty();
-        Row row;
-        UVAlgResult res{};
-        while (reader.next(row)) {
-            const bool computed = replayer.step(row, res);
-            std::string error;
-            if (!row.error.empty()) {
-                ++bad;
-                error = "line " + std::to_string(row.line) + ": " + row.error;
-                err << logName << ":" << row.line << ": " << utf8Escaped(row.error) << "\n";
-            } else if (!row.referenceError.empty()) {
-                // Measured, not scored: a note, not a fault of the replay.
-                err << logName << ":" << row.line << ": not scored: " << utf8Escaped(row.referenceError)
-                    << "\n";
+        ReadAhead ahead(reader, file);
+        Handoff<Measured> toWriter(4);
+        std::atomic<bool> failed{false};
+        std::thread writing([&] {
+            Measured m;
+            while (toWriter.pop(m)) {
+                for (size_t i = 0; i < m.batch->size && !failed; ++i) {
+                    writer.add(m.batch->rows[i], m.batch->fields[i], m.computed[i] != 0, m.results[i],
+                               m.errors[i], text);
+                    if (text.size() > (1 << 16) && !flush(sink)) failed = true;
+                }
+                ahead.give(std::move(m.batch));
             }
-            if (scoring) {
-                summary.add(row, computed, res);
-                if (!o.plot.empty()) plot.add(row, computed, res.uvIndex);
+        });
+        size_t count = 0;
+        while (std::unique_ptr<RowBatch> batch = ahead.take()) {
+            Measured m;
+            m.results.resize(batch->size);
+            m.computed.resize(batch->size);
+            m.errors.resize(batch->size);
+            for (size_t i = 0; i < batch->size; ++i) {
+                const Row &row = batch->rows[i];
+                UVAlgResult &res = m.results[i];
+                const bool computed = replayer.step(row, res);
+                m.computed[i] = computed;
+                if (!row.error.empty()) {
+                    ++bad;
+                    m.errors[i] = "line " + std::to_string(row.line) + ": " + row.error;
+                    err << logName << ":" << row.line << ": " << utf8Escaped(row.error) << "\n";
+                } else if (!row.referenceError.empty()) {
+                    // Measured, not scored: a note, not a fault of the replay.
+                    err << logName << ":" << row.line << ": not scored: " << utf8Escaped(row.referenceError)
+                        << "\n";
+                }
+                if (scoring) {
+                    summary.add(row, computed, res);
+                    if (!o.plot.empty()) plot.add(row, computed, res.uvIndex);
+                }
+                if (++count % 8192 == 0 && progress) showProgress(err, batch->at, bytes, count);
             }
-            writer.add(row, reader.fields(), computed, res, error, text);
-            if (text.size() > (1 << 16) && !flush(sink)) return false;
-            if (progress && reader.rows() % 8192 == 0) showProgress(err, file, bytes, reader.rows());
+            m.batch = std::move(batch);
+            if (failed || !toWriter.push(std::move(m))) break;
         }
-        if (progress && reader.rows() >= 8192) {
+        toWriter.close();
+        writing.join();
+        if (failed) return false;
+        if (progress && count >= 8192) {
             char bar[128];
-            std::snprintf(bar, sizeof bar, "\rreplay [%s] 100%% %zu rows\n", std::string(40, '#').c_str(),
-                          reader.rows());
+            std::snprintf(bar, sizeof bar, "\rreplay [%s] 100%% %zu rows\n", std::string(40, '#').c_str(), count);
             err << bar;
         }
-        rows += reader.rows();
+        rows += count;
         return true;
     }
 
