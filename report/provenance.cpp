@@ -39,8 +39,15 @@ Provenance makeProvenance(const std::string &logPath, const std::string &referen
 
 Provenance makeProvenance(const std::vector<std::string> &logPaths, const std::string &reference,
                           const Tunings &tunings, const std::vector<std::string> &commandLine) {
+    std::vector<FileRead> logs;
+    for (const std::string &path : logPaths) logs.push_back(fileRead(path));
+    return makeProvenance(std::move(logs), reference, tunings, commandLine);
+}
+
+Provenance makeProvenance(std::vector<FileRead> logs, const std::string &reference,
+                          const Tunings &tunings, const std::vector<std::string> &commandLine) {
     Provenance p;
-    for (const std::string &path : logPaths) p.logs.push_back(fileRead(path));
+    p.logs = std::move(logs);
     if (!p.logs.empty()) {
         p.logPath = p.logs.front().path;
         p.logHashed = p.logs.front().hashed;

@@ -41,6 +41,9 @@ Provenance makeProvenance(const std::vector<std::string> &logPaths, const std::s
                           const analysis::Tunings &tunings, const std::vector<std::string> &commandLine);
 Provenance makeProvenance(const std::string &logPath, const std::string &reference,
                           const analysis::Tunings &tunings, const std::vector<std::string> &commandLine);
+// The same with the logs already read for their sizes and digests.
+Provenance makeProvenance(std::vector<FileRead> logs, const std::string &reference,
+                          const analysis::Tunings &tunings, const std::vector<std::string> &commandLine);
 // The size and digest of a file read ("-": standard input, neither).
 FileRead fileRead(const std::string &path);
 nlohmann::ordered_json fileReadJson(const FileRead &f);

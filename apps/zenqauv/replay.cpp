@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <algorithm>
 #include <atomic>
@@ -36,6 +37,7 @@
 #include "analysis/record_fields.h"
 #include "apps/zenqauv/commands.h"
 #include "report/output_file.h"
+#include "report/provenance.h"
 #include "report/day_chart.h"
 #include "report/scoring_text.h"
 #include "report/record.h"
@@ -197,8 +199,8 @@ struct Pass {
 
     // One log through the engine into the output; false when writing failed.
     // Three threads share the work: the log is parsed a few batches ahead,
-    // the engine, the messages and the scoring take each row in order on
-    // this thread, and the output's text is made and written behind it.
+    // the engine and the messages take each row in order on this thread, and
+    // the scoring and the output's text follow behind it.
     bool replayLog(LogReader &reader, const std::string &logName, std::ostream &sink,
                    std::ostream &err, std::ifstream *file, double bytes) {
         const bool progress = o.progress && isatty(STDERR_FILENO);
@@ -210,8 +212,13 @@ struct Pass {
             Measured m;
             while (toWriter.pop(m)) {
                 for (size_t i = 0; i < m.batch->size && !failed; ++i) {
-                    writer.add(m.batch->rows[i], m.batch->fields[i], m.computed[i] != 0, m.results[i],
-                               m.errors[i], text);
+                    const Row &row = m.batch->rows[i];
+                    const bool computed = m.computed[i] != 0;
+                    if (scoring) {
+                        summary.add(row, computed, m.results[i]);
+                        if (!o.plot.empty()) plot.add(row, computed, m.results[i].uvIndex);
+                    }
+                    writer.add(row, m.batch->fields[i], computed, m.results[i], m.errors[i], text);
                     if (text.size() > (1 << 16) && !flush(sink)) failed = true;
                 }
                 ahead.give(std::move(m.batch));
@@ -236,10 +243,6 @@ struct Pass {
                     // Measured, not scored: a note, not a fault of the replay.
                     err << logName << ":" << row.line << ": not scored: " << utf8Escaped(row.referenceError)
                         << "\n";
-                }
-                if (scoring) {
-                    summary.add(row, computed, res);
-                    if (!o.plot.empty()) plot.add(row, computed, res.uvIndex);
                 }
                 if (++count % 8192 == 0 && progress) showProgress(err, batch->at, bytes, count);
             }
@@ -266,10 +269,11 @@ struct Pass {
     }
 
     // The table on stderr, the summary JSON and the chart, when scoring.
-    bool score(const Logs &logs, const Tunings &tunings, Targets &targets, std::ostream &err) {
+    bool score(std::future<std::vector<FileRead>> &digests, const Tunings &tunings, Targets &targets,
+               std::ostream &err) {
         const Summary s = summary.finish();
         Provenance p;
-        if (targets.summary != nullptr) p = makeProvenance(logs.paths, o.reference, tunings, o.commandLine);
+        if (targets.summary != nullptr) p = makeProvenance(digests.get(), o.reference, tunings, o.commandLine);
         std::string why;
         if (!summaryText.finish(s, o.reference, &p, err,
                                 targets.summary != nullptr ? &targets.summary->stream() : nullptr, why)) {
@@ -317,6 +321,16 @@ int replay(const ReplayArguments &o, std::ostream &out, std::ostream &err) {
     std::ostream &sink = targets.rows->stream();
 
     Pass pass(o, tunings, header, logs.paths.size() > 1);
+    // The logs' sizes and digests for the summary's provenance, read while
+    // the rows are replayed.
+    std::future<std::vector<FileRead>> digests;
+    if (targets.summary != nullptr) {
+        digests = std::async(std::launch::async, [paths = logs.paths] {
+            std::vector<FileRead> read;
+            for (const std::string &path : paths) read.push_back(fileRead(path));
+            return read;
+        });
+    }
     for (size_t i = 0;; ++i) {
         if (i > 0) {
             // The next log, after one that ended cleanly: same columns, a new run.
@@ -345,7 +359,7 @@ int replay(const ReplayArguments &o, std::ostream &out, std::ostream &err) {
         if (!toStdout) err << kMe << "stopped; " << targets.rows->name() << " was left as it was\n";
         return kBadInput;
     }
-    if (!o.reference.empty() && !pass.score(logs, tunings, targets, err)) {
+    if (!o.reference.empty() && !pass.score(digests, tunings, targets, err)) {
         targets.outputs.abandon();
         return kBadInput;
     }
