@@ -1,13 +1,18 @@
-// The tuning values: assignments and tuning files.
+// The tuning values: assignments and tuning files; files regular and of at
+// most 1 MB, a NUL byte refused with its line, a byte-order mark read past.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "analysis/tunings.h"
+#include "temp_file.h"
 
 namespace za = zenqauv::analysis;
 
 namespace {
+
+using zqtest::fileWith;
 
 TEST(Tunings, AssignmentsAndFiles) {
     const struct {
@@ -66,6 +71,55 @@ TEST(Tunings, AssignmentsAndFiles) {
     EXPECT_EQ(0u, why.rfind("line 4: threshold", 0)) << why;
     EXPECT_FALSE(t.set[za::kSlope]);  // a bad file changes nothing
     EXPECT_EQ(0.5120000243186951, za::Tunings{}.effective(za::kIndexScale));
+}
+
+TEST(TuningFile, OnlyRegularFilesOfAtMostOneMegabyte) {
+    const std::string big = fileWith(std::string(za::kTuningFileMaxBytes + 1, '#'));
+    const std::string justFits = fileWith(std::string(za::kTuningFileMaxBytes - 12, '#') + "\nslope=0.9\n");
+    struct Case {
+        std::string path, reason;
+    } refused[] = {{"/tmp", "it is a directory"},
+                   {"/dev/zero", "not a regular file"},
+                   {"/dev/null", "not a regular file"},
+                   {big, "larger than the 1 MB"},
+                   {"/nonexistent/tuning", "cannot open"}};
+    for (const Case &c : refused) {
+        za::Tunings t;
+        std::string why;
+        EXPECT_FALSE(za::readTuningFile(c.path, t, za::TuningSource::File, why)) << c.path;
+        EXPECT_NE(std::string::npos, why.find(c.reason)) << c.path << ": " << why;
+        EXPECT_FALSE(t.set[za::kSlope]);
+    }
+    za::Tunings t;
+    std::string why;
+    EXPECT_TRUE(za::readTuningFile(justFits, t, za::TuningSource::File, why)) << why;
+    EXPECT_EQ(0.9, t.value[za::kSlope]);
+    std::remove(big.c_str());
+    std::remove(justFits.c_str());
+}
+
+TEST(TuningFile, NulByteRefusedWithItsLineAndByteOrderMarkReadPast) {
+    const struct {
+        std::string text;
+        bool ok;
+        std::string reason;
+    } cases[] = {
+        {std::string("slope=0.9\nmax=2\0x\n", 17), false, "line 2: a NUL byte"},
+        {std::string("slope=0.9\n\0", 11), false, "line 2: a NUL byte"},
+        {"\xEF\xBB\xBFslope=0.9\n", true, ""},
+        {"\xEF\xBB\xBF# fitted\nslope=0.9\n", true, ""},
+        {"slope=0.9\n\xEF\xBB\xBFmax=2\n", false, "line 2: '\\xEF\\xBB\\xBFmax' is not a tuning value"},
+    };
+    for (const auto &c : cases) {
+        za::Tunings t;
+        std::string why;
+        EXPECT_EQ(c.ok, za::readTuningText(c.text, t, za::TuningSource::File, why)) << why;
+        if (c.ok) {
+            EXPECT_EQ(0.9, t.value[za::kSlope]);
+        } else {
+            EXPECT_NE(std::string::npos, why.find(c.reason)) << why;
+        }
+    }
 }
 
 }  // namespace
