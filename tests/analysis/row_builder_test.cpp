@@ -14,10 +14,6 @@
 namespace za = zenqauv::analysis;
 
 using za::Row;
-using zqtest::kGood;
-using zqtest::kHeader;
-using zqtest::readText;
-using zqtest::Read;
 
 // A row the Sun cannot be placed for is a row that cannot be replayed, not a
 // measurement of no UV: the engine's zeros of a failed place must never be
@@ -35,9 +31,9 @@ TEST(RowBuilder, RowsWithoutASunPlaceAreNotMeasured) {
         {"latitude 91", "2000,800000,5000,2024,6,15,13,30,45,25,91,7,2,0,0", "column latitude: 91 is outside -90 to 90"},
         {"latitude 1e300", "2000,800000,5000,2024,6,15,13,30,45,25,1e300,7,2,0,0", "column latitude: 1e+300 is outside"},
     };
-    std::string text = kHeader + ",ref\n" + kGood + ",1\n";
+    std::string text = zqtest::kHeader + ",ref\n" + zqtest::kGood + ",1\n";
     for (const Case &c : cases) text += std::string(c.row) + ",1\n";
-    const Read r = readText(text, "ref");
+    const zqtest::Read r = zqtest::readText(text, "ref");
     ASSERT_EQ(std::size(cases) + 1, r.rows.size());
     EXPECT_EQ("", r.rows[0].error) << "the good row";
     std::vector<UVAlgResult> results;
