@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,20 +24,16 @@ namespace za = zenqauv::analysis;
 
 namespace {
 
-// The header line of a log, in the reader's own column names and order
-// (the rows below are written in that order), with the run column first.
-void writeLogHeader(std::FILE *f, bool withRun) {
-    std::string line = withRun ? std::string(za::kRunColumnName) + "," : std::string();
-    for (int c = 0; c < za::kInputColumns; ++c) {
-        line += za::kInputColumnNames[c];
-        line += c + 1 < za::kInputColumns ? ',' : '\n';
-    }
-    std::fputs(line.c_str(), f);
+// A log of the clock shape (synthetic_log.h) in a file, made once and
+// written row by row, so that making it adds nothing to the peak memory the
+// replay reports.
+std::string clockLog(const std::string &path, size_t rows, size_t runs) {
+    std::ofstream f(path, std::ios::binary);
+    synthetic::writeHeader(f, runs > 0, false);
+    for (size_t i = 0; i < rows; ++i) synthetic::writeRow(f, synthetic::clockRow(i, rows, runs), runs > 0, false);
+    return path;
 }
 
-// `zenqauv replay` over a log of 20,000 measurements (one run, a new minute
-// each row), written to /dev/null: measurements per second of the whole
-// tool, CSV reading and writing included.
 // `zenqauv replay` of a log to /dev/null, as many times as the benchmark asks.
 void replayToNull(benchmark::State &state, const std::string &log, int rows) {
     zenqauv::cli::ReplayArguments options;
@@ -48,19 +45,11 @@ void replayToNull(benchmark::State &state, const std::string &log, int rows) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// `zenqauv replay` over a log of 20,000 measurements (one run, a new minute
+// each row), written to /dev/null: measurements per second of the whole
+// tool, CSV reading and writing included.
 void BM_replay_measurements(benchmark::State &state) {
-    static const std::string log = [] {
-        const std::string path = "/tmp/zenqauv-bench-replay.csv";
-        std::FILE *f = std::fopen(path.c_str(), "w");
-        writeLogHeader(f, false);
-        for (int i = 0; i < 20000; ++i) {
-            std::fprintf(f, "%d,%d,%d,2024,%d,%d,%d,%d,%d,25.5,45.0,7.0,2.0,0,0\n", 1500 + i % 900,
-                         800000 - i, 5000, 1 + i / 1700 % 12, 1 + i / 60 % 28, i / 60 % 24, i % 60,
-                         (i * 7) % 60);
-        }
-        std::fclose(f);
-        return path;
-    }();
+    static const std::string log = clockLog("/tmp/zenqauv-bench-replay.csv", 20000, 0);
     replayToNull(state, log, 20000);
 }
 BENCHMARK(BM_replay_measurements)->Unit(benchmark::kMillisecond);
@@ -69,18 +58,7 @@ BENCHMARK(BM_replay_measurements)->Unit(benchmark::kMillisecond);
 // /dev/null; the peak resident memory of the whole process is reported, as
 // the log is read as it goes it stays far below the log's size.
 void BM_replay_million_rows(benchmark::State &state) {
-    static const std::string log = [] {
-        const std::string path = "/tmp/zenqauv-bench-replay-1m.csv";
-        std::FILE *f = std::fopen(path.c_str(), "w");
-        writeLogHeader(f, true);
-        for (int i = 0; i < 1000000; ++i) {
-            std::fprintf(f, "r%d,%d,%d,5000,2024,%d,%d,%d,%d,%d,25.5,45.0,7.0,2.0,0,0\n", i / 100000,
-                         1500 + i % 900, 800000 - i % 5000, 1 + i / 1700 % 12, 1 + i / 60 % 28,
-                         i / 60 % 24, i % 60, (i * 7) % 60);
-        }
-        std::fclose(f);
-        return path;
-    }();
+    static const std::string log = clockLog("/tmp/zenqauv-bench-replay-1m.csv", 1000000, 10);
     replayToNull(state, log, 1000000);
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);

@@ -2,10 +2,13 @@
 import ctypes
 import os
 import shutil
+import sys
 
-import numpy as np
-import pandas as pd
 import pytest
+
+# The synthetic field logs the C++ tests and the benchmarks use too.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "fixtures"))
+from synthetic_log import field_log  # noqa: E402,F401
 
 
 @pytest.fixture(scope="session")
@@ -23,31 +26,3 @@ def command():
     if not path or not os.path.exists(path):
         pytest.skip("ZENQAUV_COMMAND does not name the built zenqauv command")
     return path
-
-
-def field_log(seed: int, runs, rows_per_run: int) -> pd.DataFrame:
-    """A log of plausible measurements: daytime and night rows, whole-tenth
-    and other offsets from UT (the two-call road), both output scales, the
-    given run labels in this order (a label may come back later)."""
-    rng = np.random.default_rng(seed)
-    parts = []
-    for k, run in enumerate(runs):
-        n = rows_per_run
-        start = pd.Timestamp("2024-01-01") + pd.Timedelta(days=int(rng.integers(0, 365)))
-        minutes = np.sort(rng.integers(0, 24 * 60, n))
-        t = start + pd.to_timedelta(minutes, unit="min")
-        parts.append(pd.DataFrame({
-            "run": run,
-            "uvCount": rng.integers(0, 6000, n),
-            "hrCount": rng.integers(0, 900000, n),
-            "gestureCount": rng.integers(0, 20000, n),
-            "year": t.year, "month": t.month, "day": t.day, "hour": t.hour, "minute": t.minute,
-            "second": rng.integers(0, 60, n),
-            "temperature": np.round(rng.uniform(-5.0, 45.0, n), 2),
-            "latitude": np.round(rng.uniform(-60.0, 65.0), 4),
-            "longitude": np.round(rng.uniform(-170.0, 170.0), 4),
-            "zoneOffset": rng.choice([0.0, 1.0, 2.0, 5.75, -3.5, 9.25]),
-            "zoneAdjust": rng.choice([0, 0, 1]),
-            "normalizeIndex": int(k % 3 == 2),
-        }))
-    return pd.concat(parts, ignore_index=True)

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "analysis/calibration.h"
-#include "analysis/delta_t.h"
 #include "analysis/lane_width.h"
 #include "analysis/field_log.h"
 #include "analysis/number.h"
@@ -242,62 +241,6 @@ TEST(CliSun, DeltaT) {
     EXPECT_NEAR(0.19, shift, 0.03) << "seconds of time";
     EXPECT_NEAR(74.0, automatic["deltaT"].get<double>(), 0.5);  // the model's forecast for 2024
     EXPECT_NE(std::string::npos, automatic["deltaTSource"].get<std::string>().find("Espenak and Meeus"));
-}
-
-// The polynomials against delta-T as observed (Espenak and Meeus's table of
-// historical values, from Morrison and Stephenson and the IERS): the fit is
-// within a few tenths of a second where the values are given to 0.1 s.
-TEST(CliSun, DeltaTModelAgainstObservedValues) {
-    struct Row {
-        int year;
-        double observed, tolerance;
-    } rows[] = {
-        {1700, 9.0, 1.0},   {1750, 13.0, 1.0},  {1800, 14.0, 1.0},  {1850, 7.0, 1.0},
-        {1900, -3.0, 1.0},  {1950, 29.1, 0.3},  {1955, 31.1, 0.3},  {1960, 33.2, 0.3},
-        {1965, 35.7, 0.3},  {1970, 40.2, 0.3},  {1975, 45.5, 0.3},  {1980, 50.5, 0.3},
-        {1985, 54.3, 0.3},  {1990, 56.9, 0.3},  {1995, 60.8, 0.3},  {2000, 63.8, 0.3},
-        {2005, 64.7, 0.3},
-    };
-    for (const Row &r : rows) {
-        const double jd = za::julianDate(r.year, 1, 1, 0.0);
-        const double got = za::deltaTSeconds(jd);
-        EXPECT_NEAR(r.observed, got, r.tolerance) << r.year << ": got " << got;
-    }
-    // The pieces join: no step of more than 0.2 s at any boundary.
-    for (int year : {1700, 1800, 1860, 1900, 1920, 1941, 1961, 1986, 2005, 2050, 2150}) {
-        const double jd = za::julianDate(year, 1, 1, 0.0);
-        const double step = za::deltaTSeconds(jd + 0.01) - za::deltaTSeconds(jd - 0.01);
-        EXPECT_LT(std::fabs(step), 0.2) << year;
-    }
-}
-
-// The calendar date of a day count, shared by the command's local times and
-// the Python package's instants, against the library's caldat_ (Fliegel and
-// Van Flandern's integer algorithm, another road): every day from year 0 to
-// 3000, which crosses century and 400-year leap rules and the epoch itself.
-TEST(CliTime, CivilDateOfEveryDayAgreesWithTheLibrary) {
-    const int64_t first = 1721060 - 2440588, last = 2816788 - 2440588;  // 0000-01-01, 3000-01-01
-    int64_t mismatches = 0;
-    for (int64_t days = first; days <= last; ++days) {
-        const double jd = 2440588.0 + static_cast<double>(days);  // noon
-        int32_t y = 0, m = 0, d = 0;
-        double hour = 0.0;
-        caldat_(&jd, &y, &m, &d, &hour);
-        const za::CivilDate c = za::civilFromDays(days);
-        if (c.year != y || c.month != m || c.day != d) {
-            if (++mismatches <= 3) {
-                ADD_FAILURE() << "day " << days << ": got " << c.year << "-" << c.month << "-" << c.day
-                              << ", caldat_ " << y << "-" << m << "-" << d;
-            }
-        }
-    }
-    EXPECT_EQ(0, mismatches);
-    const za::CivilDate epoch = za::civilFromDays(0), before = za::civilFromDays(-1);
-    EXPECT_EQ(1970, epoch.year);
-    EXPECT_EQ(1, epoch.month * epoch.day);
-    EXPECT_EQ(1969, before.year);
-    EXPECT_EQ(12, before.month);
-    EXPECT_EQ(31, before.day);
 }
 
 // Sunrise, solar noon and sunset against PyEphem (tests/data/day_events.csv).

@@ -448,6 +448,28 @@ TEST(CliCalibrate, FitsWritesAndReplaysAgain) {
     std::remove(tuning.c_str());
 }
 
+namespace {
+
+// Rows of the clock shape (synthetic_log.h) in `runs` runs written into a
+// pipe a block at a time; with `reference`, a reference column `ref` holding
+// reference(i) for row i.
+void pipeClockLog(std::FILE *pipe, size_t rows, size_t runs, double (*reference)(size_t) = nullptr) {
+    std::ostringstream text;
+    synthetic::writeHeader(text, true, reference != nullptr);
+    for (size_t i = 0; i < rows; ++i) {
+        za::Row row = synthetic::clockRow(i, rows, runs);
+        row.hasReference = reference != nullptr;
+        if (reference) row.reference = reference(i);
+        synthetic::writeRow(text, row, true, reference != nullptr);
+        if (i % 10000 == 9999 || i + 1 == rows) {
+            std::fputs(text.str().c_str(), pipe);
+            text.str("");
+        }
+    }
+}
+
+}  // namespace
+
 // A million rows streamed through standard input: the replay's peak memory
 // stays far below what the log would take if it were held (a memory check,
 // not a timing; sanitizer runtimes keep freed memory in quarantine, so it is
@@ -459,12 +481,7 @@ TEST(CliStreams, MillionRowReplayStaysUnder64MB) {
     const std::string command = std::string(ZENQAUV_COMMAND) + " replay - --output /dev/null";
     std::FILE *pipe = popen(command.c_str(), "w");
     ASSERT_NE(nullptr, pipe);
-    std::fprintf(pipe, "run,uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,"
-                       "temperature,latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n");
-    for (int i = 0; i < 1000000; ++i) {
-        std::fprintf(pipe, "r%d,%d,%d,5000,2024,6,%d,%d,%d,0,25.5,45.0,7.0,2.0,0,0\n", i / 100000,
-                     1500 + i % 900, 800000 - i % 5000, 1 + i / 1440 % 28, i / 60 % 24, i % 60);
-    }
+    pipeClockLog(pipe, 1000000, 10);
     const int raw = pclose(pipe);
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(0, WEXITSTATUS(raw));
@@ -488,14 +505,7 @@ TEST(CliStreams, SummaryMemoryDoesNotGrowWithRuns) {
                                     " replay - --reference ref --summary " + summary + " --output /dev/null 2>/dev/null";
         std::FILE *pipe = popen(command.c_str(), "w");
         if (pipe == nullptr) return -1L;
-        std::fprintf(pipe, "run,ref,uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,"
-                           "temperature,latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n");
-        const int rows = 300000, perRun = rows / runs;
-        for (int i = 0; i < rows; ++i) {
-            std::fprintf(pipe, "r%d,%.1f,%d,%d,5000,2024,6,%d,%d,%d,0,25.5,45.0,7.0,2.0,0,0\n", i / perRun,
-                         (i % 97) / 10.0, 1500 + i % 900, 800000 - i % 5000, 1 + i / 1440 % 28, i / 60 % 24,
-                         i % 60);
-        }
+        pipeClockLog(pipe, 300000, static_cast<size_t>(runs), [](size_t i) { return static_cast<double>(i % 97) / 10.0; });
         const int raw = pclose(pipe);
         std::ifstream json(summary);
         std::string first;

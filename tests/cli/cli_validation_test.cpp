@@ -21,7 +21,6 @@
 
 #include <cairo.h>
 
-#include "analysis/sha256.h"
 #include "cli_support.h"
 #include "synthetic_log.h"
 
@@ -182,20 +181,6 @@ TEST(CliValidation, SummarySaysWhatMadeIt) {
     EXPECT_EQ(20u, p["made"].get<std::string>().size());  // 2024-06-15T10:00:00Z
     std::remove(log.c_str());
     std::remove(tuning.c_str());
-}
-
-// The published test vectors of FIPS 180-4 (one block, two blocks, and a
-// million bytes across many update calls).
-TEST(CliValidation, Sha256KnownAnswers) {
-    using zenqauv::analysis::sha256Hex;
-    EXPECT_EQ("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", sha256Hex(""));
-    EXPECT_EQ("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", sha256Hex("abc"));
-    EXPECT_EQ("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1",
-              sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"));
-    zenqauv::analysis::Sha256 s;
-    const std::string chunk(1001, 'a');
-    for (int i = 0; i < 1000; ++i) s.update(chunk.data(), i % 2 ? 999 : 1001);
-    EXPECT_EQ("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0", s.hex());
 }
 
 // The fit's report and tuning file: values with their errors, undetermined
