@@ -201,10 +201,10 @@ Metrics preparedMetrics(const Prepared &p, size_t from, size_t to, const Tunings
     return b.finish().overall;
 }
 
-// The RMSE of a trial over every scored row. The runs are replayed on the
-// pool's threads, each from a reset run state, and their sums added in run
-// order: the same bits on one thread or many.
-double rmseOf(Prepared &p, const Tunings &s, std::vector<double> *residuals = nullptr) {
+// The sum of squared differences of a trial over every scored row. The runs
+// are replayed on the pool's threads, each from a reset run state, and their
+// sums added in run order: the same bits on one thread or many.
+double sumSqOf(Prepared &p, const Tunings &s, std::vector<double> *residuals) {
     const zenqauv::Tuning tuning = engineTuning(s);
     const size_t n = p.scoredBefore.back();
     if (residuals != nullptr) residuals->assign(n, 0.0);
@@ -221,6 +221,13 @@ double rmseOf(Prepared &p, const Tunings &s, std::vector<double> *residuals = nu
     }
     double sumSq = 0.0;
     for (size_t r = 0; r < p.runs; ++r) sumSq += p.runSumSq[r];
+    return sumSq;
+}
+
+// The RMSE of a trial over every scored row: one replay of the fit.
+double rmseOf(Prepared &p, const Tunings &s, std::vector<double> *residuals = nullptr) {
+    const double sumSq = sumSqOf(p, s, residuals);
+    const size_t n = p.scoredBefore.back();
     ++p.replays;
     if (p.options->progress) p.options->progress(p.replays, p.most);
     if (p.options->stop && !p.stopped && p.options->stop()) p.stopped = true;
@@ -654,7 +661,16 @@ CalibrationResult calibrateFrom(const CalibrationRows::Impl &log, const Calibrat
     prep.pool = std::make_unique<RunPool>(
         static_cast<unsigned>(std::clamp<size_t>(options.threads, 1, std::max<size_t>(prep.runs, 1))));
     out.replays = 1;
-    out.before = preparedMetrics(prep, 0, prep.runs, t.base);
+    if (skipFrom == skipTo) {
+        out.before = preparedMetrics(prep, 0, prep.runs, t.base);
+    } else {
+        // A fold reports no figures before: only what decides whether and
+        // how to search, found on the pool's threads.
+        out.before.scored = prep.scoredBefore.back();
+        out.before.rmse = out.before.scored > 0
+                              ? std::sqrt(sumSqOf(prep, t.base, nullptr) / static_cast<double>(out.before.scored))
+                              : 0.0;
+    }
     out.fitted = t.base;
     if (out.before.scored == 0) {
         out.error = "no row has both a measurement and a reference value";
