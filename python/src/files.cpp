@@ -21,6 +21,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -29,12 +30,14 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "analysis/field_log.h"
 #include "analysis/number.h"
 #include "analysis/record_fields.h"
+#include "analysis/read_ahead.h"
 #include "analysis/replay.h"
 #include "analysis/tunings.h"
 #include "report/output_file.h"
@@ -280,30 +283,48 @@ std::mutex &outputsMutex() {
 }
 
 // Every row of `reader` through `replayer`, then to `use(row, fields,
-// computed, result)`, which returns false to stop.
+// computed, result)`, which returns false to stop. Three threads share the
+// work, as in the command: the file is parsed a chunk or two ahead, the
+// engine takes the rows in order on this thread, and `use` follows behind on
+// a thread of its own.
 template <class Use>
 void replayInChunks(za::LogReader &reader, za::Replayer &replayer, Use use) {
     constexpr size_t kChunk = 4096;
-    std::vector<za::Row> rows(kChunk);
-    std::vector<std::vector<std::string>> fields(kChunk);
-    std::vector<UVAlgResult> results(kChunk);
-    std::vector<char> computed(kChunk);
-    for (size_t n = kChunk; n == kChunk;) {
-        for (n = 0; n < kChunk && reader.next(rows[n]); ++n) fields[n] = reader.fields();
+    struct Measured {
+        std::unique_ptr<za::RowBatch> batch;
+        std::vector<UVAlgResult> results;
+        std::vector<char> computed;
+    };
+    za::ReadAhead ahead(reader, nullptr, kChunk, 3);
+    za::Handoff<Measured> behind(2);
+    std::atomic<bool> stopped{false};
+    std::thread using_([&] {
+        Measured m;
+        while (behind.pop(m)) {
+            for (size_t i = 0; i < m.batch->size && !stopped; ++i) {
+                if (!use(m.batch->rows[i], m.batch->fields[i], m.computed[i] != 0, m.results[i])) stopped = true;
+            }
+            ahead.give(std::move(m.batch));
+        }
+    });
+    while (std::unique_ptr<za::RowBatch> batch = ahead.take()) {
+        Measured m;
+        m.results.resize(batch->size);
+        m.computed.resize(batch->size);
         {
             // The engine's part takes the library's lock for the Sun's place
             // of every row; threads replaying files at once would hand it
-            // back and forth at every row. So each file is read and written
-            // in chunks alongside the other threads, and a chunk's rows go
-            // through the engine as one sequence of the library's, in order,
-            // with the file's own run state.
+            // back and forth at every row. So a chunk's rows go through the
+            // engine as one sequence of the library's, in order, with the
+            // file's own run state.
             const zenqauv::LibrarySequence sequence;
-            for (size_t i = 0; i < n; ++i) computed[i] = replayer.step(rows[i], results[i]);
+            for (size_t i = 0; i < batch->size; ++i) m.computed[i] = replayer.step(batch->rows[i], m.results[i]);
         }
-        for (size_t i = 0; i < n; ++i) {
-            if (!use(rows[i], fields[i], computed[i] != 0, results[i])) return;
-        }
+        m.batch = std::move(batch);
+        if (stopped || !behind.push(std::move(m))) break;
     }
+    behind.close();
+    using_.join();
 }
 
 py::list logHeader(const std::string &path) {

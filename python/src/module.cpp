@@ -215,7 +215,22 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
                    const std::vector<std::string> &fit,
                    const std::vector<std::pair<double, double>> &bounds, const TuningPairs &tunings,
                    std::size_t n, int starts, unsigned seed, bool force, int threads) {
-    const std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
+    // The frame is taken a stretch at a time into the rows a fit holds (72
+    // bytes each), each stretch's Sun places found as one sequence of the
+    // library's with the GIL let go.
+    za::CalibrationRows rows;
+    {
+        constexpr std::size_t kStretch = 65536;
+        FrameRows frame(columns, runs, reference, referenceName, n);
+        std::vector<za::Row> stretch;
+        rows.reserve(n);
+        for (std::size_t from = 0; from < n; from += kStretch) {
+            frame.rows(from, std::min(n, from + kStretch), stretch);
+            py::gil_scoped_release release;
+            const zenqauv::LibrarySequence sequence;
+            for (const za::Row &row : stretch) rows.add(row);
+        }
+    }
     za::CalibrationOptions options;
     options.start = tuningsWith(tunings);
     for (const std::string &name : fit) {
