@@ -127,13 +127,18 @@ int32_t bodyVectors(double tdb, int32_t body, int32_t origin, double pos[3], dou
         const bool reuse = table.stored && table.date == date && precession.stored &&
                            precession.from == date + 0.1 && precession.to == j2000;
         if (!reuse) {
-            // The three samples' series side by side, then precessed in turn.
+            // The three samples' series side by side, then precessed in turn
+            // (their rotations built together).
             double samples[3], elements[3][21], sunPlace[3][13];
             for (int i = 0; i < 3; ++i) samples[i] = date + static_cast<double>(i - 1) * 0.1;
             sunSeriesThree(samples, elements, sunPlace);
+            double mean[3][3], at2000[3][3];
             for (int i = 0; i < 3; ++i) {
-                precess(samples[i], &sunPlace[i][10], j2000, pos);
-                for (int j = 0; j < 3; ++j) earth[i][j] = -pos[j];
+                for (int j = 0; j < 3; ++j) mean[i][j] = sunPlace[i][10 + j];
+            }
+            precessEach(3, samples, mean, j2000, at2000);
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) earth[i][j] = -at2000[i][j];
             }
         }
         table.date = date;
