@@ -199,6 +199,7 @@ struct BarycentreMemo {
     int newest = 0;
     bool constantsReady = false;
     double sinObliquity = 0.0, cosObliquity = 0.0, totalMass = 0.0;
+    double weights[4] = {0.0, 0.0, 0.0, 0.0};  // the giant planets' masses over the total
 };
 
 // ---- The object -------------------------------------------------------------

@@ -76,7 +76,7 @@ void placeBarycentre(zenqauv::BarycentreMemo &memo, double date, double offset[3
         const double cl = cosines[i];
         const double p[3] = {a * cl, a * sl * memo.cosObliquity, a * sl * memo.sinObliquity};
         const double v[3] = {-a * n * sl, a * n * cl * memo.cosObliquity, a * n * cl * memo.sinObliquity};
-        const double weight = 1.0 / (planet.inverseMass * memo.totalMass);
+        const double weight = memo.weights[i];
         for (int j = 0; j < 3; ++j) {
             offset[j] += weight * p[j];
             offsetVelocity[j] += weight * v[j];
@@ -106,6 +106,9 @@ int32_t bodyVectors(double tdb, int32_t body, int32_t origin, double pos[3], dou
         barycentres.cosObliquity = zenqauv::cos(obliquity);
         barycentres.totalMass = 1.0;
         for (const GiantPlanet &planet : kGiants) barycentres.totalMass += 1.0 / planet.inverseMass;
+        // Each planet's share of the barycentre's offset: its mass over the
+        // total, formed once.
+        for (int i = 0; i < 4; ++i) barycentres.weights[i] = 1.0 / (kGiants[i].inverseMass * barycentres.totalMass);
         barycentres.constantsReady = true;
     }
 
