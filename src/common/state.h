@@ -154,12 +154,17 @@ struct NutationTrigMemo {
 };
 
 // etilt_: cos of the mean obliquity keyed by the exact bits of the obliquity
-// in radians; sin of the node and of twice the node keyed by the node.
+// in radians, sin of the node and of twice the node keyed by the node, for
+// the last two dates (the sidereal time asks for the tilt at the TT or UT
+// date between the reductions' requests at the TDB date).
 struct TiltTrigMemo {
-    bool haveCosMean = false;
-    double meanRadians = 0.0, cosMean = 0.0;
-    bool haveSinNode = false;
-    double node = 0.0, sinNode = 0.0, sin2Node = 0.0;
+    struct Entry {
+        bool stored = false;
+        double meanRadians = 0.0, cosMean = 0.0;
+        double node = 0.0, sinNode = 0.0, sin2Node = 0.0;
+    };
+    Entry recent[2];
+    int newest = 0;
 };
 
 // nutate_: the nutation matrix keyed by the exact bits of the three angles
@@ -194,6 +199,7 @@ struct BarycentreMemo {
     int newest = 0;
     bool constantsReady = false;
     double sinObliquity = 0.0, cosObliquity = 0.0, totalMass = 0.0;
+    double weights[4] = {0.0, 0.0, 0.0, 0.0};  // the giant planets' masses over the total
 };
 
 // ---- The object -------------------------------------------------------------

@@ -68,6 +68,14 @@ TEST(NutationMemo, KeptSumsAreWhatComputingGives) {
          {{Call::kTilt, tdb}}},
         {"UT, TDB, UT", {{Call::kTilt, tdb - 69.0 / 86400.0}, {Call::kTilt, tdb}, {Call::kTilt, tdb - 69.0 / 86400.0}},
          {{Call::kTilt, tdb - 69.0 / 86400.0}}},
+        // The tilt's function values kept for two dates: TT within the
+        // tilt's tolerance of TDB (the node of TDB lent to TT's entry), then
+        // the other dates taking the older entry in turn.
+        {"TDB, TT, UT, TT", {{Call::kTilt, tdb}, {Call::kTilt, tt}, {Call::kTilt, tdb - 69.0 / 86400.0}, {Call::kTilt, tt}},
+         {{Call::kTilt, tt}}},
+        {"TT, TDB, TT, UT, TDB",
+         {{Call::kTilt, tt}, {Call::kTilt, tdb}, {Call::kTilt, tt}, {Call::kTilt, tdb - 69.0 / 86400.0}, {Call::kTilt, tdb}},
+         {{Call::kTilt, tdb}}},
         {"A, B, C, A", {{Call::kNod, t}, {Call::kNod, t + 1e-6}, {Call::kNod, t + 2e-6}, {Call::kNod, t}},
          {{Call::kNod, t}}},
         {"A, B, A, C, B", {{Call::kNod, t}, {Call::kNod, t + 1e-6}, {Call::kNod, t}, {Call::kNod, t + 2e-6}, {Call::kNod, t + 1e-6}},
@@ -79,6 +87,41 @@ TEST(NutationMemo, KeptSumsAreWhatComputingGives) {
     }
     // The third case is a real test: the arguments differ there.
     EXPECT_NE(bitsOf(lastOf({{Call::kNod, t}})[0]), bitsOf(lastOf(cases[2].without)[0]));
+}
+
+}  // namespace
+
+namespace {
+
+// The tilt's kept function values (cos of the mean obliquity, sin of the
+// node and of twice the node) give what forming them again gives, with the
+// caches as the sequence leaves them: each sequence's last tilt against the
+// same sequence with the memo emptied before its last call. The dates run
+// over many instants so that the obliquities of TDB and of a TT within the
+// tilt's tolerance (the node lent from one entry to the other) round to
+// different cosines in some of them.
+TEST(NutationMemo, KeptTiltValuesAreWhatFormingThemGives) {
+    const double day = 1.0 / 86400.0;
+    for (int k = 0; k < 64; ++k) {
+        const double tdb = 2460476.5 + 0.3716 + 3.7 * k, tt = tdb - 0.9e-8, ut = tdb - 69.0 * day;
+        const std::vector<std::vector<double>> sequences = {
+            {tdb, tt}, {tdb, tt, tdb}, {tdb, ut, tdb}, {tdb, tt, ut, tt}, {tt, tdb, tt, ut, tdb, tt},
+        };
+        for (const std::vector<double> &dates : sequences) {
+            double kept[5], formed[5];
+            for (int pass = 0; pass < 2; ++pass) {
+                double *out = pass == 0 ? kept : formed;
+                zenqauv::resetLibraryState();
+                for (size_t i = 0; i < dates.size(); ++i) {
+                    if (pass == 1 && i + 1 == dates.size()) zenqauv::gState.memos.tiltTrig = zenqauv::TiltTrigMemo{};
+                    etilt_(&dates[i], &out[0], &out[1], &out[2], &out[3], &out[4]);
+                }
+            }
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(bitsOf(kept[i]), bitsOf(formed[i])) << "date " << k << ", " << dates.size() << " calls, value " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "astro/place/reduction.h"
+#include "astro/time/time_internal.h"
 #include "common/state.h"
 #include "zenqauv/zenqauv.h"
 
@@ -48,6 +49,43 @@ TEST(State, EarthTableIsReusedOnlyWhenPrecessionIsAsEvaluationLeavesIt) {
     solsys_(&date, &earth, &sun, pos, vel, &err);
     EXPECT_TRUE(sameBits(fresh, precess(nearFrom, to)))
         << "the repeated solsys_ left another caller's rotation in preces_";
+}
+
+// Several vectors precessed together give what precessing them in turn
+// gives, and leave the rotation cache as the calls in turn leave it: where a
+// request is served by the cache (the same epochs, a starting epoch under
+// 1e-8 day away, the reversed pair) and where it builds a rotation.
+TEST(State, PrecessionsTogetherAreThePrecessionsInTurn) {
+    const double to = 2451545.0, d = 2460123.25;
+    const double vectors[3][3] = {{0.3, -0.5, 0.8}, {-0.9, 0.1, 0.4}, {1.0, 2.0, -3.0}};
+    struct Case {
+        double primeFrom, primeTo;  // a rotation left in the cache first (from 0: none)
+        double from[3];
+    };
+    const Case cases[] = {
+        {0.0, 0.0, {d - 0.1, d, d + 0.1}},             // three rotations built
+        {d - 0.1, to, {d - 0.1, d, d + 0.1}},          // the first served by the cache
+        {0.0, 0.0, {d, d + 0.5e-8, d + 0.1}},          // the second served, 0.5e-8 day away
+        {to, d, {d, d + 0.1, d}},                      // the reversed pair, then built, then built again
+        {0.0, 0.0, {d + 0.1, d + 0.1, d + 0.1 + 2e-9}},  // one rotation for all three
+    };
+    for (const Case &c : cases) {
+        const auto prime = [&c] {
+            zenqauv::resetLibraryState();
+            if (c.primeFrom != 0.0) precess(c.primeFrom, c.primeTo);
+        };
+        prime();
+        double inTurn[3][3];
+        for (int i = 0; i < 3; ++i) zenqauv::precess(c.from[i], vectors[i], to, inTurn[i]);
+        const zenqauv::PrecessionCache left = zenqauv::gState.caches.precession;
+        const Vec next = precess(d + 0.3, to + 0.5e-8);
+        prime();
+        double together[3][3];
+        zenqauv::precessEach(3, c.from, vectors, to, together);
+        EXPECT_EQ(0, std::memcmp(inTurn, together, sizeof inTurn)) << c.from[0] << " " << c.from[1];
+        EXPECT_EQ(0, std::memcmp(&left, &zenqauv::gState.caches.precession, sizeof left));
+        EXPECT_TRUE(sameBits(next, precess(d + 0.3, to + 0.5e-8)));
+    }
 }
 
 // A stored Earth without its heliocentric position never serves a request

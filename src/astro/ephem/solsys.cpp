@@ -76,7 +76,7 @@ void placeBarycentre(zenqauv::BarycentreMemo &memo, double date, double offset[3
         const double cl = cosines[i];
         const double p[3] = {a * cl, a * sl * memo.cosObliquity, a * sl * memo.sinObliquity};
         const double v[3] = {-a * n * sl, a * n * cl * memo.cosObliquity, a * n * cl * memo.sinObliquity};
-        const double weight = 1.0 / (planet.inverseMass * memo.totalMass);
+        const double weight = memo.weights[i];
         for (int j = 0; j < 3; ++j) {
             offset[j] += weight * p[j];
             offsetVelocity[j] += weight * v[j];
@@ -106,6 +106,9 @@ int32_t bodyVectors(double tdb, int32_t body, int32_t origin, double pos[3], dou
         barycentres.cosObliquity = zenqauv::cos(obliquity);
         barycentres.totalMass = 1.0;
         for (const GiantPlanet &planet : kGiants) barycentres.totalMass += 1.0 / planet.inverseMass;
+        // Each planet's share of the barycentre's offset: its mass over the
+        // total, formed once.
+        for (int i = 0; i < 4; ++i) barycentres.weights[i] = 1.0 / (kGiants[i].inverseMass * barycentres.totalMass);
         barycentres.constantsReady = true;
     }
 
@@ -127,13 +130,18 @@ int32_t bodyVectors(double tdb, int32_t body, int32_t origin, double pos[3], dou
         const bool reuse = table.stored && table.date == date && precession.stored &&
                            precession.from == date + 0.1 && precession.to == j2000;
         if (!reuse) {
-            // The three samples' series side by side, then precessed in turn.
+            // The three samples' series side by side, then precessed in turn
+            // (their rotations built together).
             double samples[3], elements[3][21], sunPlace[3][13];
             for (int i = 0; i < 3; ++i) samples[i] = date + static_cast<double>(i - 1) * 0.1;
             sunSeriesThree(samples, elements, sunPlace);
+            double mean[3][3], at2000[3][3];
             for (int i = 0; i < 3; ++i) {
-                precess(samples[i], &sunPlace[i][10], j2000, pos);
-                for (int j = 0; j < 3; ++j) earth[i][j] = -pos[j];
+                for (int j = 0; j < 3; ++j) mean[i][j] = sunPlace[i][10 + j];
+            }
+            precessEach(3, samples, mean, j2000, at2000);
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) earth[i][j] = -at2000[i][j];
             }
         }
         table.date = date;

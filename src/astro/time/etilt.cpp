@@ -63,32 +63,45 @@ Tilt earthTilt(double tjd) {
     const double trueObl = mean + eps;
     const double meanRadians = mean / kArcsecPerRadian;
     const double node = cache.node;
-    const bool needMean = !(memo.haveCosMean && sameBits(meanRadians, memo.meanRadians));
-    const bool needNode = !(memo.haveSinNode && sameBits(node, memo.node));
-    if (needMean && needNode) {
-        // A new date as a rule misses both: the three values in one run (the
-        // last slot repeats the obliquity to fill it).
-        const double x[4] = {meanRadians, node, node + node, meanRadians};
-        double sn[4], cs[4];
-        zenqauv::sincosRun(x, sn, cs, 4);
-        memo.cosMean = cs[0];
-        memo.sinNode = sn[1];
-        memo.sin2Node = sn[2];
-    } else if (needMean) {
-        memo.cosMean = zenqauv::cos(meanRadians);
-    } else if (needNode) {
-        memo.sinNode = zenqauv::sin(node);
-        memo.sin2Node = zenqauv::sin(node + node);
+    // The instant's tilt is asked for at two dates in turn (TT or UT for the
+    // sidereal time, TDB for the reductions): each keeps its entry. An entry
+    // that matches in part lends the other entry its value.
+    const auto holdsMean = [meanRadians](const TiltTrigMemo::Entry &e) {
+        return e.stored && sameBits(meanRadians, e.meanRadians);
+    };
+    const auto holdsNode = [node](const TiltTrigMemo::Entry &e) { return e.stored && sameBits(node, e.node); };
+    TiltTrigMemo::Entry *e = &memo.recent[memo.newest];
+    if (!(holdsMean(*e) && holdsNode(*e))) {
+        const TiltTrigMemo::Entry &last = *e;
+        memo.newest = 1 - memo.newest;
+        e = &memo.recent[memo.newest];
+        if (!(holdsMean(*e) && holdsNode(*e))) {
+            const bool lendsMean = holdsMean(last), lendsNode = holdsNode(last);
+            if (lendsMean) {
+                e->cosMean = last.cosMean;
+                e->sinNode = zenqauv::sin(node);
+                e->sin2Node = zenqauv::sin(node + node);
+            } else if (lendsNode) {
+                e->cosMean = zenqauv::cos(meanRadians);
+                e->sinNode = last.sinNode;
+                e->sin2Node = last.sin2Node;
+            } else {
+                // A new date as a rule misses both: the three values in one
+                // run (the last slot repeats the obliquity to fill it).
+                const double x[4] = {meanRadians, node, node + node, meanRadians};
+                double sn[4], cs[4];
+                zenqauv::sincosRun(x, sn, cs, 4);
+                e->cosMean = cs[0];
+                e->sinNode = sn[1];
+                e->sin2Node = sn[2];
+            }
+            e->meanRadians = meanRadians;
+            e->node = node;
+            e->stored = true;
+        }
     }
-    if (needMean) {
-        memo.meanRadians = meanRadians;
-        memo.haveCosMean = true;
-    }
-    if (needNode) {
-        memo.node = node;
-        memo.haveSinNode = true;
-    }
-    const double ee = psi * memo.cosMean + memo.sinNode * 0.00264 + memo.sin2Node * 0.000063;
+    const TiltTrigMemo::Entry &values = *e;
+    const double ee = psi * values.cosMean + values.sinNode * 0.00264 + values.sin2Node * 0.000063;
 
     return {mean / 3600.0, trueObl / 3600.0, ee / 15.0, psi, eps};
 }

@@ -55,6 +55,10 @@ double siderealTime(double jdhigh, double jdlow, bool apparent);
 // preces_, nutate_, spin_, wobble_, pnsw_: the rotations (for pnsw_ the
 // output may be the input array).
 void precess(double tjd1, const double pos1[3], double tjd2, double pos2[3]);
+// precessEach: n (at most 4) vectors from their epochs tjd1[i] to tjd2,
+// exactly as n precess calls in turn (the cache included), the rotations
+// those calls would build formed together.
+void precessEach(int n, const double tjd1[], const double (*pos1)[3], double tjd2, double (*pos2)[3]);
 void nutate(double tjd, const double pos1[3], double pos2[3]);
 void spin(double st, const double pos1[3], double pos2[3]);
 void wobble(double x, double y, const double pos1[3], double pos2[3]);
