@@ -144,7 +144,7 @@ std::vector<double> natural(const Trial &t, const double *u) {
 // One run of a trial from a reset run state: the sum of its squared
 // differences, in row order; each difference into `residuals` at the run's
 // place when it is set.
-double runSumSq(const Prepared &p, size_t r, const zenqauv::Tuning &tuning, double *residuals) {
+double runSumSq(const Prepared &p, size_t r, const zenqauv::EngineTuning &tuning, double *residuals) {
     zenqauv::RunState run;
     double sumSq = 0.0;
     size_t k = 0;
@@ -172,7 +172,7 @@ double runSumSq(const Prepared &p, size_t r, const zenqauv::Tuning &tuning, doub
 // from the Sun's places the full replay found: what a full replay of those
 // rows gives, without placing the Sun again.
 Metrics preparedMetrics(const Prepared &p, size_t from, size_t to, const Tunings &s) {
-    const zenqauv::Tuning tuning = engineTuning(s);
+    const zenqauv::EngineTuning tuning = engineTuning(s);
     SummaryBuilder b;
     Row row;  // what the summary reads of a row
     for (size_t r = from; r < to; ++r) {
@@ -205,7 +205,7 @@ Metrics preparedMetrics(const Prepared &p, size_t from, size_t to, const Tunings
 // are replayed on the pool's threads, each from a reset run state, and their
 // sums added in run order: the same bits on one thread or many.
 double sumSqOf(Prepared &p, const Tunings &s, std::vector<double> *residuals) {
-    const zenqauv::Tuning tuning = engineTuning(s);
+    const zenqauv::EngineTuning tuning = engineTuning(s);
     const size_t n = p.scoredBefore.back();
     if (residuals != nullptr) residuals->assign(n, 0.0);
     double *out = residuals != nullptr ? residuals->data() : nullptr;

@@ -27,7 +27,7 @@ public:
     void restart();
 
 private:
-    zenqauv::Tuning tuning_;
+    zenqauv::EngineTuning tuning_;
     zenqauv::RunState state_;
     bool started_ = false;
     RunKey run_;

@@ -229,8 +229,8 @@ bool readTuningFile(const std::string &path, Tunings &t, TuningSource source, st
     return true;
 }
 
-zenqauv::Tuning engineTuning(const Tunings &t) {
-    zenqauv::Tuning e;
+zenqauv::EngineTuning engineTuning(const Tunings &t) {
+    zenqauv::EngineTuning e;
     e.threshold = t.effective(kThreshold);
     e.maximum = t.effective(kMaximum);
     e.slope = t.effective(kSlope);

@@ -16,7 +16,7 @@ struct TuningInfo {
     double defaultValue;    // the engine's default (the index scale as the engine rounds it)
 };
 extern const TuningInfo kTuningInfo[kTuningCount];
-// In the order of the engine's Tuning members and kTuningVariables.
+// In the order of the engine's EngineTuning members and kTuningVariables.
 enum TuningIndex { kThreshold, kMaximum, kSlope, kExpFactor, kExpHR, kExpGesture, kIndexScale };
 static_assert(kTuningCount == zenqauv::kTuningValues, "seven tunings");
 
@@ -62,7 +62,7 @@ constexpr long kTuningFileMaxBytes = 1L << 20;
 // echo()).
 bool readTuningFile(const std::string &path, Tunings &t, TuningSource source, std::string &why);
 // The values as the engine takes them: the default where a value is not set.
-zenqauv::Tuning engineTuning(const Tunings &t);
+zenqauv::EngineTuning engineTuning(const Tunings &t);
 
 }  // namespace zenqauv::analysis
 

@@ -47,7 +47,7 @@ int measure(const MeasureArguments &o, std::ostream &out, std::ostream &err) {
     }
     t.offsetHours -= static_cast<double>(o.zoneAdjust);
     zenqauv::RunState run;  // the first measurement of a run
-    const zenqauv::Tuning tuning = engineTuning(tunings);
+    const zenqauv::EngineTuning tuning = engineTuning(tunings);
     UVAlgResult r{};
     zenqauv::SunTrace sun{};
     zenqauv::UVTrace uv{};

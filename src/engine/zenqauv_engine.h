@@ -36,10 +36,12 @@ constexpr char kVersionText[] = "1.7E";
 constexpr int kVersionBufferSize = 128;
 
 
-// The seven tuning values of the UV computation. The exported measurement
-// entry points read them from the process environment at every computed
-// measurement (readTuning, uv_internal.h); a front-end passes its own.
-struct Tuning {
+// The seven tuning values of the UV computation as the engine takes them.
+// The exported measurement entry points read them from the process
+// environment at every computed measurement (readTuning, uv_internal.h); a
+// front-end passes its own, made from its analysis::Tunings (the values in
+// effect and where each came from) by analysis::engineTuning.
+struct EngineTuning {
     double threshold;   // companion ratio where the factor starts to rise
     double maximum;     // cap of the companion ratio
     double slope;       // factor per unit of ratio above the threshold
@@ -50,10 +52,10 @@ struct Tuning {
 };
 
 // The engine's values where nothing overrides them.
-constexpr Tuning kDefaultTuning{1.4, 2.5, 0.7, 0.1, 40.0, 15.0, 0.512f};
+constexpr EngineTuning kDefaultTuning{1.4, 2.5, 0.7, 0.1, 40.0, 15.0, 0.512f};
 
 // The environment variables the exported entry points read, in the order of
-// Tuning's members.
+// EngineTuning's members.
 constexpr int kTuningValues = 7;
 constexpr const char *kTuningVariables[kTuningValues] = {
     "znquv_threshold", "znquv_max",        "znquv_slope",  "znquv_expfactor",
@@ -78,7 +80,7 @@ struct UVTrace {
     int lowerClass, upperClass;         // ozone classes either side
     double ozoneClass;
     float coefficientLow, coefficientHigh, coefficient;  // conversion coefficient
-    Tuning tuning;                                       // tunings in force
+    EngineTuning tuning;                                       // tunings in force
     double darkHR, darkGesture;                          // companion dark signals
     float hrNet, gestureNet;                             // companion net counts
     bool ratioSkipped;
@@ -119,7 +121,7 @@ float conversionCoefficient(float ozone, double zenith, UVTrace *trace);
 // Touches nothing process-wide.
 void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
                     double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
-                    const Tuning &tuning, RunState &run, UVAlgResult *result, UVTrace *trace);
+                    const EngineTuning &tuning, RunState &run, UVAlgResult *result, UVTrace *trace);
 
 // The Sun's part of a measurement: one call, or two at the half hours around
 // an offset that is not a whole number of tenths of an hour. placeFailed: the
@@ -139,7 +141,7 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
                              int32_t month, int32_t day, int32_t hour, int32_t minute,
                              double temperature, double latitude, double longitude,
                              double zoneOffset, int32_t second, int32_t zoneAdjust,
-                             int32_t normalizeIndex, const Tuning &tuning, RunState &run,
+                             int32_t normalizeIndex, const EngineTuning &tuning, RunState &run,
                              UVAlgResult *result, SunTrace *sunTrace, UVTrace *uvTrace);
 
 }  // namespace zenqauv

@@ -116,7 +116,7 @@ void writeNoLight(UVAlgResult *result) {
 // Companion-channel factor from the ratio of the net gesture and HR signals,
 // after their dark signals (which grow with temperature) are taken off.
 float companionFactor(int32_t hrCount, int32_t gestureCount, double temperature,
-                      const Tuning &tuning, UVTrace &tr) {
+                      const EngineTuning &tuning, UVTrace &tr) {
     const double darkHR = zenqauv::exp((temperature + tuning.expHR) * tuning.expFactor);
     const double darkGesture = zenqauv::exp(tuning.expFactor * (temperature + tuning.expGesture));
     tr.darkHR = darkHR;
@@ -244,7 +244,7 @@ void writeIndex(double index, float factor, double levelA, double levelB, int32_
 
 void computeUVIndexWith(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
                         double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
-                        const Tuning *given, RunState &run, UVAlgResult *result, UVTrace *trace) {
+                        const EngineTuning *given, RunState &run, UVAlgResult *result, UVTrace *trace) {
     UVTrace local{};
     UVTrace &tr = trace != nullptr ? *trace : local;
     tr = UVTrace{};
@@ -268,7 +268,7 @@ void computeUVIndexWith(int32_t uvCount, int32_t hrCount, int32_t gestureCount, 
 
     // The tunings are read only for a Sun above the horizon: a night reading
     // needs none.
-    const Tuning tuning = given != nullptr ? *given : readTuning();
+    const EngineTuning tuning = given != nullptr ? *given : readTuning();
     tr.tuning = tuning;
 
     float factor = companionFactor(hrCount, gestureCount, temperature, tuning, tr);
@@ -307,7 +307,7 @@ void computeUVIndexWith(int32_t uvCount, int32_t hrCount, int32_t gestureCount, 
 
 void computeUVIndex(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
                     double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
-                    const Tuning &tuning, RunState &run, UVAlgResult *result, UVTrace *trace) {
+                    const EngineTuning &tuning, RunState &run, UVAlgResult *result, UVTrace *trace) {
     computeUVIndexWith(uvCount, hrCount, gestureCount, temperature, latitude, month, day,
                        normalizeIndex, &tuning, run, result, trace);
 }

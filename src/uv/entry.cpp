@@ -90,7 +90,7 @@ bool placeSunForMeasurement(int32_t year, int32_t month, int32_t day, int32_t ho
 
 void finishMeasurement(bool placeFailed, int32_t uvCount, int32_t hrCount, int32_t gestureCount,
                        double temperature, double latitude, int32_t month, int32_t day,
-                       int32_t normalizeIndex, const Tuning *given, RunState &run,
+                       int32_t normalizeIndex, const EngineTuning *given, RunState &run,
                        UVAlgResult *result, UVTrace *uvTrace) {
     if (!placeFailed) {
         computeUVIndexWith(uvCount, hrCount, gestureCount, temperature, latitude, month, day,
@@ -113,7 +113,7 @@ int32_t runUVAlgorithmTraced(int32_t uvCount, int32_t hrCount, int32_t gestureCo
                              int32_t month, int32_t day, int32_t hour, int32_t minute,
                              double temperature, double latitude, double longitude,
                              double zoneOffset, int32_t second, int32_t zoneAdjust,
-                             int32_t normalizeIndex, const Tuning &tuning, RunState &run,
+                             int32_t normalizeIndex, const EngineTuning &tuning, RunState &run,
                              UVAlgResult *result, SunTrace *sunTrace, UVTrace *uvTrace) {
     if (result == nullptr) return 1;
     bool placeFailed;

@@ -93,9 +93,9 @@ double fromEnvironment(TuningBit bit, const char *name, double fallback) {
 
 }  // namespace
 
-Tuning readTuning() {
-    const Tuning &d = kDefaultTuning;
-    Tuning t;
+EngineTuning readTuning() {
+    const EngineTuning &d = kDefaultTuning;
+    EngineTuning t;
     t.threshold = fromEnvironment(kThresholdBit, kTuningVariables[0], d.threshold);
     t.maximum = fromEnvironment(kMaximumBit, kTuningVariables[1], d.maximum);
     t.slope = fromEnvironment(kSlopeBit, kTuningVariables[2], d.slope);

@@ -20,16 +20,16 @@ namespace zenqauv {
 void resetState(const char *attributePath);
 
 // The tuning values as the exported entry points take them: each variable of
-// kTuningVariables that is set overrides its default (Tuning's members in
+// kTuningVariables that is set overrides its default (EngineTuning's members in
 // that order); tuning.cpp says how a text is read.
-Tuning readTuning();
+EngineTuning readTuning();
 
 // computeUVIndex with the tunings given, or with `given` null those of the
 // environment (read only when the Sun is above the horizon), as the exported
 // entry points take them.
 void computeUVIndexWith(int32_t uvCount, int32_t hrCount, int32_t gestureCount, double temperature,
                         double latitude, int32_t month, int32_t day, int32_t normalizeIndex,
-                        const Tuning *given, RunState &run, UVAlgResult *result, UVTrace *trace);
+                        const EngineTuning *given, RunState &run, UVAlgResult *result, UVTrace *trace);
 
 // The Sun's part of a measurement: fields 7 to 13 of the record and the
 // trace; true when there is no usable Sun place. Reads and writes the
@@ -42,7 +42,7 @@ bool placeSunForMeasurement(int32_t year, int32_t month, int32_t day, int32_t ho
 // of a Sun below the horizon and the run left as it was.
 void finishMeasurement(bool placeFailed, int32_t uvCount, int32_t hrCount, int32_t gestureCount,
                        double temperature, double latitude, int32_t month, int32_t day,
-                       int32_t normalizeIndex, const Tuning *given, RunState &run,
+                       int32_t normalizeIndex, const EngineTuning *given, RunState &run,
                        UVAlgResult *result, UVTrace *uvTrace);
 
 }  // namespace zenqauv

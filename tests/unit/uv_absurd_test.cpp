@@ -16,14 +16,14 @@
 
 namespace {
 
-using zenqauv::Tuning;
+using zenqauv::EngineTuning;
 
 struct Reading {
     int32_t uv, hr, gesture;
     double temperature;
 };
 
-UVAlgResult measure(const Reading &r, const Tuning &t, double latitude = 45.0) {
+UVAlgResult measure(const Reading &r, const EngineTuning &t, double latitude = 45.0) {
     UVAlgResult res{};
     zenqauv::runUVAlgorithmTraced(r.uv, r.hr, r.gesture, 2024, 6, 15, 13, 30, r.temperature, latitude, 7.0,
                                   2.0, 45, 0, 0, t, zenqauv::gState.uvRun.run, &res, nullptr, nullptr);
@@ -45,22 +45,22 @@ TEST(UVAbsurdInput, FactorAndIndexStayFiniteWhateverTheFiniteTunings) {
                                 {INT32_MIN, INT32_MAX, INT32_MIN, DBL_MAX}, {2000, 800000, 5000, -1e308},
                                 {-2000000000, 0, 0, -DBL_MAX}};
     // One tuning at a time, and the combination of the field reports.
-    std::vector<Tuning> tunings;
+    std::vector<EngineTuning> tunings;
     for (int field = 0; field < 6; ++field) {
         for (double v : reals) {
-            Tuning t = zenqauv::kDefaultTuning;
+            EngineTuning t = zenqauv::kDefaultTuning;
             (&t.threshold)[field] = v;
             tunings.push_back(t);
         }
     }
     for (float s : scales) {
-        Tuning t = zenqauv::kDefaultTuning;
+        EngineTuning t = zenqauv::kDefaultTuning;
         t.indexScale = s;
         tunings.push_back(t);
     }
     tunings.push_back({-1e308, 1e308, 1e308, 0.1, 40.0, 15.0, 0.0f});
     tunings.push_back({-1e308, 1e308, 1e308, 0.1, 40.0, 15.0, 0.512f});
-    for (const Tuning &t : tunings) {
+    for (const EngineTuning &t : tunings) {
         initAlgorithm();
         for (const Reading &r : readings) {
             expectPromiseKept(measure(r, t), "absurd");
@@ -75,7 +75,7 @@ TEST(UVAbsurdInput, FactorAndIndexStayFiniteWhateverTheFiniteTunings) {
 TEST(UVAbsurdInput, TheReportedCasesGiveNumbers) {
     // uvindex 0 with a level made infinite by the count and the temperature:
     // no light measured, index 0 (was NaN, with an infinite factor kept).
-    Tuning t = zenqauv::kDefaultTuning;
+    EngineTuning t = zenqauv::kDefaultTuning;
     t.indexScale = 0.0f;
     t.slope = 1e308;
     t.threshold = -1e308;

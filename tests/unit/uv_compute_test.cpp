@@ -333,20 +333,20 @@ TEST_F(UVCompute, OutputScales) {
 }
 
 TEST_F(UVCompute, TuningFromTheEnvironment) {
-    using zenqauv::Tuning;
+    using zenqauv::EngineTuning;
     struct Row {
         const char *name, *text;
-        double Tuning::*field;
+        double EngineTuning::*field;
         double expected;
     };
     const Row rows[] = {
-        {"znquv_threshold", "letters", &Tuning::threshold, 0.0},
-        {"znquv_threshold", "", &Tuning::threshold, 0.0},
-        {"znquv_max", "3.25", &Tuning::maximum, 3.25},
-        {"znquv_slope", "0.5x", &Tuning::slope, 0.5},
-        {"znquv_expfactor", "0.2", &Tuning::expFactor, 0.2},
-        {"znquv_expHR", "-1e3", &Tuning::expHR, -1000.0},
-        {"znquv_expGesture", "7", &Tuning::expGesture, 7.0},
+        {"znquv_threshold", "letters", &EngineTuning::threshold, 0.0},
+        {"znquv_threshold", "", &EngineTuning::threshold, 0.0},
+        {"znquv_max", "3.25", &EngineTuning::maximum, 3.25},
+        {"znquv_slope", "0.5x", &EngineTuning::slope, 0.5},
+        {"znquv_expfactor", "0.2", &EngineTuning::expFactor, 0.2},
+        {"znquv_expHR", "-1e3", &EngineTuning::expHR, -1000.0},
+        {"znquv_expGesture", "7", &EngineTuning::expGesture, 7.0},
     };
     for (const Row &row : rows) {
         setenv(row.name, row.text, 1);
@@ -372,19 +372,19 @@ TEST_F(UVCompute, TuningFromTheEnvironment) {
 // as 0.0 is the value 0.0. Each row is checked on every one of the seven
 // variables (the index scale is a float: beyond its range is not finite).
 TEST_F(UVCompute, NonFiniteTuningTextsCountAsUnset) {
-    using zenqauv::Tuning;
+    using zenqauv::EngineTuning;
     struct Variable {
         const char *name;
-        double (*get)(const Tuning &);
+        double (*get)(const EngineTuning &);
     };
     const Variable variables[] = {
-        {"znquv_threshold", [](const Tuning &t) { return t.threshold; }},
-        {"znquv_max", [](const Tuning &t) { return t.maximum; }},
-        {"znquv_slope", [](const Tuning &t) { return t.slope; }},
-        {"znquv_expfactor", [](const Tuning &t) { return t.expFactor; }},
-        {"znquv_expHR", [](const Tuning &t) { return t.expHR; }},
-        {"znquv_expGesture", [](const Tuning &t) { return t.expGesture; }},
-        {"znquv_uvindex", [](const Tuning &t) { return static_cast<double>(t.indexScale); }},
+        {"znquv_threshold", [](const EngineTuning &t) { return t.threshold; }},
+        {"znquv_max", [](const EngineTuning &t) { return t.maximum; }},
+        {"znquv_slope", [](const EngineTuning &t) { return t.slope; }},
+        {"znquv_expfactor", [](const EngineTuning &t) { return t.expFactor; }},
+        {"znquv_expHR", [](const EngineTuning &t) { return t.expHR; }},
+        {"znquv_expGesture", [](const EngineTuning &t) { return t.expGesture; }},
+        {"znquv_uvindex", [](const EngineTuning &t) { return static_cast<double>(t.indexScale); }},
     };
     const double defaults[] = {1.4, 2.5, 0.7, 0.1, 40.0, 15.0, 0.5120000243186951};
     static_assert(sizeof defaults / sizeof defaults[0] == 7, "one default per variable");
