@@ -191,31 +191,41 @@ py::tuple summary(const std::vector<py::array> &columns, const py::object &runs,
                   const py::object &reference, const std::string &referenceName,
                   const py::array_t<double, py::array::c_style | py::array::forcecast> &index,
                   std::size_t n, const py::object &elevation, const py::object &minReference) {
-    const std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
     if (static_cast<std::size_t>(index.size()) != n) {
         throw py::value_error("uvIndex does not have one value per row");
     }
-    std::vector<UVAlgResult> results(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        results[i].uvIndex = index.data()[i];
-        results[i].sunElevation = std::numeric_limits<double>::quiet_NaN();
-    }
+    std::optional<py::array_t<double, py::array::c_style | py::array::forcecast>> sun;
     if (!elevation.is_none()) {
-        const auto e = elevation.cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
-        if (static_cast<std::size_t>(e.size()) != n) throw py::value_error("sunElevation does not have one value per row");
-        for (std::size_t i = 0; i < n; ++i) results[i].sunElevation = e.data()[i];
+        sun = elevation.cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
+        if (static_cast<std::size_t>(sun->size()) != n) throw py::value_error("sunElevation does not have one value per row");
     }
     za::SummaryOptions so;
     if (!minReference.is_none()) {
         so.haveMinReference = true;
         so.minReference = minReference.cast<double>();
     }
-    std::vector<bool> computed(n);
-    for (std::size_t i = 0; i < n; ++i) computed[i] = rows[i].error.empty() && !std::isnan(results[i].uvIndex);
+    // The rows scored as they stream past, a stretch at a time, in order:
+    // the figures of the whole log, never the log held as rows.
+    constexpr std::size_t kChunk = 65536;
+    FrameRows frame(columns, runs, reference, referenceName, n);
+    za::SummaryBuilder builder(so);
+    std::vector<za::Row> rows;
+    for (std::size_t start = 0; start < n; start += kChunk) {
+        const std::size_t end = std::min(n, start + kChunk);
+        frame.rows(start, end, rows);
+        py::gil_scoped_release release;
+        for (std::size_t i = start; i < end; ++i) {
+            UVAlgResult r{};
+            r.uvIndex = index.data()[i];
+            r.sunElevation = sun ? sun->data()[i] : std::numeric_limits<double>::quiet_NaN();
+            const za::Row &row = rows[i - start];
+            builder.add(row, row.error.empty() && !std::isnan(r.uvIndex), r);
+        }
+    }
     za::Summary s;
     {
         py::gil_scoped_release release;
-        s = za::summarise(rows, results, computed, so);
+        s = builder.finish();
     }
     py::list perRun;
     for (const za::RunMetrics &r : s.runs) {

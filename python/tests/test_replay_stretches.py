@@ -84,3 +84,31 @@ def test_the_result_is_a_copy_of_the_log():
     out.loc[0, "temperature"] = -99.0
     pd.testing.assert_frame_equal(log, before)
     assert out.index.equals(log.index)
+
+
+def test_summary_streams_past_its_stretches_as_the_command_scores(command, tmp_path):
+    """A log longer than the summary's stretch of rows (65,536), a run going
+    on across the boundary: every figure of the command's --summary."""
+    import json
+    import subprocess
+
+    log = field_log(5, ["a", "b", "c"], 23000).assign(normalizeIndex=0)
+    engine = zenqauv.replay(log)["uvIndex"].fillna(0.0)
+    log["ref"] = np.round(engine + np.random.default_rng(1).normal(0.0, 0.5, len(log)), 2).clip(-1, 40)
+    path, figures = tmp_path / "log.csv", tmp_path / "summary.json"
+    log.to_csv(path, index=False)
+    subprocess.run([command, "replay", str(path), "--reference", "ref", "--output", str(tmp_path / "out.csv"),
+                    "--summary", str(figures)], capture_output=True, check=True)
+    want = json.loads(figures.read_text())
+    del want["provenance"]
+
+    text = pd.read_csv(path, dtype=str, keep_default_na=False)
+    got = zenqauv.summary(zenqauv.replay(text, reference="ref"), "ref", as_json=True)
+
+    def as_lines(part):  # the frame's index label, from 0, as the file's line
+        if isinstance(part, dict):
+            return {k: (v + 2 if k == "largestDifferenceLine" and v is not None else as_lines(v))
+                    for k, v in part.items()}
+        return [as_lines(v) for v in part] if isinstance(part, list) else part
+    assert as_lines(got) == want
+    assert [r["scored"] > 20000 for r in got["runs"]] == [True] * 3
