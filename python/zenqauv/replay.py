@@ -232,6 +232,12 @@ def replay(df, tunings: Optional[Mapping[str, float]] = None,
     call alone: threads may replay other logs at the same time (the GIL is
     released) and each gets what it would alone.
 
+    The frame is read and replayed 65,536 rows at a time, straight into the
+    result's columns: beyond the result (a copy of `df` and the new columns,
+    112 bytes a row, 136 with `reference`) a replay holds about one column
+    more. For results that go to files, `zenqauv.dask.replay_files` with
+    ``output`` holds a few megabytes whatever the length.
+
     For the command's exact results, numbers included, read the log with
     ``pd.read_csv(path, float_precision="round_trip")``; for its exact
     reasons on damaged rows, with ``dtype=str, keep_default_na=False``.
