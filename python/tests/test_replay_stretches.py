@@ -11,6 +11,7 @@ import zenqauv
 from conftest import field_log
 
 _replay = sys.modules["zenqauv.replay"]._replay
+FIELDS = list(zenqauv.RECORD_FIELDS)
 
 
 def _bits(frame: pd.DataFrame, name: str) -> np.ndarray:
@@ -112,3 +113,21 @@ def test_summary_streams_past_its_stretches_as_the_command_scores(command, tmp_p
         return [as_lines(v) for v in part] if isinstance(part, list) else part
     assert as_lines(got) == want
     assert [r["scored"] > 20000 for r in got["runs"]] == [True] * 3
+
+
+def test_a_wide_log_is_copied_column_by_column_without_a_warning():
+    """Columns of every kind and duplicate names come through in their
+    places; built column by column, the result warns of no fragmentation."""
+    import warnings
+
+    log = LOGS["runs"].iloc[:50].copy()
+    extra = pd.DataFrame({f"x{k}": np.arange(50.0) + k for k in range(120)}, index=log.index)
+    wide = pd.concat([log, extra, log[["ref"]].astype("string").add_suffix("_text"), extra[["x0"]]], axis=1)
+    wide["when"] = pd.Timestamp("2024-01-01", tz="UTC")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        out = zenqauv.replay([wide, wide])
+    assert list(out.columns[:len(wide.columns)]) == list(wide.columns)
+    assert list(out.dtypes[:len(wide.columns)]) == list(wide.dtypes)
+    assert list(out.columns[len(wide.columns):]) == FIELDS + ["error", "source"]
+    pd.testing.assert_frame_equal(out.iloc[:50, :len(wide.columns)], wide)

@@ -250,8 +250,12 @@ def replay(df, tunings: Optional[Mapping[str, float]] = None,
                                     for one in df):
             # As the command names each row's log: the frame's place in the
             # list, so that its runs stay its own in `summary`, `calibrate`
-            # and `report` of the joined result.
-            out = [one.assign(source=k) for k, one in enumerate(out)]
+            # and `report` of the joined result. Each result is this call's
+            # own frame: the column is added in place, not by another copy.
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", pd.errors.PerformanceWarning)
+                for k, one in enumerate(out):
+                    one["source"] = k
         return pd.concat(out)
     return _replay(df, tunings, reference, None)
 
