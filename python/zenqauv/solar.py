@@ -42,9 +42,9 @@ def _places(index: pd.DatetimeIndex, latitude, longitude, delta_t, air=None, col
     (air a pair of pressure in mbar and temperature in deg C, each one value
     or one per time) for aware or naive (UTC) times, and the delta-T mode.
 
-    The rows hold the core's columns, or the first `columns` of them (None:
-    all), as an n x columns array whose columns are each contiguous: the
-    layout of a DataFrame's block, which a frame takes without a copy."""
+    The rows hold the core's columns named in `columns` (None: all), as an
+    n x columns array whose columns are each contiguous: the layout of a
+    DataFrame's block, which a frame takes without a copy."""
     n = len(index)
     lat = real_array(latitude, "latitude")
     lon = real_array(longitude, "longitude")
@@ -68,8 +68,8 @@ def _places(index: pd.DatetimeIndex, latitude, longitude, delta_t, air=None, col
 
     utc = index if index.tz is None else index.tz_convert("UTC")
     ns = np.ascontiguousarray(utc.asi8, dtype=np.int64)
-    width = len(_COLUMNS) if columns is None else columns
-    block = np.empty((width, n), dtype=np.float64)
+    take = list(range(len(_COLUMNS))) if columns is None else [_COLUMNS.index(c) for c in columns]
+    block = np.empty((len(take), n), dtype=np.float64)
     # Instants are independent: a stretch at a time gives every row's bits.
     # What is one per time is cut with the instants; one value serves all.
     for start in range(0, n, _CHUNK):
@@ -83,7 +83,7 @@ def _places(index: pd.DatetimeIndex, latitude, longitude, delta_t, air=None, col
         if failed >= 0:
             raise ValueError(f"time {index[start + failed]} is outside the Sun ephemeris "
                              f"({_core.SUN_SERIES_SPAN})")
-        block[:, start:end] = values[:, :width].T
+        block[:, start:end] = values[:, take].T
     return block.T, mode
 
 
@@ -180,5 +180,5 @@ def solar_position(time: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
                          "zenqauv.get_solarposition)")
     index = _time_index(time)
     columns = _COLUMNS if delta_t is not None else _COLUMNS[:-1]
-    values, _ = _places(index, latitude, longitude, delta_t, columns=len(columns))
+    values, _ = _places(index, latitude, longitude, delta_t, columns=columns)
     return pd.DataFrame(values, index=index, columns=columns, copy=False)
