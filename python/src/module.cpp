@@ -130,6 +130,7 @@ public:
         }
         FrameRows frame(columns, runs, reference, referenceName, n);
         frame.rows(0, n, rows_);
+        for (std::size_t i = 0; i < n; ++i) rows_[i].line = start + i + 1;  // the row's place in the frame
         results_.assign(n, UVAlgResult{});
         computed_.assign(n, 0);
         {
