@@ -96,74 +96,95 @@ py::dict metricsDict(const za::Metrics &m) {
     return d;
 }
 
-py::tuple replay(const std::vector<py::array> &columns, const py::object &runs,
-                 const py::object &reference, const std::string &referenceName,
-                 const TuningPairs &tunings, std::size_t n) {
-    FrameRows frame(columns, runs, reference, referenceName, n);
-    const za::Tunings t = tuningsWith(tunings);
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    // The 13 fields, then the reference and the difference as the command
-    // writes them (NaN where it writes nothing), one field after another so
-    // that each becomes a DataFrame column without a copy; the reasons as
-    // object arrays (None for a row without one), which pandas takes as the
-    // error and referenceError columns as they are.
-    constexpr std::size_t kWidth = 15;
-    py::array_t<double> out({static_cast<py::ssize_t>(kWidth), static_cast<py::ssize_t>(n)});
-    double *data = out.mutable_data();
-    py::array errors(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
-    py::array referenceErrors(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
-    const auto text = [](PyObject **cells, std::size_t i, const std::string &t) {
-        PyObject *cell = t.empty() ? Py_None : nullptr;
-        if (cell != nullptr) {
-            Py_INCREF(cell);
-        } else {
-            cell = PyUnicode_FromStringAndSize(t.data(), static_cast<Py_ssize_t>(t.size()));
-            if (cell == nullptr) throw py::error_already_set();
+// A frame replayed a stretch of rows at a time, with one run state across
+// the stretches: the caller hands in consecutive stretches of the frame's
+// columns (their run keys comparable across stretches) and the result's
+// columns, allocated whole once, and each stretch's results are written at
+// its place in them. The rows go through the engine in order, exactly as one
+// replay of the whole frame, so the fields are bit for bit the serial ones;
+// only a stretch is ever held as rows.
+class FrameReplay {
+public:
+    explicit FrameReplay(const TuningPairs &tunings) : replayer_(tuningsWith(tunings)) {}
+
+    // Rows [start, start + n) of the result: `fields` the 13 fields (15 with
+    // the reference and the difference), float64 and one cell per row of the
+    // whole frame; `errors` and `referenceErrors` object arrays of the same
+    // length (None where a row has no reason; the second is None without a
+    // reference).
+    void feed(const std::vector<py::array> &columns, const py::object &runs, const py::object &reference,
+              const std::string &referenceName, std::size_t start, std::size_t n,
+              const std::vector<py::array> &fields, const py::array &errors, const py::object &referenceErrors) {
+        const bool scoring = !reference.is_none();
+        if (fields.size() != (scoring ? 15u : 13u)) {
+            throw py::value_error(scoring ? "a scored replay has 15 field columns" : "a replay has 13 field columns");
         }
-        Py_XDECREF(cells[i]);
-        cells[i] = cell;
-    };
-    // A stretch of rows at a time: read from the frame with the GIL held,
-    // replayed with it released as one sequence of the library's (no other
-    // thread's call comes between its rows), the results written out; so a
-    // long frame is never held as rows whole, and between stretches Ctrl-C
-    // (KeyboardInterrupt) gets through. The run state is the replayer's own.
-    constexpr std::size_t kChunk = 50000;
-    za::Replayer replayer(t);
-    std::vector<za::Row> rows;
-    std::vector<UVAlgResult> results;
-    std::vector<char> computed;
-    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-    for (std::size_t start = 0; start < n; start += kChunk) {
-        const std::size_t end = std::min(n, start + kChunk);
-        frame.rows(start, end, rows);
-        results.assign(rows.size(), UVAlgResult{});
-        computed.assign(rows.size(), 0);
+        std::vector<double *> out;
+        out.reserve(fields.size());
+        for (const py::array &f : fields) out.push_back(static_cast<double *>(writable(f, py::dtype::of<double>(), start, n)));
+        PyObject **errorCells = static_cast<PyObject **>(writable(errors, py::dtype("O"), start, n));
+        PyObject **referenceErrorCells = nullptr;
+        if (scoring) {
+            referenceErrorCells = static_cast<PyObject **>(
+                writable(referenceErrors.cast<py::array>(), py::dtype("O"), start, n));
+        }
+        FrameRows frame(columns, runs, reference, referenceName, n);
+        frame.rows(0, n, rows_);
+        for (std::size_t i = 0; i < n; ++i) rows_[i].line = start + i + 1;  // the row's place in the frame
+        results_.assign(n, UVAlgResult{});
+        computed_.assign(n, 0);
         {
+            // One sequence of the library's: no other thread's call comes
+            // between this stretch's rows. The run state is the replayer's own.
             py::gil_scoped_release release;
             const zenqauv::LibrarySequence sequence;
-            for (std::size_t i = 0; i < rows.size(); ++i) computed[i] = replayer.step(rows[i], results[i]) ? 1 : 0;
+            for (std::size_t i = 0; i < n; ++i) computed_[i] = replayer_.step(rows_[i], results_[i]) ? 1 : 0;
         }
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
         for (std::size_t f = 0; f < 13; ++f) {
-            double *column = data + f * n + start;
-            const auto member = zenqauv::analysis::kFields[f].member;
-            for (std::size_t i = 0; i < rows.size(); ++i) column[i] = computed[i] ? results[i].*member : kNaN;
+            const auto member = za::kFields[f].member;
+            for (std::size_t i = 0; i < n; ++i) out[f][start + i] = computed_[i] ? results_[i].*member : kNaN;
         }
-        double *referenceCells = data + 13 * n + start;
-        double *difference = data + 14 * n + start;
-        PyObject **errorCells = static_cast<PyObject **>(errors.mutable_data()) + start;
-        PyObject **referenceErrorCells = static_cast<PyObject **>(referenceErrors.mutable_data()) + start;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const za::Row &row = rows[i];
-            referenceCells[i] = row.hasReference ? row.reference : kNaN;
-            difference[i] = computed[i] && row.hasReference ? results[i].uvIndex - row.reference : kNaN;
-            text(errorCells, i, row.error);
-            text(referenceErrorCells, i, row.referenceError);
+        for (std::size_t i = 0; i < n; ++i) {
+            const za::Row &row = rows_[i];
+            if (scoring) {
+                out[13][start + i] = row.hasReference ? row.reference : kNaN;
+                out[14][start + i] = computed_[i] && row.hasReference ? results_[i].uvIndex - row.reference : kNaN;
+                text(referenceErrorCells[start + i], row.referenceError);
+            }
+            text(errorCells[start + i], row.error);
         }
-        if (end < n && PyErr_CheckSignals() != 0) throw py::error_already_set();
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
-    return py::make_tuple(out, errors, referenceErrors);
-}
+
+private:
+    // The data of a result column, checked to be one that this replay can
+    // write rows [start, start + n) of in place (never a converted copy).
+    static void *writable(py::array a, const py::dtype &dtype, std::size_t start, std::size_t n) {
+        if (!a.dtype().is(dtype) || a.ndim() != 1 || !a.writeable() ||
+            !(a.flags() & py::array::c_style) || static_cast<std::size_t>(a.size()) < start + n) {
+            throw py::value_error("a result column is not a writable contiguous array of its type covering the rows");
+        }
+        return a.mutable_data();
+    }
+    // A reason as a str cell (None for no reason).
+    static void text(PyObject *&cell, const std::string &t) {
+        PyObject *made = Py_None;
+        if (t.empty()) {
+            Py_INCREF(made);
+        } else {
+            made = PyUnicode_FromStringAndSize(t.data(), static_cast<Py_ssize_t>(t.size()));
+            if (made == nullptr) throw py::error_already_set();
+        }
+        Py_XDECREF(cell);
+        cell = made;
+    }
+
+    za::Replayer replayer_;
+    std::vector<za::Row> rows_;
+    std::vector<UVAlgResult> results_;
+    std::vector<char> computed_;
+};
 
 // Scores replayed rows: `index` is each row's engine UV index (NaN where
 // the row was not measured), `elevation` the Sun's (None: unknown).
@@ -171,31 +192,41 @@ py::tuple summary(const std::vector<py::array> &columns, const py::object &runs,
                   const py::object &reference, const std::string &referenceName,
                   const py::array_t<double, py::array::c_style | py::array::forcecast> &index,
                   std::size_t n, const py::object &elevation, const py::object &minReference) {
-    const std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
     if (static_cast<std::size_t>(index.size()) != n) {
         throw py::value_error("uvIndex does not have one value per row");
     }
-    std::vector<UVAlgResult> results(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        results[i].uvIndex = index.data()[i];
-        results[i].sunElevation = std::numeric_limits<double>::quiet_NaN();
-    }
+    std::optional<py::array_t<double, py::array::c_style | py::array::forcecast>> sun;
     if (!elevation.is_none()) {
-        const auto e = elevation.cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
-        if (static_cast<std::size_t>(e.size()) != n) throw py::value_error("sunElevation does not have one value per row");
-        for (std::size_t i = 0; i < n; ++i) results[i].sunElevation = e.data()[i];
+        sun = elevation.cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
+        if (static_cast<std::size_t>(sun->size()) != n) throw py::value_error("sunElevation does not have one value per row");
     }
     za::SummaryOptions so;
     if (!minReference.is_none()) {
         so.haveMinReference = true;
         so.minReference = minReference.cast<double>();
     }
-    std::vector<bool> computed(n);
-    for (std::size_t i = 0; i < n; ++i) computed[i] = rows[i].error.empty() && !std::isnan(results[i].uvIndex);
+    // The rows scored as they stream past, a stretch at a time, in order:
+    // the figures of the whole log, never the log held as rows.
+    constexpr std::size_t kChunk = 65536;
+    FrameRows frame(columns, runs, reference, referenceName, n);
+    za::SummaryBuilder builder(so);
+    std::vector<za::Row> rows;
+    for (std::size_t start = 0; start < n; start += kChunk) {
+        const std::size_t end = std::min(n, start + kChunk);
+        frame.rows(start, end, rows);
+        py::gil_scoped_release release;
+        for (std::size_t i = start; i < end; ++i) {
+            UVAlgResult r{};
+            r.uvIndex = index.data()[i];
+            r.sunElevation = sun ? sun->data()[i] : std::numeric_limits<double>::quiet_NaN();
+            const za::Row &row = rows[i - start];
+            builder.add(row, row.error.empty() && !std::isnan(r.uvIndex), r);
+        }
+    }
     za::Summary s;
     {
         py::gil_scoped_release release;
-        s = za::summarise(rows, results, computed, so);
+        s = builder.finish();
     }
     py::list perRun;
     for (const za::RunMetrics &r : s.runs) {
@@ -438,9 +469,13 @@ PYBIND11_MODULE(_core, m) {
     py::list fit;
     for (int i : za::kDefaultFit) fit.append(za::kTuningInfo[i].shortName);
     m.attr("DEFAULT_FIT") = fit;
-    m.def("replay", &zqpy::replay, py::arg("columns"), py::arg("runs"), py::arg("reference"),
-          py::arg("reference_name"), py::arg("tunings"), py::arg("n"),
-          "Replay log columns; returns (fields, reference, difference: 15 x n; errors).");
+    py::class_<zqpy::FrameReplay>(m, "FrameReplay",
+                                  "A frame's replay fed in consecutive stretches, one run state throughout.")
+        .def(py::init<const zqpy::TuningPairs &>(), py::arg("tunings"))
+        .def("feed", &zqpy::FrameReplay::feed, py::arg("columns"), py::arg("runs"), py::arg("reference"),
+             py::arg("reference_name"), py::arg("start"), py::arg("n"), py::arg("fields"), py::arg("errors"),
+             py::arg("reference_errors"),
+             "Replay a stretch of rows into rows [start, start + n) of the result's columns.");
     m.def("summary", &zqpy::summary, py::arg("columns"), py::arg("runs"), py::arg("reference"),
           py::arg("reference_name"), py::arg("index"), py::arg("n"), py::arg("elevation") = py::none(),
           py::arg("min_reference") = py::none(),

@@ -203,8 +203,9 @@ def get_solarposition(time, latitude, longitude, altitude=None, pressure=None,
         delta_t = "auto" if delta_t is None else delta_t
     else:
         delta_t = "auto"
-    values, _ = _places(index, latitude, longitude, delta_t, (pa / 100.0, celsius))
-    col = {c: i for i, c in enumerate(_core.SOLAR_COLUMNS)}
+    need = ["apparent_elevation", "elevation", "zenith", "azimuth", "equation_of_time"]
+    values, _ = _places(index, latitude, longitude, delta_t, (pa / 100.0, celsius), need)
+    col = {c: i for i, c in enumerate(need)}
     elevation = values[:, col["elevation"]]
     apparent = values[:, col["apparent_elevation"]]
     if name in ("nrel_numpy", "nrel_numba"):
@@ -228,4 +229,8 @@ def get_solarposition(time, latitude, longitude, altitude=None, pressure=None,
         lon = np.broadcast_to(real_array(longitude, "longitude"), (n,))
         out["solar_time"] = np.mod(np.asarray(ut_hours) + out["equation_of_time"] / 60.0 + lon / 15.0,
                                    24.0)
-    return pd.DataFrame({c: out[c] for c in columns}, index=index)
+    # pvlib's columns as one block, which the frame takes as it is.
+    block = np.empty((len(columns), n), dtype=np.float64)
+    for j, c in enumerate(columns):
+        block[j] = out.pop(c)
+    return pd.DataFrame(block.T, index=index, columns=columns, copy=False)

@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import math
+import warnings
 from typing import Mapping, Optional
 
 import numpy as np
@@ -79,7 +80,41 @@ def frame_keys(df: pd.DataFrame) -> Optional[np.ndarray]:
     return run_keys(run, source)
 
 
-def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.DataFrame:
+#: Rows of the frame read, replayed and written out at a time: the frame's
+#: cells are taken as arrays, made rows and replayed a stretch at a time, so
+#: that beyond the result itself a replay holds only this many rows.
+_CHUNK = 65536
+
+
+class _Stretches:
+    """The run keys of a frame's consecutive stretches, comparable across
+    them: a number per row that grows by one wherever the run key (source
+    and run) changes from one row to the next, as `frame_keys` tells them,
+    the first row of a stretch compared with the last of the one before."""
+
+    def __init__(self, df: pd.DataFrame, runs):
+        self._given = runs
+        self._run = df["run"] if runs is None and "run" in df.columns else None
+        self._source = df["source"] if runs is None and "source" in df.columns else None
+        self._last = 0
+
+    def keys(self, start: int, end: int) -> Optional[np.ndarray]:
+        if self._given is not None:
+            return self._given[start:end]
+        if self._run is None and self._source is None:
+            return None  # the whole log one run
+        lo = max(start - 1, 0)
+        part = lambda column: None if column is None else column.iloc[lo:end]
+        codes = run_keys(part(self._run), part(self._source))
+        changes = np.cumsum(codes[1:] != codes[:-1], dtype=np.int64)
+        keys = np.concatenate([[0], changes]) if start == 0 else changes
+        keys += self._last
+        if len(keys):
+            self._last = int(keys[-1])
+        return keys
+
+
+def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs, chunk: int = _CHUNK) -> pd.DataFrame:
     require_frame(df)
     require_columns(df.columns, _core.LOG_COLUMNS)
     if "run" in df.columns:
@@ -88,25 +123,55 @@ def _replay(df: pd.DataFrame, tunings, reference: Optional[str], runs) -> pd.Dat
         require_reference(reference)
         require_columns(df.columns, [reference], "the log (reference column)")
     pairs = _tuning_pairs(tunings)
-    columns = [_cells(df[c], c) for c in _core.LOG_COLUMNS]
-    if runs is None:
-        runs = frame_keys(df)
-    ref = _cells(df[reference], reference) if reference is not None else None
-    values, errors, reference_errors = _core.replay(columns, runs, ref, reference or "", pairs,
-                                                    len(df))
-
-    added = {name: values[k] for k, name in enumerate(_core.RECORD_FIELDS)}
+    n = len(df)
+    names = list(_core.RECORD_FIELDS)
     if reference is not None:
-        added["referenceUvIndex"] = values[13]
-        added["uvIndexDifference"] = values[14]
+        names += ["referenceUvIndex", "uvIndexDifference"]
+    # The result's own columns, allocated once and filled in place stretch
+    # by stretch.
+    fields = [np.empty(n, dtype=np.float64) for _ in names]
+    errors = np.full(n, None, dtype=object)
+    reference_errors = np.full(n, None, dtype=object) if reference is not None else None
+    replayer = _core.FrameReplay(pairs)
+    stretches = _Stretches(df, runs)
+    # Column by column, never the frame sliced whole: pandas would first
+    # merge the blocks of a frame that had columns added, a copy of them.
+    log = [(c, df[c]) for c in _core.LOG_COLUMNS]
+    for start in range(0, n, chunk):
+        end = min(n, start + chunk)
+        columns = [_cells(cells.iloc[start:end], c) for c, cells in log]
+        ref = _cells(df[reference].iloc[start:end], reference) if reference is not None else None
+        replayer.feed(columns, stretches.keys(start, end), ref, reference or "", start, end - start,
+                      fields, errors, reference_errors)
+
+    added = dict(zip(names, fields))
+    if reference is not None:
         added["referenceError"] = reference_errors
     added["error"] = errors
-    if not df.columns.isin(list(added)).any():
-        # The usual case: new columns after the log's, in one step.
-        return pd.concat([df, pd.DataFrame(added, index=df.index, copy=False)], axis=1)
-    out = df.copy()  # a replayed log again: its result columns keep their places
-    for name, cells in added.items():
-        out[name] = cells
+    # A copy of the log, then the new columns one after another (a replayed
+    # log again: its result columns keep their places). Each column is
+    # handed over and let go in turn, so that no second copy of the result
+    # is ever whole.
+    out = _copied(df)
+    del fields, errors, reference_errors
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", pd.errors.PerformanceWarning)
+        for name in list(added):
+            out[name] = added.pop(name)
+    return out
+
+
+def _copied(df: pd.DataFrame) -> pd.DataFrame:
+    """A deep copy of a frame made column by column. pandas' own copy copies
+    every block and then merges the blocks of one type into yet another
+    copy, so that a log with a column added after it was made would be held
+    three times over for a moment; here one column at a time is."""
+    # (Taking no columns by position would merge the log's own blocks.)
+    out = pd.DataFrame(index=df.index, columns=df.columns[:0]).__finalize__(df)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", pd.errors.PerformanceWarning)
+        for k, name in enumerate(df.columns):
+            out.insert(k, name, df.iloc[:, k], allow_duplicates=True)
     return out
 
 
@@ -167,6 +232,12 @@ def replay(df, tunings: Optional[Mapping[str, float]] = None,
     call alone: threads may replay other logs at the same time (the GIL is
     released) and each gets what it would alone.
 
+    The frame is read and replayed 65,536 rows at a time, straight into the
+    result's columns: beyond the result (a copy of `df` and the new columns,
+    112 bytes a row, 136 with `reference`) a replay holds about one column
+    more. For results that go to files, `zenqauv.dask.replay_files` with
+    ``output`` holds a few megabytes whatever the length.
+
     For the command's exact results, numbers included, read the log with
     ``pd.read_csv(path, float_precision="round_trip")``; for its exact
     reasons on damaged rows, with ``dtype=str, keep_default_na=False``.
@@ -179,8 +250,12 @@ def replay(df, tunings: Optional[Mapping[str, float]] = None,
                                     for one in df):
             # As the command names each row's log: the frame's place in the
             # list, so that its runs stay its own in `summary`, `calibrate`
-            # and `report` of the joined result.
-            out = [one.assign(source=k) for k, one in enumerate(out)]
+            # and `report` of the joined result. Each result is this call's
+            # own frame: the column is added in place, not by another copy.
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", pd.errors.PerformanceWarning)
+                for k, one in enumerate(out):
+                    one["source"] = k
         return pd.concat(out)
     return _replay(df, tunings, reference, None)
 

@@ -31,10 +31,20 @@ def _time_index(times) -> pd.DatetimeIndex:
     return index
 
 
-def _places(index: pd.DatetimeIndex, latitude, longitude, delta_t, air=None):
+#: Instants computed per call of the compiled core: the result is filled in
+#: place a stretch at a time, so that beyond it only this many rows of the
+#: core's own output are ever held.
+_CHUNK = 65536
+
+
+def _places(index: pd.DatetimeIndex, latitude, longitude, delta_t, air=None, columns=None):
     """The rows of _core's solar_position (air None) or solar_position_in_air
     (air a pair of pressure in mbar and temperature in deg C, each one value
-    or one per time) for aware or naive (UTC) times, and the delta-T mode."""
+    or one per time) for aware or naive (UTC) times, and the delta-T mode.
+
+    The rows hold the core's columns named in `columns` (None: all), as an
+    n x columns array whose columns are each contiguous: the layout of a
+    DataFrame's block, which a frame takes without a copy."""
     n = len(index)
     lat = real_array(latitude, "latitude")
     lon = real_array(longitude, "longitude")
@@ -58,14 +68,23 @@ def _places(index: pd.DatetimeIndex, latitude, longitude, delta_t, air=None):
 
     utc = index if index.tz is None else index.tz_convert("UTC")
     ns = np.ascontiguousarray(utc.asi8, dtype=np.int64)
-    if air is None:
-        values, failed = _core.solar_position(ns, lat, lon, mode, dt)
-    else:
-        values, failed = _core.solar_position_in_air(ns, lat, lon, mode, dt, *air)
-    if failed >= 0:
-        raise ValueError(f"time {index[failed]} is outside the Sun ephemeris "
-                         f"({_core.SUN_SERIES_SPAN})")
-    return values, mode
+    take = list(range(len(_COLUMNS))) if columns is None else [_COLUMNS.index(c) for c in columns]
+    block = np.empty((len(take), n), dtype=np.float64)
+    # Instants are independent: a stretch at a time gives every row's bits.
+    # What is one per time is cut with the instants; one value serves all.
+    for start in range(0, n, _CHUNK):
+        end = min(n, start + _CHUNK)
+        part = lambda a: a[start:end] if a.size == n and a.size > 1 else a
+        if air is None:
+            values, failed = _core.solar_position(ns[start:end], part(lat), part(lon), mode, part(dt))
+        else:
+            values, failed = _core.solar_position_in_air(ns[start:end], part(lat), part(lon), mode, part(dt),
+                                                         *(part(np.asarray(a)) for a in air))
+        if failed >= 0:
+            raise ValueError(f"time {index[start + failed]} is outside the Sun ephemeris "
+                             f"({_core.SUN_SERIES_SPAN})")
+        block[:, start:end] = values[:, take].T
+    return block.T, mode
 
 
 def solar_position(time: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
@@ -160,6 +179,6 @@ def solar_position(time: TimesLike, latitude: ArrayLike, longitude: ArrayLike,
                          "atmosphere at 0 m; leave pressure=None (for pvlib's air, use "
                          "zenqauv.get_solarposition)")
     index = _time_index(time)
-    values, mode = _places(index, latitude, longitude, delta_t)
-    columns = _COLUMNS if mode != _core.DELTA_T_NONE else _COLUMNS[:-1]
-    return pd.DataFrame(values[:, :len(columns)], index=index, columns=columns)
+    columns = _COLUMNS if delta_t is not None else _COLUMNS[:-1]
+    values, _ = _places(index, latitude, longitude, delta_t, columns=columns)
+    return pd.DataFrame(values, index=index, columns=columns, copy=False)
