@@ -42,6 +42,7 @@
 #include "analysis/tunings.h"
 #include "report/output_file.h"
 #include "report/rows.h"
+#include "tuning_text.h"
 
 namespace py = pybind11;
 namespace za = zenqauv::analysis;
@@ -50,7 +51,6 @@ namespace zr = zenqauv::report;
 namespace zqpy {
 namespace {
 
-using TuningPairs = std::vector<std::pair<std::string, double>>;
 
 // The Row member each measurement column is read into, in the log's column
 // order (kInputColumnNames): a 32-bit count, date, time or flag, or one of
@@ -127,17 +127,6 @@ std::vector<FrameColumn> layoutOf(const std::vector<std::string> &header, bool s
     }
     out.push_back({kErrorColumn, Kind::Text, FrameColumn::From::Error});
     return out;
-}
-
-// Tuning values as given (variable or short name, value) over `t`.
-za::Tunings withValues(za::Tunings t, const TuningPairs &pairs) {
-    for (const auto &p : pairs) {
-        const int i = za::tuningIndex(p.first);
-        if (i < 0) throw py::value_error("unknown tuning '" + p.first + "'");
-        std::string why;
-        if (!za::setTuningValue(t, i, p.second, za::TuningSource::Option, why)) throw py::value_error(why);
-    }
-    return t;
 }
 
 // A log file opened and its header read; `why` says what stops it.
@@ -347,8 +336,8 @@ py::list fileLayout(const std::vector<std::string> &header, bool scoring) {
 
 py::tuple replayFile(const std::string &path, const std::string &log,
                      const std::vector<std::string> &expected, const std::string &reference,
-                     const TuningPairs &pairs) {
-    const za::Tunings t = withValues(za::Tunings{}, pairs);
+                     const TuningArguments &pairs) {
+    const za::Tunings t = withArguments(za::Tunings{}, pairs);
     std::vector<std::string> header;
     std::vector<FrameColumn> layout;
     std::vector<Gathered> cols;
@@ -395,8 +384,8 @@ py::tuple replayFile(const std::string &path, const std::string &log,
 
 py::tuple replayFileTo(const std::string &path, const std::string &log,
                        const std::vector<std::string> &expected, const std::string &target,
-                       bool jsonLines, const std::string &reference, const TuningPairs &pairs) {
-    const za::Tunings t = withValues(za::Tunings{}, pairs);
+                       bool jsonLines, const std::string &reference, const TuningArguments &pairs) {
+    const za::Tunings t = withArguments(za::Tunings{}, pairs);
     std::string why;
     size_t rows = 0, bad = 0;
     {
@@ -463,9 +452,9 @@ void registerFiles(py::module_ &m) {
     m.def("replay_file_to", &replayFileTo, py::arg("path"), py::arg("log"), py::arg("header"), py::arg("target"),
           py::arg("json_lines"), py::arg("reference"), py::arg("tunings"),
           "Replay a log file into TARGET as `zenqauv replay` writes it; returns (rows, unreadable rows).");
-    m.def("tunings_in_effect", [](const TuningPairs &pairs) {
-        const za::Tunings t = withValues(za::tuningsFromEnvironment(), pairs);
-        TuningPairs out;
+    m.def("tunings_in_effect", [](const TuningArguments &pairs) {
+        const za::Tunings t = withArguments(za::tuningsFromEnvironment(), pairs);
+        TuningArguments out;
         for (int i = 0; i < za::kTuningCount; ++i) {
             if (t.set[i]) out.emplace_back(za::kTuningInfo[i].variable, t.value[i]);
         }

@@ -59,20 +59,9 @@ using za::Row;
 namespace zqpy {
 namespace {
 
-using TuningPairs = std::vector<std::pair<std::string, double>>;
-
 // The environment's tunings with the caller's values over them.
-za::Tunings tuningsWith(const TuningPairs &pairs) {
-    za::Tunings t = za::tuningsFromEnvironment();
-    for (const auto &p : pairs) {
-        const int i = za::tuningIndex(p.first);
-        if (i < 0) throw py::value_error("unknown tuning '" + p.first + "'");
-        std::string why;
-        if (!za::setTuningValue(t, i, p.second, za::TuningSource::Option, why)) {
-            throw py::value_error(why);
-        }
-    }
-    return t;
+za::Tunings tuningsWith(const TuningArguments &arguments) {
+    return withArguments(za::tuningsFromEnvironment(), arguments);
 }
 
 // The figures of a set of rows; those of the differences are NaN when no
@@ -105,7 +94,7 @@ py::dict metricsDict(const za::Metrics &m) {
 // only a stretch is ever held as rows.
 class FrameReplay {
 public:
-    explicit FrameReplay(const TuningPairs &tunings) : replayer_(tuningsWith(tunings)) {}
+    explicit FrameReplay(const TuningArguments &tunings) : replayer_(tuningsWith(tunings)) {}
 
     // Rows [start, start + n) of the result: `fields` the 13 fields (15 with
     // the reference and the difference), float64 and one cell per row of the
@@ -244,7 +233,7 @@ py::tuple summary(const std::vector<py::array> &columns, const py::object &runs,
 py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs,
                    const py::object &reference, const std::string &referenceName,
                    const std::vector<std::string> &fit,
-                   const std::vector<std::pair<double, double>> &bounds, const TuningPairs &tunings,
+                   const std::vector<std::pair<double, double>> &bounds, const TuningArguments &tunings,
                    std::size_t n, int starts, unsigned seed, bool force, int threads) {
     // The frame is taken a stretch at a time into the rows a fit holds (72
     // bytes each), each stretch's Sun places found as one sequence of the
@@ -336,9 +325,9 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
 // names the frame instead of a log file. Returns the verdict's JSON text
 // ("" without criteria).
 std::string report(const std::vector<py::array> &columns, const py::object &runs, const py::object &reference,
-                   const std::string &referenceName, const TuningPairs &tunings, std::size_t n,
+                   const std::string &referenceName, const TuningArguments &tunings, std::size_t n,
                    const py::object &minReference, const std::string &source, const std::string &path,
-                   const std::vector<std::string> &runNames, const TuningPairs &against,
+                   const std::vector<std::string> &runNames, const TuningArguments &against,
                    const std::string &againstFile, const std::string &accept, const std::string &fitJson,
                    const std::vector<std::string> &showRuns, std::size_t chartRuns) {
     std::vector<za::Row> rows = rowsFromColumns(columns, runs, reference, referenceName, n);
@@ -471,7 +460,7 @@ PYBIND11_MODULE(_core, m) {
     m.attr("DEFAULT_FIT") = fit;
     py::class_<zqpy::FrameReplay>(m, "FrameReplay",
                                   "A frame's replay fed in consecutive stretches, one run state throughout.")
-        .def(py::init<const zqpy::TuningPairs &>(), py::arg("tunings"))
+        .def(py::init<const zqpy::TuningArguments &>(), py::arg("tunings"))
         .def("feed", &zqpy::FrameReplay::feed, py::arg("columns"), py::arg("runs"), py::arg("reference"),
              py::arg("reference_name"), py::arg("start"), py::arg("n"), py::arg("fields"), py::arg("errors"),
              py::arg("reference_errors"),

@@ -20,6 +20,17 @@ namespace py = pybind11;
 namespace za = zenqauv::analysis;
 
 namespace zqpy {
+
+za::Tunings withArguments(za::Tunings t, const TuningArguments &arguments) {
+    for (const auto &a : arguments) {
+        const int i = za::tuningIndex(a.first);
+        if (i < 0) throw py::value_error("unknown tuning '" + a.first + "'");
+        std::string why;
+        if (!za::setTuningValue(t, i, a.second, za::TuningSource::Option, why)) throw py::value_error(why);
+    }
+    return t;
+}
+
 namespace {
 
 std::pair<std::string, double> tuningValue(const std::string &name, const py::handle &value) {
