@@ -468,6 +468,20 @@ void pipeClockLog(std::FILE *pipe, size_t rows, size_t runs, double (*reference)
     }
 }
 
+// `command` fed a clock log (pipeClockLog) on its standard input: the
+// largest peak resident memory, in kilobytes, of the children waited for so
+// far, or -1 when the command did not exit 0.
+long pipedPeakKb(const std::string &command, size_t rows, size_t runs, double (*reference)(size_t) = nullptr) {
+    std::FILE *pipe = popen(command.c_str(), "w");
+    if (pipe == nullptr) return -1L;
+    pipeClockLog(pipe, rows, runs, reference);
+    const int raw = pclose(pipe);
+    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) return -1L;
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<long>(usage.ru_maxrss);
+}
+
 }  // namespace
 
 // A million rows streamed through standard input: the replay's peak memory
@@ -478,17 +492,10 @@ TEST(CliStreams, MillionRowReplayStaysUnder64MB) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "not meaningful with AddressSanitizer's quarantine";
 #else
-    const std::string command = std::string(ZENQAUV_COMMAND) + " replay - --output /dev/null";
-    std::FILE *pipe = popen(command.c_str(), "w");
-    ASSERT_NE(nullptr, pipe);
-    pipeClockLog(pipe, 1000000, 10);
-    const int raw = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(0, WEXITSTATUS(raw));
-    struct rusage usage {};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    std::printf("peak resident memory of the replay: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    EXPECT_LT(usage.ru_maxrss, 64L * 1024);  // kilobytes
+    const long peak = pipedPeakKb(std::string(ZENQAUV_COMMAND) + " replay - --output /dev/null", 1000000, 10);
+    ASSERT_GT(peak, 0);
+    std::printf("peak resident memory of the replay: %.1f MB\n", static_cast<double>(peak) / 1024.0);
+    EXPECT_LT(peak, 64L * 1024);  // kilobytes
 #endif
 }
 
@@ -503,20 +510,15 @@ TEST(CliStreams, SummaryMemoryDoesNotGrowWithRuns) {
         const std::string summary = tempPath(".json");
         const std::string command = std::string(ZENQAUV_COMMAND) +
                                     " replay - --reference ref --summary " + summary + " --output /dev/null 2>/dev/null";
-        std::FILE *pipe = popen(command.c_str(), "w");
-        if (pipe == nullptr) return -1L;
-        pipeClockLog(pipe, 300000, static_cast<size_t>(runs), [](size_t i) { return static_cast<double>(i % 97) / 10.0; });
-        const int raw = pclose(pipe);
+        const long peak = pipedPeakKb(command, 300000, static_cast<size_t>(runs),
+                                      [](size_t i) { return static_cast<double>(i % 97) / 10.0; });
         std::ifstream json(summary);
         std::string first;
         std::getline(json, first);
         std::remove(summary.c_str());
-        if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0 || first != "{") return -1L;
-        // The largest peak of the children waited for so far: with the few
-        // runs measured first, the second figure is at least the many runs'.
-        struct rusage usage {};
-        getrusage(RUSAGE_CHILDREN, &usage);
-        return static_cast<long>(usage.ru_maxrss);
+        // With the few runs measured first, the second figure is at least
+        // the many runs' own peak.
+        return first == "{" ? peak : -1L;
     };
     const long few = peakKb(10);
     const long many = peakKb(30000);
@@ -538,20 +540,9 @@ TEST(CliStreams, CalibrationHoldsRowsCompactly) {
     const std::string command = std::string(ZENQAUV_COMMAND) +
                                 " calibrate - --reference ref --fit uvindex --starts 1 --threads 4"
                                 " --output /dev/null 2>/dev/null";
-    std::FILE *pipe = popen(command.c_str(), "w");
-    ASSERT_NE(nullptr, pipe);
-    std::fprintf(pipe, "run,ref,uvCount,hrCount,gestureCount,year,month,day,hour,minute,second,"
-                       "temperature,latitude,longitude,zoneOffset,zoneAdjust,normalizeIndex\n");
-    for (int i = 0; i < 100000; ++i) {
-        std::fprintf(pipe, "r%d,%.1f,%d,%d,5000,2024,6,%d,%d,%d,0,25.5,45.0,7.0,2.0,0,0\n", i / 1000,
-                     0.1 * (i % 90), 1500 + i % 900, 800000 - i % 5000, 1 + i / 1440 % 28, i / 60 % 24, i % 60);
-    }
-    const int raw = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(0, WEXITSTATUS(raw));
-    struct rusage usage {};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    std::printf("peak resident memory of the fit: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    EXPECT_LT(usage.ru_maxrss, 40L * 1024);  // kilobytes
+    const long peak = pipedPeakKb(command, 100000, 100, [](size_t i) { return 0.1 * static_cast<double>(i % 90); });
+    ASSERT_GT(peak, 0);
+    std::printf("peak resident memory of the fit: %.1f MB\n", static_cast<double>(peak) / 1024.0);
+    EXPECT_LT(peak, 40L * 1024);  // kilobytes
 #endif
 }
