@@ -54,7 +54,7 @@ const Bounds kDefaultBounds[kTuningCount] = {
     {0.1, 2.0},    // index scale
 };
 static_assert(sizeof(kDefaultBounds) / sizeof(kDefaultBounds[0]) == kTuningCount, "seven bounds");
-const int kDefaultFit[4] = {kIndexScale, kThreshold, kSlope, kMaximum};
+const int kDefaultFit[4] = {kUVIndex, kThreshold, kSlope, kMax};
 
 std::vector<size_t> runStarts(const std::vector<Row> &rows) {
     std::vector<size_t> starts;

@@ -31,12 +31,12 @@ namespace zenqauv::analysis {
 // 32-bit float the engine holds).
 const TuningInfo kTuningInfo[kTuningCount] = {
     {kTuningVariables[kThreshold], "threshold", kDefaultTuning.threshold},
-    {kTuningVariables[kMaximum], "max", kDefaultTuning.maximum},
+    {kTuningVariables[kMax], "max", kDefaultTuning.max},
     {kTuningVariables[kSlope], "slope", kDefaultTuning.slope},
     {kTuningVariables[kExpFactor], "expfactor", kDefaultTuning.expFactor},
     {kTuningVariables[kExpHR], "expHR", kDefaultTuning.expHR},
     {kTuningVariables[kExpGesture], "expGesture", kDefaultTuning.expGesture},
-    {kTuningVariables[kIndexScale], "uvindex", static_cast<double>(kDefaultTuning.indexScale)},
+    {kTuningVariables[kUVIndex], "uvindex", static_cast<double>(kDefaultTuning.uvindex)},
 };
 static_assert(sizeof(kTuningInfo) / sizeof(kTuningInfo[0]) == kTuningCount, "seven tunings");
 
@@ -113,7 +113,7 @@ Tunings tuningsFromEnvironment() {
         // counts as unset, so the default applies.
         // (an index scale beyond the float range rounds to an infinity there).
         const double v = std::atof(text);
-        if (!std::isfinite(v) || (i == kIndexScale && !fitsFloat(v))) continue;
+        if (!std::isfinite(v) || (i == kUVIndex && !fitsFloat(v))) continue;
         t.set[i] = true;
         t.value[i] = v;
         t.source[i] = TuningSource::Environment;
@@ -140,7 +140,7 @@ bool setTuningValue(Tunings &t, int i, double v, TuningSource source, std::strin
     }
     // The engine holds the index scale as a 32-bit float: a value beyond its
     // range would become an infinity there and be ignored.
-    if (i == kIndexScale && !fitsFloat(v)) {
+    if (i == kUVIndex && !fitsFloat(v)) {
         why = std::string(kTuningInfo[i].shortName) + ": " + number(v) +
               " is beyond the 32-bit range the engine holds it in";
         return false;
@@ -232,7 +232,7 @@ bool readTuningFile(const std::string &path, Tunings &t, TuningSource source, st
 zenqauv::EngineTuning engineTuning(const Tunings &t) {
     zenqauv::EngineTuning e;
     e.threshold = t.effective(kThreshold);
-    e.maximum = t.effective(kMaximum);
+    e.max = t.effective(kMax);
     e.slope = t.effective(kSlope);
     e.expFactor = t.effective(kExpFactor);
     e.expHR = t.effective(kExpHR);
@@ -240,7 +240,7 @@ zenqauv::EngineTuning engineTuning(const Tunings &t) {
     // Every set value is finite and an index scale within the float range
     // (setTuning and the environment reader keep nothing else), so this
     // rounding is the one the engine makes of the same text.
-    e.indexScale = static_cast<float>(t.effective(kIndexScale));
+    e.uvindex = static_cast<float>(t.effective(kUVIndex));
     return e;
 }
 

@@ -17,7 +17,7 @@ struct TuningInfo {
 };
 extern const TuningInfo kTuningInfo[kTuningCount];
 // In the order of the engine's EngineTuning members and kTuningVariables.
-enum TuningIndex { kThreshold, kMaximum, kSlope, kExpFactor, kExpHR, kExpGesture, kIndexScale };
+enum TuningIndex { kThreshold, kMax, kSlope, kExpFactor, kExpHR, kExpGesture, kUVIndex };
 static_assert(kTuningCount == zenqauv::kTuningValues, "seven tunings");
 
 enum class TuningSource { Default, Environment, File, Option };

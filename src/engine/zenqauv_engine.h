@@ -43,12 +43,12 @@ constexpr int kVersionBufferSize = 128;
 // effect and where each came from) by analysis::engineTuning.
 struct EngineTuning {
     double threshold;   // companion ratio where the factor starts to rise
-    double maximum;     // cap of the companion ratio
+    double max;         // cap of the companion ratio
     double slope;       // factor per unit of ratio above the threshold
     double expFactor;   // exponent factor of the companion dark signals, per deg C
     double expHR;       // HR exponent offset, deg C
     double expGesture;  // gesture exponent offset, deg C
-    float indexScale;   // 32-bit scale from the coefficient-weighted level to the index
+    float uvindex;      // 32-bit scale from the coefficient-weighted level to the index
 };
 
 // The engine's values where nothing overrides them.

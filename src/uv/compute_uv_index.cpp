@@ -132,7 +132,7 @@ float companionFactor(int32_t hrCount, int32_t gestureCount, double temperature,
         const float gestureNet =
             static_cast<float>(truncToInt32(static_cast<double>(gestureCount) - darkGesture));
         const double ratio = static_cast<double>(((gestureNet - 126.0f) * 200.0f) / hrNet);
-        const double capped = ratio > tuning.maximum ? tuning.maximum : ratio;
+        const double capped = ratio > tuning.max ? tuning.max : ratio;
         if (tuning.threshold < capped) {
             factor = toFloat(1.0 + tuning.slope * (capped - tuning.threshold));
         }
@@ -175,8 +175,8 @@ float flooredFactor(float factor, int32_t hrCount, UVTrace &tr) {
 // and a temperature far outside the sensor's range): no light is measured
 // then, and the index is 0. Only a NaN coefficient (a NaN latitude or
 // elevation) gives a NaN index.
-double rawIndex(float indexScale, float coefficient, double level) {
-    double index = static_cast<double>(indexScale * coefficient) * level;
+double rawIndex(float uvindex, float coefficient, double level) {
+    double index = static_cast<double>(uvindex * coefficient) * level;
     if (index <= 0.0 || (std::isnan(index) && !std::isnan(coefficient))) index = 0.0;
     return index;
 }
@@ -290,7 +290,7 @@ void computeUVIndexWith(int32_t uvCount, int32_t hrCount, int32_t gestureCount, 
     factor = flooredFactor(factor, hrCount, tr);
     tr.flooredFactor = factor;
 
-    const double index = rawIndex(tuning.indexScale, coefficient, level);
+    const double index = rawIndex(tuning.uvindex, coefficient, level);
     tr.rawIndex = index;
 
     factor = ceiledFactor(factor, index, tr);

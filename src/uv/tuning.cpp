@@ -97,19 +97,19 @@ EngineTuning readTuning() {
     const EngineTuning &d = kDefaultTuning;
     EngineTuning t;
     t.threshold = fromEnvironment(kThresholdBit, kTuningVariables[0], d.threshold);
-    t.maximum = fromEnvironment(kMaximumBit, kTuningVariables[1], d.maximum);
+    t.max = fromEnvironment(kMaximumBit, kTuningVariables[1], d.max);
     t.slope = fromEnvironment(kSlopeBit, kTuningVariables[2], d.slope);
     t.expFactor = fromEnvironment(kExpFactorBit, kTuningVariables[3], d.expFactor);
     t.expHR = fromEnvironment(kExpHRBit, kTuningVariables[4], d.expHR);
     t.expGesture = fromEnvironment(kExpGestureBit, kTuningVariables[5], d.expGesture);
     // The index scale is a 32-bit quantity: default 0.512f, overrides rounded.
-    t.indexScale = d.indexScale;
+    t.uvindex = d.uvindex;
     if (const char *scale = std::getenv(kTuningVariables[6])) {
         const double read = std::atof(scale);
         const float value = toFloat(read);
         if (std::isfinite(value)) {
             checkText(kIndexScaleBit, kTuningVariables[6], scale, read);
-            t.indexScale = value;
+            t.uvindex = value;
         } else {
             report(kIndexScaleBit, kTuningVariables[6], scale, kNotFinite);
         }

@@ -70,7 +70,7 @@ void binomialBand(int n, double p, double level, int &lo, int &hi) {
 
 TEST(CalibrateCoverage, IntervalsHoldTheTruthAtTheirLevel) {
     const za::Tunings truth = synthetic::tunings({"uvindex=0.6", "threshold=1.1", "slope=0.9"});
-    const int fit[] = {za::kIndexScale, za::kThreshold, za::kSlope};
+    const int fit[] = {za::kUVIndex, za::kThreshold, za::kSlope};
     int held[3] = {0, 0, 0}, determined[3] = {0, 0, 0};
     double sumZ2[3] = {0, 0, 0};
     for (int s = 0; s < kLogs; ++s) {

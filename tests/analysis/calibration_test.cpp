@@ -56,7 +56,7 @@ TEST(CalibrateConfidence, IntervalsContainTheTruth) {
     const struct {
         int index;
         double truth;
-    } truths[] = {{za::kIndexScale, 0.6}, {za::kThreshold, 1.1}, {za::kSlope, 0.9}};
+    } truths[] = {{za::kUVIndex, 0.6}, {za::kThreshold, 1.1}, {za::kSlope, 0.9}};
     for (const auto &t : truths) {
         const za::FittedValue &f = valueOf(r, t.index);
         ASSERT_TRUE(f.determined) << za::kTuningInfo[t.index].shortName << ": " << f.why;
@@ -84,12 +84,12 @@ TEST(CalibrateConfidence, ValuesTheLogCannotTellAreNotWritten) {
     za::CalibrationOptions o;
     // The cap never acts, and between 0 and 5 the HR exponent offset leaves
     // the dark signal at a few counts in 800,000.
-    o.fit = {za::kIndexScale, za::kThreshold, za::kSlope, za::kMaximum, za::kExpHR};
-    o.bounds = {za::kDefaultBounds[za::kIndexScale], za::kDefaultBounds[za::kThreshold],
-                za::kDefaultBounds[za::kSlope], za::kDefaultBounds[za::kMaximum], {0.0, 5.0}};
+    o.fit = {za::kUVIndex, za::kThreshold, za::kSlope, za::kMax, za::kExpHR};
+    o.bounds = {za::kDefaultBounds[za::kUVIndex], za::kDefaultBounds[za::kThreshold],
+                za::kDefaultBounds[za::kSlope], za::kDefaultBounds[za::kMax], {0.0, 5.0}};
     const za::CalibrationResult r = za::calibrate(rows, o);
     ASSERT_TRUE(r.ok) << r.error;
-    for (int i : {za::kMaximum, za::kExpHR}) {
+    for (int i : {za::kMax, za::kExpHR}) {
         const za::FittedValue &f = valueOf(r, i);
         EXPECT_FALSE(f.determined) << za::kTuningInfo[i].shortName << " " << f.value << " +- " << f.standardError;
         EXPECT_FALSE(f.why.empty());
@@ -97,14 +97,14 @@ TEST(CalibrateConfidence, ValuesTheLogCannotTellAreNotWritten) {
         EXPECT_TRUE(std::isnan(f.standardError));
         EXPECT_FALSE(r.fitted.set[i]) << za::kTuningInfo[i].shortName;  // kept at its default
     }
-    for (int i : {za::kIndexScale, za::kThreshold, za::kSlope}) {
+    for (int i : {za::kUVIndex, za::kThreshold, za::kSlope}) {
         EXPECT_TRUE(valueOf(r, i).determined) << za::kTuningInfo[i].shortName << ": " << valueOf(r, i).why;
     }
     o.force = true;
     const za::CalibrationResult forced = za::calibrate(rows, o);
     ASSERT_TRUE(forced.ok);
-    EXPECT_TRUE(forced.fitted.set[za::kMaximum]);
-    EXPECT_EQ(valueOf(forced, za::kMaximum).value, forced.fitted.value[za::kMaximum]);
+    EXPECT_TRUE(forced.fitted.set[za::kMax]);
+    EXPECT_EQ(valueOf(forced, za::kMax).value, forced.fitted.value[za::kMax]);
 }
 
 TEST(CalibrateConfidence, SameSeedSameFit) {
@@ -168,7 +168,7 @@ TEST(CalibrateConfidence, RefusesUnderdeterminedFitsAndUnusableBounds) {
         int index;
         za::Bounds b;
     } bad[] = {{za::kSlope, {-1e308, 1e308}},  // a finite pair whose width is not
-               {za::kIndexScale, {0.1, 1e39}},  // beyond the engine's 32-bit float
+               {za::kUVIndex, {0.1, 1e39}},  // beyond the engine's 32-bit float
                {za::kSlope, {0.0, INFINITY}}};
     for (const auto &x : bad) {
         za::CalibrationOptions one;
@@ -202,11 +202,11 @@ TEST(CalibrateConfidence, TheFileWrittenIsTheFitOfWhatItHolds) {
     o.starts = 2;
     const za::CalibrationResult r = za::calibrate(rows, o);
     ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_FALSE(valueOf(r, za::kMaximum).determined);
-    ASSERT_FALSE(r.fitted.set[za::kMaximum]);
+    ASSERT_FALSE(valueOf(r, za::kMax).determined);
+    ASSERT_FALSE(r.fitted.set[za::kMax]);
     EXPECT_EQ(replayed(rows, r.fitted).rmse, r.after.rmse);
     za::CalibrationOptions again;
-    again.fit = {za::kIndexScale, za::kThreshold, za::kSlope};
+    again.fit = {za::kUVIndex, za::kThreshold, za::kSlope};
     again.start = r.fitted;
     again.starts = 1;
     again.holdout = false;
@@ -230,7 +230,7 @@ TEST(CalibrateConfidence, TheFileWrittenIsTheFitOfWhatItHolds) {
 TEST(CalibrateConfidence, MoreStartsNeverWriteAWorseFile) {
     const auto rows = noisyLog(7, true);
     za::CalibrationOptions o;
-    o.fit = {za::kIndexScale, za::kThreshold, za::kSlope, za::kMaximum, za::kExpGesture};
+    o.fit = {za::kUVIndex, za::kThreshold, za::kSlope, za::kMax, za::kExpGesture};
     o.holdout = false;
     double best = INFINITY, after = INFINITY;
     for (int starts : {1, 3, 6}) {
@@ -253,11 +253,11 @@ TEST(CalibrateConfidence, AFoldKeepsTheRunsAroundItApart) {
     for (za::Row &r : rows)
         if (r.key.run == "day2") r.key.run = "day0";
     za::CalibrationOptions o;
-    o.fit = {za::kIndexScale, za::kSlope};
+    o.fit = {za::kUVIndex, za::kSlope};
     o.starts = 1;
     const za::CalibrationResult r = za::calibrate(rows, o);
     ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_TRUE(r.fitted.set[za::kIndexScale] && r.fitted.set[za::kSlope]);
+    ASSERT_TRUE(r.fitted.set[za::kUVIndex] && r.fitted.set[za::kSlope]);
     ASSERT_EQ(3u, r.holdout.size());
     const za::HoldoutRun &middle = r.holdout[1];
     ASSERT_EQ("day1", middle.first.run);
@@ -271,7 +271,7 @@ TEST(CalibrateConfidence, AFoldKeepsTheRunsAroundItApart) {
     inner.force = true;
     const za::CalibrationResult expected = za::calibrate(apart, inner);
     ASSERT_TRUE(expected.ok) << expected.error;
-    EXPECT_EQ(expected.fitted.value[za::kIndexScale], middle.fitted.value[za::kIndexScale]);
+    EXPECT_EQ(expected.fitted.value[za::kUVIndex], middle.fitted.value[za::kUVIndex]);
     EXPECT_EQ(expected.fitted.value[za::kSlope], middle.fitted.value[za::kSlope]);
 }
 
@@ -303,7 +303,7 @@ TEST(Calibrate, RecoversKnownTunings) {
     const za::CalibrationResult r = za::calibrate(rows, o);
     ASSERT_TRUE(r.ok) << r.error;
     std::printf("before %.6f after %.3g in %zu replays; uvindex %.6f threshold %.6f slope %.6f\n",
-                r.before.rmse, r.after.rmse, r.replays, r.fitted.effective(za::kIndexScale),
+                r.before.rmse, r.after.rmse, r.replays, r.fitted.effective(za::kUVIndex),
                 r.fitted.effective(za::kThreshold), r.fitted.effective(za::kSlope));
     EXPECT_GT(r.before.rmse, 0.1);
     EXPECT_LE(r.after.rmse, 0.01);

@@ -26,7 +26,7 @@ TEST(Tunings, AssignmentsAndFiles) {
         {"znquv_slope=0.9", true, za::kSlope, 0.9},
         {"expHR=35", true, za::kExpHR, 35.0},
         {"slope=1e-400", true, za::kSlope, 0.0},  // underflows to the nearest double, 0
-        {"uvindex=0", true, za::kIndexScale, 0.0},
+        {"uvindex=0", true, za::kUVIndex, 0.0},
         // One rule for tuning text: NAME=VALUE exactly, nothing around.
         {"EXPHR = 35", false, -1, 0, "written as listed: 'expHR'"},
         {"SLOPE=0.8", false, -1, 0, "written as listed: 'slope'"},
@@ -35,7 +35,7 @@ TEST(Tunings, AssignmentsAndFiles) {
         {"slope =0.8", false, -1, 0, "no spaces"},
         {"slope=0.8 ", false, -1, 0, "no spaces"},
         {"slope=0.8 # comment", false, -1, 0, "a comment is a line of its own"},
-        {"max=-2.5e0", true, za::kMaximum, -2.5},
+        {"max=-2.5e0", true, za::kMax, -2.5},
         {"bogus=1", false, -1, 0},
         {"slope", false, -1, 0},
         {"slope=", false, -1, 0},
@@ -70,7 +70,7 @@ TEST(Tunings, AssignmentsAndFiles) {
                                        za::TuningSource::File, why));
     EXPECT_EQ(0u, why.rfind("line 4: threshold", 0)) << why;
     EXPECT_FALSE(t.set[za::kSlope]);  // a bad file changes nothing
-    EXPECT_EQ(0.5120000243186951, za::Tunings{}.effective(za::kIndexScale));
+    EXPECT_EQ(0.5120000243186951, za::Tunings{}.effective(za::kUVIndex));
 }
 
 TEST(TuningFile, OnlyRegularFilesOfAtMostOneMegabyte) {

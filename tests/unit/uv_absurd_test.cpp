@@ -55,7 +55,7 @@ TEST(UVAbsurdInput, FactorAndIndexStayFiniteWhateverTheFiniteTunings) {
     }
     for (float s : scales) {
         EngineTuning t = zenqauv::kDefaultTuning;
-        t.indexScale = s;
+        t.uvindex = s;
         tunings.push_back(t);
     }
     tunings.push_back({-1e308, 1e308, 1e308, 0.1, 40.0, 15.0, 0.0f});
@@ -76,10 +76,10 @@ TEST(UVAbsurdInput, TheReportedCasesGiveNumbers) {
     // uvindex 0 with a level made infinite by the count and the temperature:
     // no light measured, index 0 (was NaN, with an infinite factor kept).
     EngineTuning t = zenqauv::kDefaultTuning;
-    t.indexScale = 0.0f;
+    t.uvindex = 0.0f;
     t.slope = 1e308;
     t.threshold = -1e308;
-    t.maximum = 1e308;
+    t.max = 1e308;
     initAlgorithm();
     const UVAlgResult r = measure({-2000000000, 800000, 5000, -DBL_MAX}, t);
     EXPECT_EQ(0.0, r.uvIndex);

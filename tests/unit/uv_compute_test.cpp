@@ -124,7 +124,7 @@ TEST_F(UVCompute, CeilingIsOneFromIndexNineOn) {
     UVTrace t;
     run(m, &t);
     ASSERT_GT(t.flooredFactor, 1.0f);
-    const double perScale = t.rawIndex / static_cast<double>(t.tuning.indexScale);
+    const double perScale = t.rawIndex / static_cast<double>(t.tuning.uvindex);
     for (double target : {8.9, 9.2, 9.45}) {
         char text[32];
         std::snprintf(text, sizeof text, "%.9g", target / perScale);
@@ -342,7 +342,7 @@ TEST_F(UVCompute, TuningFromTheEnvironment) {
     const Row rows[] = {
         {"znquv_threshold", "letters", &EngineTuning::threshold, 0.0},
         {"znquv_threshold", "", &EngineTuning::threshold, 0.0},
-        {"znquv_max", "3.25", &EngineTuning::maximum, 3.25},
+        {"znquv_max", "3.25", &EngineTuning::max, 3.25},
         {"znquv_slope", "0.5x", &EngineTuning::slope, 0.5},
         {"znquv_expfactor", "0.2", &EngineTuning::expFactor, 0.2},
         {"znquv_expHR", "-1e3", &EngineTuning::expHR, -1000.0},
@@ -358,14 +358,14 @@ TEST_F(UVCompute, TuningFromTheEnvironment) {
     UVTrace t;
     run(kJune45, &t);
     EXPECT_EQ(1.4, t.tuning.threshold);
-    EXPECT_EQ(0.5120000243186951, static_cast<double>(t.tuning.indexScale));
+    EXPECT_EQ(0.5120000243186951, static_cast<double>(t.tuning.uvindex));
     setenv("znquv_uvindex", "1", 1);
     run(kJune45, &t);
-    EXPECT_EQ(1.0f, t.tuning.indexScale);
+    EXPECT_EQ(1.0f, t.tuning.uvindex);
     EXPECT_EQ(static_cast<double>(t.coefficient) * t.level, t.rawIndex);
     setenv("znquv_uvindex", "0.3", 1);
     run(kJune45, &t);
-    EXPECT_EQ(0.3f, t.tuning.indexScale);
+    EXPECT_EQ(0.3f, t.tuning.uvindex);
 }
 
 // A tuning text whose value is not finite counts as unset; a text atof reads
@@ -379,12 +379,12 @@ TEST_F(UVCompute, NonFiniteTuningTextsCountAsUnset) {
     };
     const Variable variables[] = {
         {"znquv_threshold", [](const EngineTuning &t) { return t.threshold; }},
-        {"znquv_max", [](const EngineTuning &t) { return t.maximum; }},
+        {"znquv_max", [](const EngineTuning &t) { return t.max; }},
         {"znquv_slope", [](const EngineTuning &t) { return t.slope; }},
         {"znquv_expfactor", [](const EngineTuning &t) { return t.expFactor; }},
         {"znquv_expHR", [](const EngineTuning &t) { return t.expHR; }},
         {"znquv_expGesture", [](const EngineTuning &t) { return t.expGesture; }},
-        {"znquv_uvindex", [](const EngineTuning &t) { return static_cast<double>(t.indexScale); }},
+        {"znquv_uvindex", [](const EngineTuning &t) { return static_cast<double>(t.uvindex); }},
     };
     const double defaults[] = {1.4, 2.5, 0.7, 0.1, 40.0, 15.0, 0.5120000243186951};
     static_assert(sizeof defaults / sizeof defaults[0] == 7, "one default per variable");
@@ -417,7 +417,7 @@ TEST_F(UVCompute, NonFiniteTuningTextsCountAsUnset) {
     setenv("znquv_uvindex", "1e39", 1);
     UVTrace t;
     run(kJune45, &t);
-    EXPECT_EQ(0.512f, t.tuning.indexScale);
+    EXPECT_EQ(0.512f, t.tuning.uvindex);
 }
 
 // Finite but absurd tunings: the factor stays finite and at least 1 (so the
