@@ -81,6 +81,7 @@ struct TrialRow {
     int32_t uvCount, hrCount, gestureCount, month, day;
     uint8_t normalizeIndex, flags;  // flags: kComputed, kScored, kNoSun
 };
+static_assert(sizeof(size_t) != 8 || sizeof(TrialRow) == 72, "a fit holds 72 bytes a row");
 
 }  // namespace
 
