@@ -32,6 +32,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -824,6 +826,93 @@ void CalibrationRows::add(const Row &row) {
 }
 
 void CalibrationRows::reserve(size_t rows) { impl_->rows.reserve(rows); }
+void CalibrationRows::append(CalibrationRows &&other) {
+    Impl &m = *impl_, &o = *other.impl_;
+    const size_t before = m.rows.size();
+    m.rows.insert(m.rows.end(), o.rows.begin(), o.rows.end());
+    for (size_t start : o.runStart) m.runStart.push_back(before + start);
+    m.keys.insert(m.keys.end(), std::make_move_iterator(o.keys.begin()), std::make_move_iterator(o.keys.end()));
+    // Rows added after these go on from the other's last run, as they
+    // would have there.
+    m.replayer = std::move(o.replayer);
+    other = CalibrationRows();
+}
+
+namespace {
+
+constexpr char kRowsMagic[8] = {'Z', 'Q', 'F', 'I', 'T', 'R', '1', '\0'};
+
+void putCount(std::string &out, uint64_t n) { out.append(reinterpret_cast<const char *>(&n), sizeof n); }
+
+bool takeCount(const std::string &in, size_t &at, uint64_t &n) {
+    if (in.size() - at < sizeof n) return false;
+    std::memcpy(&n, in.data() + at, sizeof n);
+    at += sizeof n;
+    return true;
+}
+
+void putText(std::string &out, const std::string &text) {
+    putCount(out, text.size());
+    out += text;
+}
+
+bool takeText(const std::string &in, size_t &at, std::string &text) {
+    uint64_t n = 0;
+    if (!takeCount(in, at, n) || in.size() - at < n) return false;
+    text.assign(in, at, static_cast<size_t>(n));
+    at += static_cast<size_t>(n);
+    return true;
+}
+
+}  // namespace
+
+std::string CalibrationRows::bytes() const {
+    const Impl &m = *impl_;
+    std::string out(kRowsMagic, sizeof kRowsMagic);
+    putCount(out, sizeof(TrialRow));
+    putCount(out, m.rows.size());
+    out.append(reinterpret_cast<const char *>(m.rows.data()), m.rows.size() * sizeof(TrialRow));
+    putCount(out, m.keys.size());
+    for (size_t r = 0; r < m.keys.size(); ++r) {
+        putCount(out, m.runStart[r]);
+        putText(out, m.keys[r].log);
+        putText(out, m.keys[r].source);
+        putText(out, m.keys[r].run);
+    }
+    return out;
+}
+
+bool CalibrationRows::fromBytes(const std::string &in, CalibrationRows &rows, std::string &why) {
+    CalibrationRows made;
+    Impl &m = *made.impl_;
+    size_t at = sizeof kRowsMagic;
+    uint64_t size = 0, n = 0, runs = 0;
+    why = "these are not the rows of a fit made by this build";
+    if (in.size() < at || in.compare(0, at, kRowsMagic, sizeof kRowsMagic) != 0) return false;
+    if (!takeCount(in, at, size) || size != sizeof(TrialRow) || !takeCount(in, at, n)) return false;
+    if (n > (in.size() - at) / sizeof(TrialRow)) return false;
+    m.rows.resize(static_cast<size_t>(n));
+    std::memcpy(m.rows.data(), in.data() + at, m.rows.size() * sizeof(TrialRow));
+    at += m.rows.size() * sizeof(TrialRow);
+    if (!takeCount(in, at, runs) || runs > in.size() - at) return false;
+    for (uint64_t r = 0; r < runs; ++r) {
+        uint64_t start = 0;
+        RunKey key;
+        if (!takeCount(in, at, start) || !takeText(in, at, key.log) || !takeText(in, at, key.source) ||
+            !takeText(in, at, key.run)) {
+            return false;
+        }
+        // Runs start in order, the first at row 0, each within the rows.
+        if (start >= n || (r == 0 ? start != 0 : start <= m.runStart.back())) return false;
+        m.runStart.push_back(static_cast<size_t>(start));
+        m.keys.push_back(std::move(key));
+    }
+    if (at != in.size() || (n > 0) != (runs > 0)) return false;
+    why.clear();
+    rows = std::move(made);
+    return true;
+}
+
 size_t CalibrationRows::size() const { return impl_->rows.size(); }
 size_t CalibrationRows::runs() const { return impl_->keys.size(); }
 

@@ -135,6 +135,14 @@ public:
     void reserve(size_t rows);
     size_t size() const;
     size_t runs() const;
+    // The rows of another log after these, its runs runs of their own (a
+    // run never crosses from one log into the next).
+    void append(CalibrationRows &&other);
+    // The rows as bytes, to carry them to another process of this build
+    // (the fixed-size part as this machine holds it, then the run keys), and
+    // back; `fromBytes` refuses bytes of another shape with the reason.
+    std::string bytes() const;
+    static bool fromBytes(const std::string &bytes, CalibrationRows &rows, std::string &why);
 
     struct Impl;
 

@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/calibration.h"
 #include "analysis/field_log.h"
 #include "analysis/number.h"
 #include "analysis/record_fields.h"
@@ -41,6 +42,7 @@
 #include "analysis/replay.h"
 #include "analysis/tunings.h"
 #include "report/output_file.h"
+#include "report/provenance.h"
 #include "report/rows.h"
 #include "tuning_text.h"
 
@@ -316,6 +318,46 @@ void replayInChunks(za::LogReader &reader, za::Replayer &replayer, Use use) {
     using_.join();
 }
 
+// On a worker: one log read into the rows a fit holds (its Sun places found
+// a chunk at a time, each chunk one sequence of the library's), as bytes,
+// with the file's size and digest for the fit's provenance. A row that
+// cannot be read stops it, as the command refuses such a log.
+py::tuple calibrationRowsOfFile(const std::string &path, const std::string &log,
+                                const std::vector<std::string> &expected, const std::string &reference) {
+    std::string why, bytes;
+    zr::FileRead digest;
+    {
+        py::gil_scoped_release release;
+        OpenLog in(path, log, reference, &expected);
+        if (in.why.empty()) {
+            za::CalibrationRows rows;
+            {
+                za::ReadAhead ahead(*in.reader, nullptr, 4096, 3);
+                while (std::unique_ptr<za::RowBatch> batch = ahead.take()) {
+                    for (size_t i = 0; i < batch->size && why.empty(); ++i) {
+                        const za::Row &row = batch->rows[i];
+                        if (!row.error.empty()) {
+                            why = log + ":" + std::to_string(row.line) + ": " + za::utf8Escaped(row.error) +
+                                  "; mend the log first";
+                        }
+                    }
+                    if (!why.empty()) break;
+                    const zenqauv::LibrarySequence sequence;
+                    for (size_t i = 0; i < batch->size; ++i) rows.add(batch->rows[i]);
+                    ahead.give(std::move(batch));
+                }
+            }
+            if (why.empty() && in.fatalCheck(log)) bytes = rows.bytes();
+            if (why.empty()) why = in.why;
+        } else {
+            why = in.why;
+        }
+        if (why.empty()) digest = zr::fileRead(path);
+    }
+    if (!why.empty()) throw py::value_error(why);
+    return py::make_tuple(py::bytes(bytes), digest.bytes, digest.sha256);
+}
+
 py::list logHeader(const std::string &path) {
     std::vector<std::string> header;
     std::string why;
@@ -452,6 +494,9 @@ void registerFiles(py::module_ &m) {
     m.def("replay_file_to", &replayFileTo, py::arg("path"), py::arg("log"), py::arg("header"), py::arg("target"),
           py::arg("json_lines"), py::arg("reference"), py::arg("tunings"),
           "Replay a log file into TARGET as `zenqauv replay` writes it; returns (rows, unreadable rows).");
+    m.def("calibration_rows_of_file", &calibrationRowsOfFile, py::arg("path"), py::arg("log"),
+          py::arg("expected"), py::arg("reference"),
+          "One log read into the rows a fit holds: (bytes, file size, SHA-256).");
     m.def("tunings_in_effect", [](const TuningArguments &pairs) {
         const za::Tunings t = withArguments(za::tuningsFromEnvironment(), pairs);
         TuningArguments out;

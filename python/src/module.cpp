@@ -230,27 +230,11 @@ py::tuple summary(const std::vector<py::array> &columns, const py::object &runs,
     return py::make_tuple(perRun, metricsDict(s.overall), json);
 }
 
-py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs,
-                   const py::object &reference, const std::string &referenceName,
-                   const std::vector<std::string> &fit,
-                   const std::vector<std::pair<double, double>> &bounds, const TuningArguments &tunings,
-                   std::size_t n, int starts, unsigned seed, bool force, int threads) {
-    // The frame is taken a stretch at a time into the rows a fit holds (72
-    // bytes each), each stretch's Sun places found as one sequence of the
-    // library's with the GIL let go.
-    za::CalibrationRows rows;
-    {
-        constexpr std::size_t kStretch = 65536;
-        FrameRows frame(columns, runs, reference, referenceName, n);
-        std::vector<za::Row> stretch;
-        rows.reserve(n);
-        for (std::size_t from = 0; from < n; from += kStretch) {
-            frame.rows(from, std::min(n, from + kStretch), stretch);
-            py::gil_scoped_release release;
-            const zenqauv::LibrarySequence sequence;
-            for (const za::Row &row : stretch) rows.add(row);
-        }
-    }
+// The fit's options from the package's arguments.
+za::CalibrationOptions fitOptions(const std::vector<std::string> &fit,
+                                  const std::vector<std::pair<double, double>> &bounds,
+                                  const TuningArguments &tunings, int starts, unsigned seed, bool force,
+                                  int threads) {
     za::CalibrationOptions options;
     options.start = tuningsWith(tunings);
     for (const std::string &name : fit) {
@@ -264,6 +248,11 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
     options.seed = seed;
     options.force = force;
     options.threads = threads > 0 ? static_cast<unsigned>(threads) : za::defaultThreads();
+    return options;
+}
+
+// The fit of `rows`, with the GIL let go.
+za::CalibrationResult fitOf(const za::CalibrationRows &rows, za::CalibrationOptions &options) {
     // A fit of many rows takes minutes: every tenth of a second between
     // replays the GIL is taken back to let a signal handler run, and a
     // KeyboardInterrupt (Ctrl-C) ends the fit there. The fit is one
@@ -292,8 +281,18 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
         r = za::calibrate(rows, options);
         sequence.reset();
     }
+    options.stop = nullptr;
     if (r.interrupted) throw py::error_already_set();  // the exception the handler raised
     if (!r.ok) throw py::value_error(r.error);
+    return r;
+}
+
+// The package's dict of a fit: the values, the figures, the tuning file's
+// text (its comment naming `logName`) and the fields of the command's
+// report with its provenance `p`.
+py::dict fitDict(const za::CalibrationResult &r, const za::CalibrationOptions &options,
+                 const std::string &logName, const std::string &referenceName,
+                 const zenqauv::report::Provenance &p) {
     py::dict fitted, all;
     const std::vector<int> &chosen = options.fit.empty()
         ? std::vector<int>(std::begin(za::kDefaultFit), std::end(za::kDefaultFit))
@@ -308,14 +307,71 @@ py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs
     d["before"] = metricsDict(r.before);
     d["after"] = metricsDict(r.after);
     d["replays"] = r.replays;
-    d["tuning_text"] = zenqauv::report::tuningFileText(r.fitted, zenqauv::report::fitComment(r, "(a pandas frame)", referenceName, force));
+    d["tuning_text"] = zenqauv::report::tuningFileText(
+        r.fitted, zenqauv::report::fitComment(r, logName, referenceName, options.force));
     // The report's fields, those of `zenqauv calibrate --report` itself.
-    zenqauv::report::Provenance p = zenqauv::report::makeProvenance("-", referenceName, options.start,
-                                                                    {"zenqauv.calibrate"});
     const py::dict report = py::module_::import("json").attr("loads")(
         zenqauv::report::calibrationJson(r, p).dump());
     for (const char *key : {"values", "correlation", "intervals", "bestRmse", "starts", "holdout"}) d[key] = report[key];
     return d;
+}
+
+py::dict calibrate(const std::vector<py::array> &columns, const py::object &runs,
+                   const py::object &reference, const std::string &referenceName,
+                   const std::vector<std::string> &fit,
+                   const std::vector<std::pair<double, double>> &bounds, const TuningArguments &tunings,
+                   std::size_t n, int starts, unsigned seed, bool force, int threads) {
+    // The frame is taken a stretch at a time into the rows a fit holds (72
+    // bytes each), each stretch's Sun places found as one sequence of the
+    // library's with the GIL let go.
+    za::CalibrationRows rows;
+    {
+        constexpr std::size_t kStretch = 65536;
+        FrameRows frame(columns, runs, reference, referenceName, n);
+        std::vector<za::Row> stretch;
+        rows.reserve(n);
+        for (std::size_t from = 0; from < n; from += kStretch) {
+            frame.rows(from, std::min(n, from + kStretch), stretch);
+            py::gil_scoped_release release;
+            const zenqauv::LibrarySequence sequence;
+            for (const za::Row &row : stretch) rows.add(row);
+        }
+    }
+    za::CalibrationOptions options = fitOptions(fit, bounds, tunings, starts, seed, force, threads);
+    const za::CalibrationResult r = fitOf(rows, options);
+    const zenqauv::report::Provenance p =
+        zenqauv::report::makeProvenance("-", referenceName, options.start, {"zenqauv.calibrate"});
+    return fitDict(r, options, "(a pandas frame)", referenceName, p);
+}
+
+// A fleet's fit: the rows of each log as its worker held them (bytes of
+// calibration_rows_of_file, in the logs' order), with each log's path, size
+// and digest for the provenance.
+py::dict calibrateFleet(const std::vector<py::bytes> &parts, const std::vector<std::string> &paths,
+                        const std::vector<std::uint64_t> &sizes, const std::vector<std::string> &digests,
+                        const std::string &referenceName, const std::vector<std::string> &fit,
+                        const std::vector<std::pair<double, double>> &bounds, const TuningArguments &tunings,
+                        int starts, unsigned seed, bool force, int threads) {
+    if (parts.empty() || parts.size() != paths.size() || sizes.size() != paths.size() ||
+        digests.size() != paths.size()) {
+        throw py::value_error("one part, path, size and digest for each log");
+    }
+    za::CalibrationRows rows;
+    for (const py::bytes &part : parts) {
+        za::CalibrationRows one;
+        std::string why;
+        if (!za::CalibrationRows::fromBytes(std::string(part), one, why)) throw py::value_error(why);
+        rows.append(std::move(one));
+    }
+    za::CalibrationOptions options = fitOptions(fit, bounds, tunings, starts, seed, force, threads);
+    const za::CalibrationResult r = fitOf(rows, options);
+    std::vector<zenqauv::report::FileRead> logs;
+    for (std::size_t k = 0; k < paths.size(); ++k) logs.push_back({paths[k], true, sizes[k], digests[k]});
+    const zenqauv::report::Provenance p = zenqauv::report::makeProvenance(
+        std::move(logs), referenceName, options.start, {"zenqauv.dask.calibrate"});
+    const std::string logName = paths.size() == 1 ? paths[0]
+                                                  : std::to_string(paths.size()) + " logs from " + paths[0];
+    return fitDict(r, options, logName, referenceName, p);
 }
 
 // The HTML page of `zenqauv report` for a frame: the rows replayed with the
@@ -479,6 +535,10 @@ PYBIND11_MODULE(_core, m) {
           py::arg("tunings"), py::arg("n"), py::arg("starts") = 4, py::arg("seed") = 1u,
           py::arg("force") = false, py::arg("threads") = 0,
           "Fit tunings to a reference (threads 0: one per core); returns a dict.");
+    m.def("calibrate_fleet", &zqpy::calibrateFleet, py::arg("parts"), py::arg("paths"), py::arg("sizes"),
+          py::arg("digests"), py::arg("reference_name"), py::arg("fit"), py::arg("bounds"), py::arg("tunings"),
+          py::arg("starts") = 4, py::arg("seed") = 1u, py::arg("force") = false, py::arg("threads") = 0,
+          "Fit tunings to the rows of several logs, each as calibration_rows_of_file made them.");
     py::tuple solar(static_cast<std::size_t>(zqpy::kSolarColumns));
     for (int c = 0; c < zqpy::kSolarColumns; ++c) {
         solar[static_cast<std::size_t>(c)] = zqpy::kSolarColumnNames[c];

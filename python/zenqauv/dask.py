@@ -8,6 +8,10 @@ process has its own engine).
 `replay_files` takes log files: each task reads one file with the library's
 own log reader and replays it in C++ with the GIL released, into a frame
 partition or straight into a result file written as the command writes it.
+
+`calibrate` fits tunings to a fleet of log files: each task reads one file
+on a worker and finds its rows' Sun places; the client fits on its own
+threads.
 """
 from __future__ import annotations
 
@@ -20,7 +24,7 @@ import pandas as pd
 
 from . import _core
 from ._checks import require_columns
-from .replay import _replay, _tuning_pairs, frame_keys
+from .replay import _fit_arguments, _replay, _threads, _tuning_pairs, frame_keys
 
 _ORDER = "_zenqauv_order"      # the row's place in the whole log
 _SEGMENT = "_zenqauv_segment"  # the number of its run (a new one at every change)
@@ -366,3 +370,73 @@ def replay_files(paths, tunings: Optional[Mapping[str, float]] = None,
                                                   values) for p, t in zip(paths, targets)]
     done = dask.compute(*tasks)
     return pd.DataFrame(list(done), columns=["path", "output", "rows", "unreadable"])
+
+
+def _placed_file(path: str, header: list, reference: str) -> tuple:
+    """On a worker: one log file read into the rows a fit holds, its Sun
+    places found, as bytes; with the file's size and SHA-256."""
+    return _core.calibration_rows_of_file(path, path, header, reference)
+
+
+def calibrate(paths, reference: str, fit=None, bounds=None,
+              tunings: Optional[Mapping[str, float]] = None, starts: int = 4, seed: int = 1,
+              force: bool = False, threads: Optional[int] = None) -> dict:
+    """Fit tuning values to a fleet of log files on a Dask cluster.
+
+    Parameters
+    ----------
+    paths : list of str or path-like
+        The logs, all with the columns of the first and a reference column;
+        relative paths are taken from the client's working directory, as for
+        `replay_files` (every worker must see the files under the same
+        absolute paths).
+    reference, fit, bounds, tunings, starts, seed, force, threads
+        As for `zenqauv.calibrate`; `threads` are the client's.
+
+    Returns
+    -------
+    dict
+        What `zenqauv.calibrate` returns, except that ``before`` and
+        ``after`` give ``max_line`` (the row's line in its log) where a
+        frame's give ``max_row``. The tuning file's comment names the logs;
+        the runs of the hold-out are named by their log (``source``).
+
+    Raises
+    ------
+    ValueError
+        As `zenqauv.calibrate`, and on the workers: a file that cannot be
+        opened, has other columns than the first, a fault that stops its
+        reading, or a row that cannot be read (the fit refuses such a log, as
+        ``zenqauv calibrate`` does: mend it first).
+
+    Notes
+    -----
+    Each task ships a path, the header expected and the reference column's
+    name, and sends back the file's rows as a fit holds them (72 bytes a row:
+    the engine's inputs, the reference, the Sun's elevation, the instant and
+    the line) with the file's size and digest. The fit is that of the logs'
+    rows one after the other, each log's runs runs of their own: the same to
+    the last bit as ``zenqauv calibrate`` of a single file (test), whatever
+    the number of workers or threads.
+    """
+    import dask
+
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        paths = [paths]
+    paths = _resolved(paths, "path")
+    if not paths:
+        raise ValueError("paths is empty: give at least one log file")
+    header = _core.log_header(paths[0])
+    require_columns(header, _core.LOG_COLUMNS)
+    require_columns(header, [reference], "the log (reference column)")
+    names, pairs = _fit_arguments(fit, bounds, starts, seed)
+    tasks = [dask.delayed(_placed_file, pure=True)(p, header, reference) for p in paths]
+    done = dask.compute(*tasks)
+    r = _core.calibrate_fleet([d[0] for d in done], paths, [d[1] for d in done], [d[2] for d in done],
+                              reference, names, pairs, _tuning_pairs(tunings), int(starts), int(seed),
+                              bool(force), _threads(threads))
+    for k in ("before", "after"):
+        figures = dict(r[k])
+        figures["max_line"] = figures.pop("max_row") or None
+        r[k] = pd.Series(figures, name=k)
+    return r

@@ -465,6 +465,20 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
     ``run``, as in `summary`. Nothing process-wide is changed.
     """
     columns, runs, ref = _log_arrays(df, reference)
+    names, pairs = _fit_arguments(fit, bounds, starts, seed)
+    r = _core.calibrate(columns, runs, ref, reference, names, pairs, _tuning_pairs(tunings),
+                        len(df), int(starts), int(seed), bool(force), _threads(threads))
+    for k in ("before", "after"):
+        r[k] = _metrics_frame([r[k]], [k], df).iloc[0]
+    _, labels = _runs_of(df)
+    for h in r["holdout"]["runs"]:
+        _label_fields(h, labels, "source" in df.columns)
+    return r
+
+
+def _fit_arguments(fit, bounds, starts, seed) -> tuple:
+    """The names fitted and their bounds, as `calibrate` takes them; ValueError
+    for what the fit cannot take."""
     if isinstance(fit, str):
         fit = [part.strip() for part in fit.split(",")]
     names = [_tuning_name(n) for n in (fit if fit is not None else _core.DEFAULT_FIT)]
@@ -489,14 +503,7 @@ def calibrate(df: pd.DataFrame, reference: str, fit=None, bounds=None,
         raise ValueError(f"starts {starts!r} is not a whole number from 1 to 100")
     if isinstance(seed, bool) or not isinstance(seed, (int, np.integer)) or not 0 <= seed <= 0xFFFFFFFF:
         raise ValueError(f"seed {seed!r} is not a whole number from 0 to 4294967295")
-    r = _core.calibrate(columns, runs, ref, reference, names, pairs, _tuning_pairs(tunings),
-                        len(df), int(starts), int(seed), bool(force), _threads(threads))
-    for k in ("before", "after"):
-        r[k] = _metrics_frame([r[k]], [k], df).iloc[0]
-    _, labels = _runs_of(df)
-    for h in r["holdout"]["runs"]:
-        _label_fields(h, labels, "source" in df.columns)
-    return r
+    return names, pairs
 
 
 def report(df: pd.DataFrame, reference: str, path, tunings: Optional[Mapping[str, float]] = None,
