@@ -215,6 +215,23 @@ def _resolved(paths, what: str) -> list:
     return out
 
 
+def _fleet(paths, reference) -> tuple:
+    """The logs' absolute paths and the first one's header, read on the
+    client (its line alone), which every log must share; ValueError for no
+    log, standard input, or a header without the log's columns (or the
+    reference column, when one is named)."""
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        paths = [paths]
+    paths = _resolved(paths, "path")
+    if not paths:
+        raise ValueError("paths is empty: give at least one log file")
+    header = _core.log_header(paths[0])
+    require_columns(header, _core.LOG_COLUMNS)
+    if reference is not None:
+        require_columns(header, [reference], "the log (reference column)")
+    return paths, header
+
+
 def _cells(kind: str, cells):
     """A column of `_core.replay_file` as pandas holds it: whole numbers with
     missing cells as Int64, reals as float64, text as objects."""
@@ -347,15 +364,7 @@ def replay_files(paths, tunings: Optional[Mapping[str, float]] = None,
     worker's threads (``dask-worker --nthreads``) work on several files at
     once.
     """
-    if isinstance(paths, (str, bytes, os.PathLike)):
-        paths = [paths]
-    paths = _resolved(paths, "path")
-    if not paths:
-        raise ValueError("paths is empty: give at least one log file")
-    header = _core.log_header(paths[0])
-    require_columns(header, _core.LOG_COLUMNS)
-    if reference is not None:
-        require_columns(header, [reference], "the log (reference column)")
+    paths, header = _fleet(paths, reference)
     values = _core.tunings_in_effect(_tuning_pairs(tunings))
     if output is None:
         if format is not None:
@@ -421,14 +430,9 @@ def calibrate(paths, reference: str, fit=None, bounds=None,
     """
     import dask
 
-    if isinstance(paths, (str, bytes, os.PathLike)):
-        paths = [paths]
-    paths = _resolved(paths, "path")
-    if not paths:
-        raise ValueError("paths is empty: give at least one log file")
-    header = _core.log_header(paths[0])
-    require_columns(header, _core.LOG_COLUMNS)
-    require_columns(header, [reference], "the log (reference column)")
+    if not isinstance(reference, str) or not reference:
+        raise ValueError(f"reference {reference!r} does not name a column")
+    paths, header = _fleet(paths, reference)
     names, pairs = _fit_arguments(fit, bounds, starts, seed)
     tasks = [dask.delayed(_placed_file, pure=True)(p, header, reference) for p in paths]
     done = dask.compute(*tasks)
