@@ -217,7 +217,16 @@ double sumSqOf(Prepared &p, const Tunings &s, std::vector<double> *residuals) {
     };
     // A small log is quicker on one thread than handed out: the same sums
     // either way.
-    if (p.replayedRows < p.options->threadsFromRows) {
+    if (p.options->replay) {
+        // Replayed where the runs are held: each run's sum and differences
+        // as this process would find them.
+        std::vector<double> got;
+        p.options->replay(tuning, p.runOf, p.runSumSq.data(), residuals != nullptr ? &got : nullptr);
+        if (residuals != nullptr) {
+            got.resize(n, NAN);
+            *residuals = std::move(got);
+        }
+    } else if (p.replayedRows < p.options->threadsFromRows) {
         for (size_t r = 0; r < p.runs; ++r) one(r);
     } else {
         p.pool->run(p.runs, one);
@@ -915,6 +924,24 @@ bool CalibrationRows::fromBytes(const std::string &in, CalibrationRows &rows, st
 
 size_t CalibrationRows::size() const { return impl_->rows.size(); }
 size_t CalibrationRows::runs() const { return impl_->keys.size(); }
+
+void replayRuns(const CalibrationRows &rows, const zenqauv::EngineTuning &tuning, const std::vector<size_t> &runs,
+                unsigned threads, double *sums, std::vector<double> *residuals) {
+    Prepared p;
+    view(*rows.impl_, 0, 0, p);
+    std::vector<size_t> before(runs.size() + 1, 0);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const size_t r = runs[k] < p.runs ? runs[k] : 0;
+        before[k + 1] = before[k] + (runs[k] < p.runs ? p.scoredBefore[r + 1] - p.scoredBefore[r] : 0);
+    }
+    if (residuals != nullptr) residuals->assign(before.back(), 0.0);
+    double *out = residuals != nullptr ? residuals->data() : nullptr;
+    RunPool pool(static_cast<unsigned>(std::clamp<size_t>(threads, 1, std::max<size_t>(runs.size(), 1))));
+    pool.run(runs.size(), [&](size_t k) {
+        // A run this log does not hold has no sum.
+        sums[k] = runs[k] < p.runs ? runSumSq(p, runs[k], tuning, out != nullptr ? out + before[k] : nullptr) : NAN;
+    });
+}
 
 CalibrationResult calibrate(const CalibrationRows &rows, const CalibrationOptions &options) {
     return calibrateFrom(*rows.impl_, options, 0, 0);

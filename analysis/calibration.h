@@ -46,6 +46,15 @@ struct CalibrationOptions {
     // Asked after every replay: true ends the fit at once (the result is not
     // ok, `interrupted` set), so a signal or a caller can stop a long fit.
     std::function<bool()> stop;
+    // Where a trial's runs are replayed, when not on this process's threads
+    // (a cluster's workers, each holding some of the log's runs): given the
+    // tunings and the runs (their places among the log's runs, in order),
+    // it sets sums[k] to the sum of squared differences of runs[k] and, with
+    // residuals non-null, appends each scored row's difference, run by run,
+    // exactly as replayRuns does.
+    std::function<void(const zenqauv::EngineTuning &tuning, const std::vector<size_t> &runs, double *sums,
+                       std::vector<double> *residuals)>
+        replay;
 };
 
 // One fitted value with its confidence. The standard error is the cluster
@@ -148,8 +157,19 @@ public:
 
 private:
     friend CalibrationResult calibrate(const CalibrationRows &rows, const CalibrationOptions &options);
+    friend void replayRuns(const CalibrationRows &rows, const zenqauv::EngineTuning &tuning,
+                           const std::vector<size_t> &runs, unsigned threads, double *sums,
+                           std::vector<double> *residuals);
     std::unique_ptr<Impl> impl_;
 };
+
+// What a fit's trial computes of some runs of `rows` (their places among
+// its runs, in order): each run's sum of squared differences, in row order
+// from a reset run state, into sums[k]; with residuals non-null, each scored
+// row's difference appended, run by run. On `threads` threads, the same
+// bits on any number.
+void replayRuns(const CalibrationRows &rows, const zenqauv::EngineTuning &tuning, const std::vector<size_t> &runs,
+                unsigned threads, double *sums, std::vector<double> *residuals);
 
 // Fits the chosen tuning values (refused: bounds that are not finite or that
 // the engine cannot hold, fewer scored rows than values plus one) to minimise the RMSE against the rows'

@@ -40,6 +40,7 @@
 #include "analysis/record_fields.h"
 #include "analysis/read_ahead.h"
 #include "analysis/replay.h"
+#include "analysis/run_pool.h"
 #include "analysis/tunings.h"
 #include "report/output_file.h"
 #include "report/provenance.h"
@@ -358,6 +359,42 @@ py::tuple calibrationRowsOfFile(const std::string &path, const std::string &log,
     return py::make_tuple(py::bytes(bytes), digest.bytes, digest.sha256);
 }
 
+// On a worker: one log's rows as a fit holds them, kept between a fit's
+// trials, which replay its runs where they are.
+class FitPart {
+public:
+    explicit FitPart(const py::bytes &data) {
+        std::string why;
+        if (!za::CalibrationRows::fromBytes(std::string(data), rows_, why)) throw py::value_error(why);
+    }
+    std::size_t runs() const { return rows_.runs(); }
+    // The sums of the given runs (places among this log's runs, in order) and,
+    // when asked, their scored rows' differences, with the GIL let go.
+    py::tuple replay(const std::vector<double> &tuning, const std::vector<std::size_t> &runs, bool residuals,
+                     unsigned threads) {
+        if (tuning.size() != 7) throw py::value_error("seven tuning values, in the engine's order");
+        for (std::size_t r : runs) {
+            if (r >= rows_.runs()) throw py::value_error("run " + std::to_string(r) + " is not in this log");
+        }
+        const zenqauv::EngineTuning t{tuning[0], tuning[1], tuning[2], tuning[3],
+                                      tuning[4], tuning[5], static_cast<float>(tuning[6])};
+        py::array_t<double> sums(static_cast<py::ssize_t>(runs.size()));
+        std::vector<double> differences;
+        double *out = sums.mutable_data();
+        {
+            py::gil_scoped_release release;
+            za::replayRuns(rows_, t, runs, threads > 0 ? threads : za::defaultThreads(), out,
+                           residuals ? &differences : nullptr);
+        }
+        if (!residuals) return py::make_tuple(sums, py::none());
+        return py::make_tuple(sums, py::array_t<double>(static_cast<py::ssize_t>(differences.size()),
+                                                        differences.data()));
+    }
+
+private:
+    za::CalibrationRows rows_;
+};
+
 py::list logHeader(const std::string &path) {
     std::vector<std::string> header;
     std::string why;
@@ -497,6 +534,11 @@ void registerFiles(py::module_ &m) {
     m.def("calibration_rows_of_file", &calibrationRowsOfFile, py::arg("path"), py::arg("log"),
           py::arg("expected"), py::arg("reference"),
           "One log read into the rows a fit holds: (bytes, file size, SHA-256).");
+    py::class_<FitPart>(m, "FitPart", "One log's rows as a fit holds them, for its trials on a worker.")
+        .def(py::init<const py::bytes &>(), py::arg("rows"))
+        .def("runs", &FitPart::runs)
+        .def("replay", &FitPart::replay, py::arg("tuning"), py::arg("runs"), py::arg("residuals"),
+             py::arg("threads") = 1u);
     m.def("tunings_in_effect", [](const TuningArguments &pairs) {
         const za::Tunings t = withArguments(za::tuningsFromEnvironment(), pairs);
         TuningArguments out;

@@ -251,8 +251,12 @@ za::CalibrationOptions fitOptions(const std::vector<std::string> &fit,
     return options;
 }
 
-// The fit of `rows`, with the GIL let go.
-za::CalibrationResult fitOf(const za::CalibrationRows &rows, za::CalibrationOptions &options) {
+// The fit of `rows`, with the GIL let go; with `remote` (not None) its
+// trials are replayed by remote(tuning, runs, residuals), which returns each
+// run's sum and, when asked, the scored rows' differences (see
+// CalibrationOptions::replay).
+za::CalibrationResult fitOf(const za::CalibrationRows &rows, za::CalibrationOptions &options,
+                            const py::object &remote = py::none()) {
     // A fit of many rows takes minutes: every tenth of a second between
     // replays the GIL is taken back to let a signal handler run, and a
     // KeyboardInterrupt (Ctrl-C) ends the fit there. The fit is one
@@ -273,6 +277,46 @@ za::CalibrationResult fitOf(const za::CalibrationRows &rows, za::CalibrationOpti
         sequence.emplace();
         return stop;
     };
+    // A remote replay's failure is raised once the fit has stopped: the
+    // Python error stays set and the next check ends the fit.
+    bool remoteFailed = false;
+    if (!remote.is_none()) {
+        options.replay = [&](const zenqauv::EngineTuning &t, const std::vector<std::size_t> &runs, double *sums,
+                             std::vector<double> *residuals) {
+            std::fill(sums, sums + runs.size(), NAN);
+            if (remoteFailed) return;
+            sequence.reset();
+            {
+                py::gil_scoped_acquire gil;
+                try {
+                    const py::tuple got = remote(
+                        py::make_tuple(t.threshold, t.max, t.slope, t.expFactor, t.expHR, t.expGesture,
+                                       static_cast<double>(t.uvindex)),
+                        py::array_t<std::size_t>(static_cast<py::ssize_t>(runs.size()), runs.data()),
+                        residuals != nullptr);
+                    const auto s = got[0].cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
+                    if (static_cast<std::size_t>(s.size()) != runs.size()) {
+                        throw py::value_error("the remote replay gave " + std::to_string(s.size()) +
+                                              " sums for " + std::to_string(runs.size()) + " runs");
+                    }
+                    std::copy(s.data(), s.data() + s.size(), sums);
+                    if (residuals != nullptr) {
+                        const auto d = got[1].cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
+                        residuals->assign(d.data(), d.data() + d.size());
+                    }
+                } catch (py::error_already_set &e) {
+                    e.restore();
+                    remoteFailed = true;
+                } catch (const std::exception &e) {
+                    PyErr_SetString(PyExc_RuntimeError, e.what());
+                    remoteFailed = true;
+                }
+            }
+            sequence.emplace();
+        };
+        const auto checks = options.stop;
+        options.stop = [checks, &remoteFailed]() { return remoteFailed || checks(); };
+    }
     za::CalibrationResult r;
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     {
@@ -282,6 +326,8 @@ za::CalibrationResult fitOf(const za::CalibrationRows &rows, za::CalibrationOpti
         sequence.reset();
     }
     options.stop = nullptr;
+    options.replay = nullptr;
+    if (remoteFailed) throw py::error_already_set();
     if (r.interrupted) throw py::error_already_set();  // the exception the handler raised
     if (!r.ok) throw py::value_error(r.error);
     return r;
@@ -351,7 +397,7 @@ py::dict calibrateFleet(const std::vector<py::bytes> &parts, const std::vector<s
                         const std::vector<std::uint64_t> &sizes, const std::vector<std::string> &digests,
                         const std::string &referenceName, const std::vector<std::string> &fit,
                         const std::vector<std::pair<double, double>> &bounds, const TuningArguments &tunings,
-                        int starts, unsigned seed, bool force, int threads) {
+                        int starts, unsigned seed, bool force, int threads, const py::object &remote) {
     if (parts.empty() || parts.size() != paths.size() || sizes.size() != paths.size() ||
         digests.size() != paths.size()) {
         throw py::value_error("one part, path, size and digest for each log");
@@ -364,7 +410,7 @@ py::dict calibrateFleet(const std::vector<py::bytes> &parts, const std::vector<s
         rows.append(std::move(one));
     }
     za::CalibrationOptions options = fitOptions(fit, bounds, tunings, starts, seed, force, threads);
-    const za::CalibrationResult r = fitOf(rows, options);
+    const za::CalibrationResult r = fitOf(rows, options, remote);
     std::vector<zenqauv::report::FileRead> logs;
     for (std::size_t k = 0; k < paths.size(); ++k) logs.push_back({paths[k], true, sizes[k], digests[k]});
     const zenqauv::report::Provenance p = zenqauv::report::makeProvenance(
@@ -538,7 +584,9 @@ PYBIND11_MODULE(_core, m) {
     m.def("calibrate_fleet", &zqpy::calibrateFleet, py::arg("parts"), py::arg("paths"), py::arg("sizes"),
           py::arg("digests"), py::arg("reference_name"), py::arg("fit"), py::arg("bounds"), py::arg("tunings"),
           py::arg("starts") = 4, py::arg("seed") = 1u, py::arg("force") = false, py::arg("threads") = 0,
-          "Fit tunings to the rows of several logs, each as calibration_rows_of_file made them.");
+          py::arg("remote") = py::none(),
+          "Fit tunings to the rows of several logs, each as calibration_rows_of_file made them; with "
+          "remote(tuning, runs, residuals), the trials are replayed there.");
     py::tuple solar(static_cast<std::size_t>(zqpy::kSolarColumns));
     for (int c = 0; c < zqpy::kSolarColumns; ++c) {
         solar[static_cast<std::size_t>(c)] = zqpy::kSolarColumnNames[c];

@@ -59,15 +59,24 @@ def test_a_fleet_is_the_fit_of_its_logs_one_after_the_other(fleet):
         joined.append(log)
     alone = zenqauv.calibrate(pd.concat(joined, ignore_index=True), "radiometer", **FIT)
     with distributed.Client(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None):
-        r = zenqauv.dask.calibrate(fleet, "radiometer", **FIT)
-    assert r["tunings"] == alone["tunings"]
-    assert r["replays"] == alone["replays"]
-    for k in ("before", "after"):
-        for figure in ("scored", "rmse", "bias", "mae", "dose_engine_sed"):
-            assert r[k][figure] == alone[k][figure], (k, figure)
-    assert [h["rmse"] for h in r["holdout"]["runs"]] == [h["rmse"] for h in alone["holdout"]["runs"]]
-    assert len(r["holdout"]["runs"]) == 5  # phone0 a, b and phone1 a, c, d: five runs
-    assert r["values"] == alone["values"]
+        # The logs read on the workers, the trials on the client's threads or
+        # on the workers that hold the logs.
+        fits = [zenqauv.dask.calibrate(fleet, "radiometer", trials=where, worker_threads=2, **FIT)
+                for where in ("client", "workers")]
+    for r in fits:
+        assert r["tunings"] == alone["tunings"]
+        assert r["replays"] == alone["replays"]
+        for k in ("before", "after"):
+            for figure in ("scored", "rmse", "bias", "mae", "dose_engine_sed"):
+                assert r[k][figure] == alone[k][figure], (k, figure)
+        assert [h["rmse"] for h in r["holdout"]["runs"]] == [h["rmse"] for h in alone["holdout"]["runs"]]
+        assert len(r["holdout"]["runs"]) == 5  # phone0 a, b and phone1 a, c, d: five runs
+        assert r["values"] == alone["values"]
+
+
+def test_trials_on_workers_need_a_cluster(fleet):
+    with dask.config.set(scheduler="sync"), pytest.raises(ValueError, match="distributed client"):
+        zenqauv.dask.calibrate(fleet, "radiometer", trials="workers", **FIT)
 
 
 def test_a_log_with_a_row_it_cannot_read_is_refused(tmp_path):

@@ -44,9 +44,10 @@ zenqauv.dask.replay_files(paths, tunings=None, reference=None, output=None, form
     library's own reader on a worker: one partition per file, or with
     ``output`` one result file per log, as ``zenqauv replay`` writes it; a run
     never crosses from one file into the next.
-zenqauv.dask.calibrate(paths, reference, fit=None, bounds=None, tunings=None, starts=4, seed=1, force=False, threads=None)
+zenqauv.dask.calibrate(paths, reference, fit=None, bounds=None, tunings=None, starts=4, seed=1, force=False, threads=None, trials="client", worker_threads=1)
     The fit of ``zenqauv.calibrate`` for log files: each read and its Sun
-    placed on a worker, the fit on the client's threads.
+    placed on a worker; the trials on the client's threads, or with
+    ``trials="workers"`` on the workers that hold the logs.
 
 lane_width()
     The lane width of the library's sine and cosine runs in use: "sse2" (or

@@ -387,9 +387,66 @@ def _placed_file(path: str, header: list, reference: str) -> tuple:
     return _core.calibration_rows_of_file(path, path, header, reference)
 
 
+class _FitParts:
+    """A Dask actor on a worker: some logs' rows as a fit holds them, kept
+    for the fit's trials, which replay their runs there."""
+
+    def __init__(self, paths: list, header: list, reference: str, threads: int):
+        self.held = [_placed_file(p, header, reference) for p in paths]
+        self.parts = [_core.FitPart(h[0]) for h in self.held]
+        self.threads = threads
+
+    def rows(self) -> list:
+        return [h + (part.runs(),) for h, part in zip(self.held, self.parts)]
+
+    def replay(self, tuning, shares, residuals: bool) -> list:
+        """`shares`: (log, runs) pairs, a log's place among this actor's."""
+        return [self.parts[k].replay(tuning, runs, residuals, self.threads) for k, runs in shares]
+
+
+def _on_workers(client, paths, header, reference, worker_threads):
+    """The logs held by one actor a worker, the logs dealt out in turn: the
+    logs' rows (bytes, sizes, digests, in the logs' order) and the replay of
+    a trial's runs, each worker's share in one call."""
+    workers = sorted(client.scheduler_info()["workers"])
+    dealt = [list(range(k, len(paths), len(workers))) for k in range(min(len(workers), len(paths)))]
+    actors = [client.submit(_FitParts, [paths[i] for i in logs], header, reference, worker_threads,
+                            actor=True, pure=False, workers=[workers[k]]).result()
+              for k, logs in enumerate(dealt)]
+    held = [None] * len(paths)
+    where = [None] * len(paths)  # (actor, place among its logs) of each log
+    for k, (actor, logs) in enumerate(zip(actors, dealt)):
+        for j, (i, h) in enumerate(zip(logs, actor.rows().result())):
+            held[i] = h
+            where[i] = (k, j)
+    first = np.cumsum([0] + [h[3] for h in held])
+
+    def remote(tuning, runs, residuals):
+        runs = np.asarray(runs, dtype=np.int64)
+        logs = np.searchsorted(first, runs, side="right") - 1
+        shares = {}
+        for i in np.unique(logs):
+            k, j = where[i]
+            shares.setdefault(k, []).append((int(i), j, (runs[logs == i] - first[i]).tolist()))
+        calls = {k: actors[k].replay(list(tuning), [(j, r) for _, j, r in share], residuals)
+                 for k, share in shares.items()}
+        got = {}
+        for k, call in calls.items():
+            for (i, _, _), answer in zip(shares[k], call.result()):
+                got[i] = answer
+        # The runs come in increasing order: the logs' answers in turn keep it.
+        order = sorted(got)
+        sums = np.concatenate([got[i][0] for i in order]) if order else np.zeros(0)
+        differences = np.concatenate([got[i][1] for i in order]) if residuals and order else None
+        return sums, differences
+
+    return held, remote
+
+
 def calibrate(paths, reference: str, fit=None, bounds=None,
               tunings: Optional[Mapping[str, float]] = None, starts: int = 4, seed: int = 1,
-              force: bool = False, threads: Optional[int] = None) -> dict:
+              force: bool = False, threads: Optional[int] = None, trials: str = "client",
+              worker_threads: int = 1) -> dict:
     """Fit tuning values to a fleet of log files on a Dask cluster.
 
     Parameters
@@ -400,7 +457,16 @@ def calibrate(paths, reference: str, fit=None, bounds=None,
         `replay_files` (every worker must see the files under the same
         absolute paths).
     reference, fit, bounds, tunings, starts, seed, force, threads
-        As for `zenqauv.calibrate`; `threads` are the client's.
+        As for `zenqauv.calibrate`; `threads` are the client's, used when no
+        distributed client is running.
+    trials : {"client", "workers"}, optional
+        Where the fit's trials replay the runs: on the client's threads (the
+        default; the client holds the rows anyway, for the figures), or, with
+        a distributed client running, on the workers that read the logs, each
+        keeping its logs in a Dask actor.
+    worker_threads : int, optional
+        Threads with which each worker replays its logs' runs in a trial
+        (``trials="workers"``).
 
     Returns
     -------
@@ -420,13 +486,19 @@ def calibrate(paths, reference: str, fit=None, bounds=None,
 
     Notes
     -----
-    Each task ships a path, the header expected and the reference column's
-    name, and sends back the file's rows as a fit holds them (72 bytes a row:
-    the engine's inputs, the reference, the Sun's elevation, the instant and
-    the line) with the file's size and digest. The fit is that of the logs'
-    rows one after the other, each log's runs runs of their own: the same to
-    the last bit as ``zenqauv calibrate`` of a single file (test), whatever
-    the number of workers or threads.
+    Each log is read on a worker, which finds its rows' Sun places and sends
+    back the rows as a fit holds them (72 bytes a row: the engine's inputs,
+    the reference, the Sun's elevation, the instant and the line) with the
+    file's size and digest; the client keeps them for the figures and, by
+    default, replays the trials on its threads. With ``trials="workers"``
+    each worker keeps its logs (one Dask actor a worker) and every trial
+    ships seven tuning values and the runs' numbers to each worker and
+    brings back a sum per run (and, for the confidence, each scored row's
+    difference): a round trip per trial, so it pays only where a trial's
+    runs take far longer than the trip. The fit is that of
+    the logs' rows one after the other, each log's runs runs of their own: the
+    same to the last bit as ``zenqauv calibrate`` of a single file (test),
+    whatever the number of workers or threads.
     """
     import dask
 
@@ -434,11 +506,26 @@ def calibrate(paths, reference: str, fit=None, bounds=None,
         raise ValueError(f"reference {reference!r} does not name a column")
     paths, header = _fleet(paths, reference)
     names, pairs = _fit_arguments(fit, bounds, starts, seed)
-    tasks = [dask.delayed(_placed_file, pure=True)(p, header, reference) for p in paths]
-    done = dask.compute(*tasks)
+    if isinstance(worker_threads, bool) or not isinstance(worker_threads, (int, np.integer)) or worker_threads < 1:
+        raise ValueError(f"worker_threads {worker_threads!r} is not a whole number from 1")
+    if trials not in ("client", "workers"):
+        raise ValueError(f"trials {trials!r} is neither 'client' nor 'workers'")
+    client = None
+    if trials == "workers":
+        try:
+            from distributed import get_client
+            client = get_client()
+        except (ImportError, ValueError):
+            raise ValueError('trials="workers" needs a running distributed client') from None
+    remote = None
+    if client is not None:
+        done, remote = _on_workers(client, paths, header, reference, int(worker_threads))
+    else:
+        tasks = [dask.delayed(_placed_file, pure=True)(p, header, reference) for p in paths]
+        done = dask.compute(*tasks)
     r = _core.calibrate_fleet([d[0] for d in done], paths, [d[1] for d in done], [d[2] for d in done],
                               reference, names, pairs, _tuning_pairs(tunings), int(starts), int(seed),
-                              bool(force), _threads(threads))
+                              bool(force), _threads(threads), remote)
     for k in ("before", "after"):
         figures = dict(r[k])
         figures["max_line"] = figures.pop("max_row") or None

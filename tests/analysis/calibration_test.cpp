@@ -342,3 +342,49 @@ TEST(Calibrate, RefusesWhatItCannotFit) {
 }
 
 }  // namespace
+
+// A fit whose trials are replayed elsewhere (here two parts of the log, as
+// two workers would hold them, each answering for its own runs) is the fit
+// made on this process's threads, to the last bit.
+TEST(CalibrateConfidence, TrialsReplayedWhereTheRunsAreHeldGiveTheSameFit) {
+    const auto rows = noisyLog(13, true);  // runs day0, day1, day2
+    za::CalibrationRows whole, first, second;
+    for (const za::Row &row : rows) {
+        whole.add(row);
+        (row.key.run == "day2" ? second : first).add(row);
+    }
+    ASSERT_EQ(3u, whole.runs());
+    za::CalibrationOptions o;
+    o.fit = {za::kUVIndex, za::kSlope, za::kThreshold};
+    o.starts = 2;
+    const za::CalibrationResult here = za::calibrate(whole, o);
+    ASSERT_TRUE(here.ok) << here.error;
+
+    size_t calls = 0;
+    o.replay = [&](const zenqauv::EngineTuning &tuning, const std::vector<size_t> &runs, double *sums,
+                   std::vector<double> *residuals) {
+        ++calls;
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const bool inSecond = runs[k] >= first.runs();
+            std::vector<double> part;
+            za::replayRuns(inSecond ? second : first, tuning, {runs[k] - (inSecond ? first.runs() : 0)}, 2,
+                           sums + k, residuals != nullptr ? &part : nullptr);
+            if (residuals != nullptr) residuals->insert(residuals->end(), part.begin(), part.end());
+        }
+    };
+    const za::CalibrationResult there = za::calibrate(whole, o);
+    ASSERT_TRUE(there.ok) << there.error;
+    EXPECT_GT(calls, 100u);
+    EXPECT_EQ(here.replays, there.replays);
+    for (int i = 0; i < za::kTuningCount; ++i) EXPECT_EQ(here.fitted.effective(i), there.fitted.effective(i)) << i;
+    EXPECT_EQ(here.after.rmse, there.after.rmse);
+    ASSERT_EQ(here.values.size(), there.values.size());
+    for (size_t k = 0; k < here.values.size(); ++k) {
+        EXPECT_EQ(here.values[k].determined, there.values[k].determined) << k;
+        EXPECT_TRUE(here.values[k].standardError == there.values[k].standardError ||
+                    (std::isnan(here.values[k].standardError) && std::isnan(there.values[k].standardError)))
+            << k;
+    }
+    ASSERT_EQ(here.holdout.size(), there.holdout.size());
+    for (size_t k = 0; k < here.holdout.size(); ++k) EXPECT_EQ(here.holdout[k].rmse, there.holdout[k].rmse) << k;
+}
