@@ -86,3 +86,23 @@ def test_a_log_with_a_row_it_cannot_read_is_refused(tmp_path):
     log.to_csv(path, index=False)
     with dask.config.set(scheduler="sync"), pytest.raises(ValueError, match=r"bad\.csv:6: .*mend the log first"):
         zenqauv.dask.calibrate([path], "radiometer", **FIT)
+
+
+def test_a_remote_replay_that_fails_ends_the_fit_with_its_error(fleet):
+    """The trials' replay raising (a worker lost, say) ends the fit there and
+    raises that error, rather than fitting on what came back."""
+    from zenqauv import _core
+    header = _core.log_header(fleet[0])
+    held = [_core.calibration_rows_of_file(p, p, header, "radiometer") for p in fleet]
+    calls = []
+
+    def remote(tuning, runs, residuals):
+        calls.append(len(runs))
+        if len(calls) == 3:
+            raise ConnectionError("worker lost")
+        return np.zeros(len(runs)), (np.zeros(0) if residuals else None)
+
+    with pytest.raises(ConnectionError, match="worker lost"):
+        _core.calibrate_fleet([h[0] for h in held], fleet, [h[1] for h in held], [h[2] for h in held],
+                              "radiometer", ["uvindex"], [(0.1, 2.0)], [], 1, 1, False, 1, remote)
+    assert len(calls) == 3
