@@ -4,16 +4,23 @@
 
 namespace zenqauv::analysis {
 
-ReadAhead::ReadAhead(LogReader &reader, std::istream *stream, size_t batchRows, size_t batches)
-    : reader_(reader), stream_(stream), batchRows_(batchRows < 1 ? 1 : batchRows), full_(batches), empty_(batches + 1) {
+ReadAhead::ReadAhead(LogReader &reader, std::istream *stream, size_t batchRows, size_t batches,
+                     std::function<void()> interrupt)
+    : reader_(reader), stream_(stream), batchRows_(batchRows < 1 ? 1 : batchRows), full_(batches),
+      empty_(batches + 1), interrupt_(std::move(interrupt)) {
     for (size_t k = 0; k < (batches < 1 ? 1 : batches); ++k) empty_.push(std::make_unique<RowBatch>());
     thread_ = std::thread([this] { read(); });
 }
 
 ReadAhead::~ReadAhead() {
-    empty_.close();
+    stop();
     full_.close();
     thread_.join();
+}
+
+void ReadAhead::stop() {
+    empty_.close();
+    if (interrupt_) interrupt_();
 }
 
 void ReadAhead::read() {

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <mutex>
@@ -80,10 +81,17 @@ public:
     // Starts reading `reader` (its header read) on a thread of its own. The
     // reader must outlive this object and is not to be used meanwhile; nor
     // is `stream`, the file it reads, when given for the batches' `at`.
+    // `interrupt`, when given, makes a read that waits on the stream (a
+    // pipe's) end the log at once; stop() calls it.
     explicit ReadAhead(LogReader &reader, std::istream *stream = nullptr, size_t batchRows = 1024,
-                       size_t batches = 4);
+                       size_t batches = 4, std::function<void()> interrupt = {});
     // Stops the reading where it is and waits for the thread.
     ~ReadAhead();
+
+    // Asks the reading to stop where it is, from any thread: the batch being
+    // filled is passed on as it stands, and then no more. For a caller that
+    // gives up early, so that neither take() nor the end waits on the input.
+    void stop();
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
 
@@ -99,6 +107,7 @@ private:
     std::istream *stream_;
     size_t batchRows_;
     Handoff<std::unique_ptr<RowBatch>> full_, empty_;
+    std::function<void()> interrupt_;
     std::thread thread_;
 };
 

@@ -8,6 +8,7 @@
 // empty results and the reason) and makes the exit status 1; every other row
 // is processed as usual. A fault that leaves nothing trustworthy to read
 // stops the replay, and an output file is then left as it was.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <algorithm>
@@ -36,6 +38,7 @@
 #include "analysis/tunings.h"
 #include "analysis/record_fields.h"
 #include "apps/zenqauv/commands.h"
+#include "apps/zenqauv/live_input.h"
 #include "report/output_file.h"
 #include "report/provenance.h"
 #include "report/day_chart.h"
@@ -80,9 +83,23 @@ int checkOptions(const ReplayArguments &o, std::ostream &err) {
 // The logs, opened before anything is written: one after the other into one
 // output. A run never crosses from one log into the next: the reader keys
 // every row by its log as well as its run value.
+// A log on a pipe, a FIFO or a terminal is read through a LiveInput, so
+// that a replay that stops early never waits on it.
 struct Logs {
+    struct Live {
+        int fd = -1;
+        bool ownsFd = false;
+        std::unique_ptr<LiveInput> input;
+        std::unique_ptr<std::istream> stream;
+        ~Live() {
+            stream.reset();
+            input.reset();
+            if (ownsFd) ::close(fd);
+        }
+    };
     std::vector<std::string> paths;
     std::vector<std::unique_ptr<std::ifstream>> files;
+    std::vector<std::unique_ptr<Live>> live;
 
     bool open(const ReplayArguments &o, std::ostream &err, int &status) {
         paths = o.logs.empty() ? std::vector<std::string>{o.log} : o.logs;
@@ -93,6 +110,22 @@ struct Logs {
         }
         for (const std::string &name : paths) {
             files.push_back(std::make_unique<std::ifstream>());
+            live.push_back(nullptr);
+            if (mayWait(name)) {
+                auto l = std::make_unique<Live>();
+                l->fd = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+                l->ownsFd = name != "-";
+                if (l->fd < 0) {
+                    l->ownsFd = false;
+                    err << kMe << "cannot open '" << name << "'\n";
+                    status = kBadInput;
+                    return false;
+                }
+                l->input = std::make_unique<LiveInput>(l->fd);
+                l->stream = std::make_unique<std::istream>(l->input.get());
+                live.back() = std::move(l);
+                continue;
+            }
             if (name == "-") continue;
             files.back()->open(name, std::ios::binary);
             if (!*files.back()) {
@@ -103,7 +136,16 @@ struct Logs {
         }
         return true;
     }
-    std::istream &stream(size_t i) { return paths[i] == "-" ? std::cin : *files[i]; }
+    std::istream &stream(size_t i) {
+        if (live[i]) return *live[i]->stream;
+        return paths[i] == "-" ? std::cin : *files[i];
+    }
+    // What calls off a waiting read of log i (nothing for a file that never waits).
+    std::function<void()> interrupt(size_t i) {
+        if (!live[i]) return {};
+        LiveInput *input = live[i]->input.get();
+        return [input] { input->interrupt(); };
+    }
     double bytes(size_t i) const {
         struct stat st {};
         return paths[i] != "-" && ::stat(paths[i].c_str(), &st) == 0 && S_ISREG(st.st_mode)
@@ -202,10 +244,10 @@ struct Pass {
     // the engine and the messages take each row in order on this thread, and
     // the scoring and the output's text follow behind it.
     bool replayLog(LogReader &reader, const std::string &logName, std::ostream &sink,
-                   std::ostream &err, std::ifstream *file, double bytes) {
+                   std::ostream &err, std::ifstream *file, double bytes, std::function<void()> interrupt) {
         const bool progress = o.progress && isatty(STDERR_FILENO);
         const bool scoring = !o.reference.empty();
-        ReadAhead ahead(reader, file);
+        ReadAhead ahead(reader, file, 1024, 4, std::move(interrupt));
         Handoff<Measured> toWriter(4);
         std::atomic<bool> failed{false};
         std::thread writing([&] {
@@ -219,13 +261,19 @@ struct Pass {
                         if (!o.plot.empty()) plot.add(row, computed, m.results[i].uvIndex);
                     }
                     writer.add(row, m.batch->fields[i], computed, m.results[i], m.errors[i], text);
-                    if (text.size() > (1 << 16) && !flush(sink)) failed = true;
+                    if (text.size() > (1 << 16) && !flush(sink)) {
+                        // Nothing more can be written: the reading stops
+                        // too, without waiting for a live log's next rows.
+                        failed = true;
+                        ahead.stop();
+                    }
                 }
                 ahead.give(std::move(m.batch));
             }
         });
         size_t count = 0;
         while (std::unique_ptr<RowBatch> batch = ahead.take()) {
+            if (failed) break;
             Measured m;
             m.results.resize(batch->size);
             m.computed.resize(batch->size);
@@ -344,7 +392,8 @@ int replay(const ReplayArguments &o, std::ostream &out, std::ostream &err) {
             }
             pass.replayer.restart();
         }
-        if (!pass.replayLog(*reader, ro.log, sink, err, logs.files[i].get(), logs.bytes(i))) break;
+        if (!pass.replayLog(*reader, ro.log, sink, err, logs.files[i].get(), logs.bytes(i), logs.interrupt(i)))
+            break;
         if (!reader->fatal().empty() || i + 1 == logs.paths.size()) break;
     }
     if (!pass.writeFailed) pass.flush(sink);

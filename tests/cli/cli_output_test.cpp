@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -183,6 +185,74 @@ TEST(CliOutputs, EveryTargetIsCheckedBeforeTheWork) {
         EXPECT_EQ("yesterday\n", slurpFile(s.at("out.csv"))) << args.back();
     }
     EXPECT_EQ((std::set<std::string>{"log.csv", "out.csv", "adir"}), entries(s.dir));
+}
+
+// A live log, a FIFO whose writer has sent a few thousand rows and keeps it
+// open, replayed into an output that cannot be written: exit 1 while the
+// writer still holds the FIFO, not when it lets go. The log is named, or is
+// the command's standard input.
+TEST(CliOutputs, AFailedWriteDoesNotWaitForALiveLog) {
+    Scratch s;
+    const std::string fifo = s.at("live.fifo");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string rows = synthetic::csv(synthetic::rows(3000));
+    for (const bool named : {true, false}) {
+        std::mutex m;
+        std::condition_variable done;
+        bool replayed = false, letGo = false;
+        std::thread writer([&] {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd < 0) return;
+            for (size_t at = 0; at < rows.size();) {
+                const ssize_t n = ::write(fd, rows.data() + at, rows.size() - at);
+                if (n <= 0) break;
+                at += static_cast<size_t>(n);
+            }
+            // Held open until the replay has ended, or for a minute at most.
+            std::unique_lock<std::mutex> lock(m);
+            done.wait_for(lock, std::chrono::seconds(60), [&] { return replayed; });
+            letGo = true;
+            ::close(fd);
+        });
+        int status = -1;
+        if (named) {
+            status = runCommand({"replay", fifo, "--output", "/dev/full"}).status;
+        } else {
+            status = runLimited({"replay", "-", "--output", "/dev/full"}, RLIM_INFINITY, fifo);
+        }
+        bool waited = false;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            waited = letGo;
+            replayed = true;
+        }
+        done.notify_all();
+        writer.join();
+        EXPECT_EQ(1, status) << (named ? "named" : "standard input");
+        EXPECT_FALSE(waited) << (named ? "named" : "standard input") << ": the replay waited for the log's writer";
+    }
+}
+
+// The same log through a FIFO, named or as standard input, and from its file:
+// the same rows, byte for byte.
+TEST(CliOutputs, ALiveLogReplaysAsItsFile) {
+    Scratch s;
+    const std::string fifo = s.at("live.fifo");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string log = synthetic::csv(synthetic::rows(2500));
+    put(s.at("whole.csv"), log);
+    ASSERT_EQ(0, runCommand({"replay", s.at("whole.csv"), "--output", s.at("from-file.csv")}).status);
+    for (const bool named : {true, false}) {
+        std::thread writer([&] {
+            std::ofstream(fifo, std::ios::binary) << log;
+        });
+        const std::string out = s.at(named ? "named.csv" : "stdin.csv");
+        const int status = named ? runCommand({"replay", fifo, "--output", out}).status
+                                 : runLimited({"replay", "-", "--output", out}, RLIM_INFINITY, fifo);
+        writer.join();
+        EXPECT_EQ(0, status);
+        EXPECT_EQ(slurpFile(s.at("from-file.csv")), slurpFile(out)) << out;
+    }
 }
 
 // Under a file-size limit a chart, a summary or the replay cannot be written
