@@ -82,9 +82,9 @@ int checkOptions(const ReplayArguments &o, std::ostream &err) {
 
 // The logs, opened before anything is written: one after the other into one
 // output. A run never crosses from one log into the next: the reader keys
-// every row by its log as well as its run value.
-// A log on a pipe, a FIFO or a terminal is read through a LiveInput, so
-// that a replay that stops early never waits on it.
+// every row by its log as well as its run value. A log on a pipe, a FIFO or
+// a terminal is read through a LiveInput, so that a replay that stops early
+// never waits on it.
 struct Logs {
     struct Live {
         int fd = -1;
