@@ -195,12 +195,19 @@ TEST(CliOutputs, AFailedWriteDoesNotWaitForALiveLog) {
     Scratch s;
     const std::string fifo = s.at("live.fifo");
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-    const std::string rows = synthetic::csv(synthetic::rows(3000));
+    // More rows than the replay reads ahead: the writer is still writing when it stops.
+    const std::string rows = synthetic::csv(synthetic::rows(20000));
     for (const bool named : {true, false}) {
         std::mutex m;
         std::condition_variable done;
         bool replayed = false, letGo = false;
         std::thread writer([&] {
+            // The replay may stop reading before all is written: the write
+            // then fails with EPIPE, its signal held back in this thread.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             const int fd = ::open(fifo.c_str(), O_WRONLY);
             if (fd < 0) return;
             for (size_t at = 0; at < rows.size();) {
