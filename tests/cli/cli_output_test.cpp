@@ -187,9 +187,9 @@ TEST(CliOutputs, EveryTargetIsCheckedBeforeTheWork) {
     EXPECT_EQ((std::set<std::string>{"log.csv", "out.csv", "adir"}), entries(s.dir));
 }
 
-// A live log, a FIFO whose writer has sent a few thousand rows and keeps it
-// open, replayed into an output that cannot be written: exit 1 while the
-// writer still holds the FIFO, not when it lets go. The log is named, or is
+// A live log, a FIFO whose writer sends rows and then keeps it open,
+// replayed into an output that cannot be written: exit 1 while the writer
+// still holds the FIFO, not when it lets go. The log is named, or is
 // the command's standard input.
 TEST(CliOutputs, AFailedWriteDoesNotWaitForALiveLog) {
     Scratch s;
